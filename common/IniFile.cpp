@@ -1,0 +1,232 @@
+#include "common/IniFile.h"
+
+#include "common/Cp1251.h"
+#include "common/Lines.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+bool sameName(QByteArrayView a, QByteArrayView b)
+{
+    return cp1251::equalsIgnoreCase(a.trimmed(), b.trimmed());
+}
+
+QByteArray unquoted(const QByteArray &value)
+{
+    if (value.size() >= 2) {
+        const char first = value.front();
+        if ((first == '"' || first == '\'') && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+}  // namespace
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+    reload();
+}
+
+bool IniFile::exists() const
+{
+    return QFileInfo::exists(m_path);
+}
+
+void IniFile::reload()
+{
+    m_lines.clear();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray &raw : lines::split(file.readAll()))
+        m_lines.append(parseLine(raw));
+}
+
+IniFile::Line IniFile::parseLine(const QByteArray &raw)
+{
+    Line line{raw, false, {}, {}, {}};
+    const QByteArray t = raw.trimmed();
+    if (t.startsWith('[')) {
+        const qsizetype close = t.indexOf(']');
+        line.isSection = true;
+        line.section = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        return line;
+    }
+    if (t.startsWith(';'))
+        return line;
+    const qsizetype eq = t.indexOf('=');
+    if (eq > 0) {
+        line.key = t.left(eq).trimmed();
+        line.value = unquoted(t.mid(eq + 1).trimmed());
+    }
+    return line;
+}
+
+IniFile::Line IniFile::keyLine(QByteArrayView key, QByteArrayView value)
+{
+    return parseLine(key.trimmed().toByteArray() + '=' + value.toByteArray());
+}
+
+qsizetype IniFile::findSection(QByteArrayView section) const
+{
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].isSection && sameName(m_lines[i].section, section))
+            return i;
+    }
+    return -1;
+}
+
+// Index just past the section's last key or comment line (blank lines before the next
+// section stay after it).
+qsizetype IniFile::sectionEnd(qsizetype header) const
+{
+    qsizetype end = header + 1;
+    for (qsizetype i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (!m_lines[i].raw.trimmed().isEmpty())
+            end = i + 1;
+    }
+    return end;
+}
+
+qsizetype IniFile::findKey(QByteArrayView section, QByteArrayView key) const
+{
+    const qsizetype header = findSection(section);
+    if (header < 0)
+        return -1;
+    for (qsizetype i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (!m_lines[i].key.isEmpty() && sameName(m_lines[i].key, key))
+            return i;
+    }
+    return -1;
+}
+
+bool IniFile::sectionExists(QByteArrayView section) const
+{
+    return findSection(section) >= 0;
+}
+
+bool IniFile::valueExists(QByteArrayView section, QByteArrayView key) const
+{
+    return findKey(section, key) >= 0;
+}
+
+QByteArrayList IniFile::sections() const
+{
+    QByteArrayList names;
+    for (const Line &line : m_lines) {
+        if (line.isSection)
+            names.append(line.section);
+    }
+    return names;
+}
+
+QByteArrayList IniFile::keys(QByteArrayView section) const
+{
+    QByteArrayList names;
+    const qsizetype header = findSection(section);
+    if (header < 0)
+        return names;
+    for (qsizetype i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
+        if (!m_lines[i].key.isEmpty())
+            names.append(m_lines[i].key);
+    }
+    return names;
+}
+
+QByteArray IniFile::readString(QByteArrayView section, QByteArrayView key, const QByteArray &fallback) const
+{
+    const qsizetype i = findKey(section, key);
+    return i < 0 ? fallback : m_lines[i].value;
+}
+
+int IniFile::readInteger(QByteArrayView section, QByteArrayView key, int fallback) const
+{
+    const QByteArray text = readString(section, key).trimmed();
+    bool ok = false;
+    const int value = text.startsWith("0x") || text.startsWith("0X") ? text.mid(2).toInt(&ok, 16)
+                                                                    : text.toInt(&ok, 10);
+    return ok ? value : fallback;
+}
+
+bool IniFile::readBool(QByteArrayView section, QByteArrayView key, bool fallback) const
+{
+    return readInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+QString IniFile::readText(QByteArrayView section, QByteArrayView key, const QString &fallback) const
+{
+    const qsizetype i = findKey(section, key);
+    return i < 0 ? fallback : cp1251::toUnicode(m_lines[i].value);
+}
+
+bool IniFile::writeString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    const qsizetype existing = findKey(section, key);
+    if (existing >= 0) {
+        m_lines[existing] = keyLine(key, value);
+    } else if (const qsizetype header = findSection(section); header >= 0) {
+        m_lines.insert(sectionEnd(header), keyLine(key, value));
+    } else {
+        m_lines.append(parseLine('[' + section.trimmed().toByteArray() + ']'));
+        m_lines.append(keyLine(key, value));
+    }
+    return save();
+}
+
+bool IniFile::writeInteger(QByteArrayView section, QByteArrayView key, int value)
+{
+    return writeString(section, key, QByteArray::number(value));
+}
+
+bool IniFile::writeBool(QByteArrayView section, QByteArrayView key, bool value)
+{
+    return writeString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::writeText(QByteArrayView section, QByteArrayView key, const QString &value)
+{
+    return writeString(section, key, cp1251::fromUnicode(value));
+}
+
+bool IniFile::deleteKey(QByteArrayView section, QByteArrayView key)
+{
+    const qsizetype i = findKey(section, key);
+    if (i < 0)
+        return true;
+    m_lines.remove(i);
+    return save();
+}
+
+bool IniFile::eraseSection(QByteArrayView section)
+{
+    const qsizetype header = findSection(section);
+    if (header < 0)
+        return true;
+    qsizetype end = header + 1;
+    while (end < m_lines.size() && !m_lines[end].isSection)
+        ++end;
+    m_lines.remove(header, end - header);
+    return save();
+}
+
+QByteArray IniFile::toBytes() const
+{
+    QByteArray out;
+    for (const Line &line : m_lines)
+        out += line.raw + "\r\n";
+    return out;
+}
+
+bool IniFile::save() const
+{
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(toBytes());
+    return file.commit();
+}

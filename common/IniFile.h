@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QVector>
+
+// An INI file with the rules of the Windows profile functions: section and key names compared
+// without regard to letter case (Windows-1251 rules), values kept as Windows-1251 bytes,
+// blanks around names and values dropped, a value in matching quotes read without them,
+// a missing file read as empty. A write changes only its own line and rewrites the file at once,
+// keeping every other section, key and comment as it was.
+class IniFile
+{
+public:
+    explicit IniFile(QString path);
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+    // Reads the file again (another program may have changed it).
+    void reload();
+
+    bool sectionExists(QByteArrayView section) const;
+    bool valueExists(QByteArrayView section, QByteArrayView key) const;
+    QByteArrayList sections() const;
+    // Key names of a section in file order.
+    QByteArrayList keys(QByteArrayView section) const;
+
+    QByteArray readString(QByteArrayView section, QByteArrayView key, const QByteArray &fallback = {}) const;
+    // Text as a decimal integer (optionally "0x" hexadecimal); anything else gives fallback.
+    int readInteger(QByteArrayView section, QByteArrayView key, int fallback) const;
+    // Stored integer: 0 is false, any other integer true.
+    bool readBool(QByteArrayView section, QByteArrayView key, bool fallback) const;
+    QString readText(QByteArrayView section, QByteArrayView key, const QString &fallback = {}) const;
+
+    // Each write returns false when the file could not be written; the change stays in memory.
+    bool writeString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+    bool writeInteger(QByteArrayView section, QByteArrayView key, int value);
+    bool writeBool(QByteArrayView section, QByteArrayView key, bool value);
+    bool writeText(QByteArrayView section, QByteArrayView key, const QString &value);
+    bool deleteKey(QByteArrayView section, QByteArrayView key);
+    bool eraseSection(QByteArrayView section);
+
+    // Bytes of the whole file as it would be written.
+    QByteArray toBytes() const;
+
+private:
+    struct Line {
+        QByteArray raw;
+        bool isSection = false;
+        QByteArray section;  // of a "[section]" line
+        QByteArray key;      // set on a "key=value" line
+        QByteArray value;
+    };
+
+    qsizetype findSection(QByteArrayView section) const;
+    qsizetype sectionEnd(qsizetype header) const;
+    qsizetype findKey(QByteArrayView section, QByteArrayView key) const;
+    static Line parseLine(const QByteArray &raw);
+    static Line keyLine(QByteArrayView key, QByteArrayView value);
+    bool save() const;
+
+    QString m_path;
+    QVector<Line> m_lines;
+};

@@ -1,0 +1,174 @@
+#include "testdoc/KVStreamer.h"
+
+#include <QtEndian>
+#include <cstring>
+
+StreamError::StreamError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+TKVStreamer::TKVStreamer(QIODevice *stream)
+    : m_stream(stream)
+{
+}
+
+void TKVStreamer::SetStream(QIODevice *stream)
+{
+    m_stream = stream;
+}
+
+QByteArray TKVStreamer::readExactly(qint64 count)
+{
+    if (!m_stream)
+        throw StreamError(QStringLiteral("No stream to read from"));
+    if (count > m_stream->bytesAvailable())
+        throw StreamError(QStringLiteral("Stream read error: the data ends early"));
+    QByteArray bytes = m_stream->read(count);
+    if (bytes.size() != count)
+        throw StreamError(QStringLiteral("Stream read error: the data ends early"));
+    return bytes;
+}
+
+qint64 TKVStreamer::readLength()
+{
+    const qint64 length = ReadVarUInt();
+    if (length > m_stream->bytesAvailable())
+        throw StreamError(QStringLiteral("Stream read error: a length of %1 bytes is larger than the %2 bytes left")
+                              .arg(length)
+                              .arg(m_stream->bytesAvailable()));
+    return length;
+}
+
+quint8 TKVStreamer::ReadByte()
+{
+    return quint8(readExactly(1)[0]);
+}
+
+bool TKVStreamer::ReadBoolean()
+{
+    return ReadByte() != 0;
+}
+
+qint16 TKVStreamer::ReadSmallInt()
+{
+    return qFromLittleEndian<qint16>(readExactly(2).constData());
+}
+
+qint32 TKVStreamer::ReadInteger()
+{
+    return qFromLittleEndian<qint32>(readExactly(4).constData());
+}
+
+double TKVStreamer::ReadDouble()
+{
+    const quint64 bits = qFromLittleEndian<quint64>(readExactly(8).constData());
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+quint32 TKVStreamer::ReadVarUInt()
+{
+    quint32 value = 0;
+    for (int group = 0; group < 5; ++group) {
+        const quint8 b = ReadByte();
+        value |= quint32(b & 0x7F) << (7 * group);
+        if (!(b & 0x80))
+            return value;
+    }
+    throw StreamError(QStringLiteral("Stream read error: a number is longer than five bytes"));
+}
+
+QByteArray TKVStreamer::ReadString()
+{
+    return readExactly(readLength());
+}
+
+QByteArray TKVStreamer::ReadStream()
+{
+    return readExactly(readLength());
+}
+
+QVector<bool> TKVStreamer::ReadBooleanArray()
+{
+    const qint64 count = readLength();
+    QVector<bool> values;
+    values.reserve(count);
+    for (qint64 i = 0; i < count; ++i)
+        values.append(ReadBoolean());
+    return values;
+}
+
+void TKVStreamer::writeBytes(const char *data, qint64 count)
+{
+    if (!m_stream)
+        throw StreamError(QStringLiteral("No stream to write to"));
+    if (count > 0 && m_stream->write(data, count) != count)
+        throw StreamError(QStringLiteral("Stream write error: %1").arg(m_stream->errorString()));
+}
+
+void TKVStreamer::WriteByte(quint8 value)
+{
+    writeBytes(reinterpret_cast<const char *>(&value), 1);
+}
+
+void TKVStreamer::WriteBoolean(bool value)
+{
+    WriteByte(value ? 1 : 0);
+}
+
+void TKVStreamer::WriteSmallInt(qint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    writeBytes(bytes, 2);
+}
+
+void TKVStreamer::WriteInteger(qint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    writeBytes(bytes, 4);
+}
+
+void TKVStreamer::WriteDouble(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char bytes[8];
+    qToLittleEndian(bits, bytes);
+    writeBytes(bytes, 8);
+}
+
+void TKVStreamer::WriteVarUInt(quint32 value)
+{
+    char bytes[5];
+    int n = 0;
+    do {
+        quint8 b = value & 0x7F;
+        if (value >= 128)
+            b |= 0x80;
+        bytes[n++] = char(b);
+        value >>= 7;
+    } while (value != 0);
+    writeBytes(bytes, n);
+}
+
+void TKVStreamer::WriteString(const QByteArray &text)
+{
+    WriteVarUInt(quint32(text.size()));
+    writeBytes(text.constData(), text.size());
+}
+
+void TKVStreamer::WriteStream(const QByteArray &bytes)
+{
+    WriteString(bytes);
+}
+
+void TKVStreamer::WriteBooleanArray(const QVector<bool> &values)
+{
+    WriteVarUInt(quint32(values.size()));
+    for (bool value : values)
+        WriteBoolean(value);
+}
