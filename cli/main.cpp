@@ -1,1 +1,96 @@
-int main(){return 0;}
+#include "cli/Command.h"
+#include "common/EventLog.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QVector<Command> allCommands()
+{
+    QVector<Command> commands;
+    commands += testCommands();
+    return commands;
+}
+
+void printUsage(const QVector<Command> &commands)
+{
+    QString text = QStringLiteral("Usage: kelvra GROUP COMMAND [ARGS...]\n\n"
+                                  "Kelvra Tester command-line tool: test files, result tables and databases.\n\n"
+                                  "Commands:\n");
+    for (const Command &c : commands)
+        text += QStringLiteral("  %1 %2\n      %3\n").arg(c.group, c.name, c.summary);
+    text += QStringLiteral("\n\"kelvra GROUP COMMAND --help\" tells more about one command.\n");
+    printOut(text);
+}
+
+}  // namespace
+
+void printOut(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+void printErr(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+int fail(const QString &message)
+{
+    printErr(QStringLiteral("kelvra: ") + message + QLatin1Char('\n'));
+    return 1;
+}
+
+bool takeFlag(QStringList &args, const QString &name)
+{
+    return args.removeAll(name) > 0;
+}
+
+std::optional<QString> takeOption(QStringList &args, const QString &name)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0 || i + 1 >= args.size())
+        return std::nullopt;
+    const QString value = args[i + 1];
+    args.remove(i, 2);
+    return value;
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
+
+    const QVector<Command> commands = allCommands();
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        printUsage(commands);
+        return args.isEmpty() ? 2 : 0;
+    }
+    if (args.first() == QLatin1String("--version")) {
+        printOut(QStringLiteral("kelvra %1\n").arg(QStringLiteral(KELVRA_VERSION)));
+        return 0;
+    }
+    const QString group = args.value(0);
+    const QString name = args.value(1);
+    for (const Command &c : commands) {
+        if (c.group != group || c.name != name)
+            continue;
+        const QStringList rest = args.mid(2);
+        if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+            printOut(QStringLiteral("Usage: %1\n\n%2\n").arg(c.usage, c.help));
+            return 0;
+        }
+        return c.run(rest);
+    }
+    printErr(QStringLiteral("kelvra: unknown command \"%1\"\n\n").arg(args.join(QLatin1Char(' '))));
+    printUsage(commands);
+    return 2;
+}

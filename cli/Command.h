@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+// One "kelvra GROUP NAME ..." command. run gets the arguments after the name and returns the
+// exit code; "--help" is answered from usage and help before run is called.
+struct Command {
+    QString group;
+    QString name;
+    QString summary;  // one line for the command list
+    QString usage;    // "kelvra test info FILE..."
+    QString help;     // what it does, its options
+    std::function<int(const QStringList &args)> run;
+};
+
+// Each command group lives in its own file.
+QVector<Command> testCommands();
+
+// Output helpers: UTF-8 to standard output and standard error.
+void printOut(const QString &text);
+void printErr(const QString &text);
+// One line on standard error and the failure exit code.
+int fail(const QString &message);
+
+// Options of the form "--name" and "--name VALUE" taken out of args; the rest stays.
+bool takeFlag(QStringList &args, const QString &name);
+std::optional<QString> takeOption(QStringList &args, const QString &name);

@@ -1,0 +1,6 @@
+#include "cli/Command.h"
+
+QVector<Command> testCommands()
+{
+    return {};
+}
