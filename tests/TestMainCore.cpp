@@ -1,0 +1,9 @@
+#include "TestRunner.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return testrunner::runAll(argc, argv);
+}
