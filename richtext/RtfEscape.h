@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace richtext {
+
+// Appends text as RTF body text: code page 1251 bytes as \'hh, others as \uN? (with \uc1),
+// tabs and line separators as \tab and \line, and the characters RTF reserves escaped.
+void appendRtfText(QByteArray &out, QStringView text);
+
+}  // namespace richtext

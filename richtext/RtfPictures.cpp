@@ -1,0 +1,247 @@
+#include "richtext/RtfPictures.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QtEndian>
+
+namespace richtext {
+namespace {
+
+constexpr double kMaxDisplayPixels = 20000;
+constexpr int kMaxPlaceholderPixels = 1024;
+constexpr double kHimetricPerPixel = 2540.0 / 96.0;
+
+quint32 readU32(const QByteArray &data, qsizetype offset)
+{
+    if (offset < 0 || offset + 4 > data.size())
+        return 0;
+    return qFromLittleEndian<quint32>(data.constData() + offset);
+}
+
+quint16 readU16(const QByteArray &data, qsizetype offset)
+{
+    if (offset < 0 || offset + 2 > data.size())
+        return 0;
+    return qFromLittleEndian<quint16>(data.constData() + offset);
+}
+
+QSize storedImageSize(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+// Where the pixel bits start in a DIB: after the header, the bit masks and the colours.
+qsizetype dibBitsOffset(const QByteArray &dib)
+{
+    const quint32 headerSize = readU32(dib, 0);
+    if (headerSize == 12) {  // BITMAPCOREHEADER: 3-byte colours
+        const int bits = readU16(dib, 10);
+        return 12 + (bits <= 8 ? 3 * (1 << bits) : 0);
+    }
+    const int bits = readU16(dib, 14);
+    const quint32 compression = readU32(dib, 16);
+    quint32 colours = readU32(dib, 32);
+    if (colours == 0 && bits <= 8)
+        colours = 1u << bits;
+    if (colours > 256)
+        colours = 256;
+    const qsizetype masks = (headerSize == 40 && (compression == 3 || compression == 6)) ? 12 : 0;
+    return headerSize + masks + 4 * qsizetype(colours);
+}
+
+QImage decodeBitmapLike(const PictureProps &props, const QByteArray &data)
+{
+    switch (props.kind) {
+    case BlipKind::Dib:
+        return imageFromDib(data);
+    case BlipKind::Wmf:
+    case BlipKind::Emf:
+        return bitmapInMetafile(data, props.kind);
+    default:
+        return {};
+    }
+}
+
+QSizeF naturalSize(const PictureProps &props, const QSize &pixels)
+{
+    const bool metafile = props.kind == BlipKind::Wmf || props.kind == BlipKind::Emf;
+    QSizeF size(props.goalWidth / 15.0, props.goalHeight / 15.0);
+    if (size.width() <= 0 && props.width > 0)
+        size.setWidth(metafile ? props.width / kHimetricPerPixel : props.width);
+    if (size.height() <= 0 && props.height > 0)
+        size.setHeight(metafile ? props.height / kHimetricPerPixel : props.height);
+    if (size.width() <= 0)
+        size.setWidth(pixels.width());
+    if (size.height() <= 0)
+        size.setHeight(pixels.height());
+    return size;
+}
+
+QSizeF displaySize(const PictureProps &props, const QSize &pixels)
+{
+    const QSizeF natural = naturalSize(props, pixels);
+    const double sx = props.scaleX > 0 ? props.scaleX / 100.0 : 1.0;
+    const double sy = props.scaleY > 0 ? props.scaleY / 100.0 : 1.0;
+    return {qBound(1.0, natural.width() * sx, kMaxDisplayPixels),
+            qBound(1.0, natural.height() * sy, kMaxDisplayPixels)};
+}
+
+QImage placeholderImage(const QSizeF &size)
+{
+    const QSize pixels(qBound(2, qRound(size.width()), kMaxPlaceholderPixels),
+                       qBound(2, qRound(size.height()), kMaxPlaceholderPixels));
+    QImage image(pixels, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, pixels.width() - 1, pixels.height() - 1);
+    return image;
+}
+
+QImage wmfBitmap(const QByteArray &data)
+{
+    qsizetype pos = readU32(data, 0) == 0x9AC6CDD7u ? 22 : 0;  // placeable header
+    pos += 2 * qsizetype(readU16(data, pos + 2));              // METAHEADER, size in words
+    while (pos + 6 <= data.size()) {
+        const qsizetype recordSize = 2 * qsizetype(readU32(data, pos));
+        const quint16 function = readU16(data, pos + 4);
+        if (recordSize < 6 || function == 0)
+            break;
+        qsizetype dibAt = 0;
+        if (function == 0x0F43)        // META_STRETCHDIB
+            dibAt = 28;
+        else if (function == 0x0B41)   // META_DIBSTRETCHBLT
+            dibAt = 26;
+        else if (function == 0x0940)   // META_DIBBITBLT
+            dibAt = 22;
+        else if (function == 0x0D33)   // META_SETDIBTODEV
+            dibAt = 24;
+        if (dibAt > 0 && recordSize > dibAt) {
+            const QImage image = imageFromDib(data.mid(pos + dibAt, recordSize - dibAt));
+            if (!image.isNull())
+                return image;
+        }
+        pos += recordSize;
+    }
+    return {};
+}
+
+QImage emfBitmap(const QByteArray &data)
+{
+    qsizetype pos = 0;
+    while (pos + 8 <= data.size()) {
+        const quint32 type = readU32(data, pos);
+        const qsizetype size = readU32(data, pos + 4);
+        if (size < 8 || type == 14)  // EMR_EOF
+            break;
+        qsizetype fields = 0;
+        if (type == 80 || type == 81)        // EMR_SETDIBITSTODEVICE, EMR_STRETCHDIBITS
+            fields = 48;
+        else if (type == 76 || type == 77)   // EMR_BITBLT, EMR_STRETCHBLT
+            fields = 84;
+        if (fields > 0 && size >= fields + 16) {
+            const qsizetype bmiAt = readU32(data, pos + fields);
+            const qsizetype bmiSize = readU32(data, pos + fields + 4);
+            const qsizetype bitsAt = readU32(data, pos + fields + 8);
+            const qsizetype bitsSize = readU32(data, pos + fields + 12);
+            if (bmiSize > 0 && bitsSize > 0 && bmiAt + bmiSize <= size && bitsAt + bitsSize <= size) {
+                const QImage image = imageFromDib(data.mid(pos + bmiAt, bmiSize) +
+                                                  data.mid(pos + bitsAt, bitsSize));
+                if (!image.isNull())
+                    return image;
+            }
+        }
+        pos += size;
+    }
+    return {};
+}
+
+}  // namespace
+
+QImage imageFromDib(const QByteArray &dib)
+{
+    const quint32 headerSize = readU32(dib, 0);
+    if (headerSize != 12 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
+        headerSize != 108 && headerSize != 124)
+        return {};
+    const qsizetype bitsOffset = dibBitsOffset(dib);
+    if (bitsOffset > dib.size())
+        return {};
+    QByteArray file("BM");
+    file.resize(14);
+    qToLittleEndian<quint32>(quint32(14 + dib.size()), file.data() + 2);
+    qToLittleEndian<quint32>(0, file.data() + 6);
+    qToLittleEndian<quint32>(quint32(14 + bitsOffset), file.data() + 10);
+    file += dib;
+    QImage image;
+    image.loadFromData(file, "BMP");
+    return image;
+}
+
+QImage bitmapInMetafile(const QByteArray &data, BlipKind kind)
+{
+    return kind == BlipKind::Emf ? emfBitmap(data) : wmfBitmap(data);
+}
+
+DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data)
+{
+    DecodedPicture picture;
+    if (props.kind == BlipKind::Png || props.kind == BlipKind::Jpeg) {
+        const QSize pixels = storedImageSize(data);
+        if (pixels.isValid()) {
+            picture.resource = data;
+            picture.displaySize = displaySize(props, pixels);
+            return picture;
+        }
+    }
+    const QImage image = decodeBitmapLike(props, data);
+    if (!image.isNull()) {
+        picture.resource = image;
+        picture.displaySize = displaySize(props, image.size());
+        return picture;
+    }
+    picture.displaySize = displaySize(props, QSize(32, 32));
+    picture.resource = placeholderImage(picture.displaySize);
+    picture.placeholder = true;
+    return picture;
+}
+
+void keepOriginalPicture(QTextFormat &format, const PictureProps &props, const QByteArray &data)
+{
+    QByteArray kind = props.kindWord;
+    if (props.kindParam >= 0)
+        kind += QByteArray::number(props.kindParam);
+    format.setProperty(OriginalPictureKind, kind);
+    format.setProperty(OriginalPictureData, data);
+}
+
+EncodedPicture encodePicture(const QVariant &resource)
+{
+    EncodedPicture encoded;
+    QImage image;
+    if (resource.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = resource.toByteArray();
+        const QSize pixels = storedImageSize(bytes);
+        if (bytes.startsWith("\x89PNG") && pixels.isValid())
+            return {"pngblip", bytes, pixels};
+        if (bytes.startsWith("\xFF\xD8") && pixels.isValid())
+            return {"jpegblip", bytes, pixels};
+        image.loadFromData(bytes);
+    } else {
+        image = resource.value<QImage>();
+    }
+    if (image.isNull())
+        return encoded;
+    QBuffer buffer(&encoded.bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    encoded.blipWord = "pngblip";
+    encoded.pixelSize = image.size();
+    return encoded;
+}
+
+}  // namespace richtext

@@ -1,0 +1,909 @@
+#include "richtext/RtfReaderMachine.h"
+
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QTextListFormat>
+#include <QUrl>
+
+namespace richtext {
+namespace {
+
+constexpr int kMaxTwips = 1000000;
+constexpr int kMaxCells = 63;
+constexpr int kMaxTabs = 64;
+constexpr int kMaxUnicodeSkip = 16;
+
+int param(const RtfToken &token, int fallback = 0)
+{
+    return token.hasParam ? token.param : fallback;
+}
+
+bool flag(const RtfToken &token)
+{
+    return !token.hasParam || token.param != 0;
+}
+
+int twips(const RtfToken &token)
+{
+    return qBound(-kMaxTwips, param(token), kMaxTwips);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+BlipKind blipKind(Kw kw)
+{
+    switch (kw) {
+    case Kw::PngBlip:
+        return BlipKind::Png;
+    case Kw::JpegBlip:
+        return BlipKind::Jpeg;
+    case Kw::DibBitmap:
+        return BlipKind::Dib;
+    case Kw::WindowsMetafile:
+        return BlipKind::Wmf;
+    case Kw::EmfBlip:
+        return BlipKind::Emf;
+    default:
+        return BlipKind::Other;
+    }
+}
+
+// The link of a HYPERLINK field instruction: HYPERLINK "url" [\l "bookmark"] [other switches].
+QString hyperlinkOf(const QString &instruction)
+{
+    const QString text = instruction.trimmed();
+    if (!text.startsWith(u"HYPERLINK", Qt::CaseInsensitive))
+        return {};
+    QStringList arguments;
+    QString current;
+    bool quoted = false;
+    for (QChar c : QStringView(text).mid(9)) {
+        if (c == u'"') {
+            if (quoted)
+                arguments.append(current);
+            quoted = !quoted;
+            current.clear();
+        } else if (quoted || !c.isSpace()) {
+            current.append(c);
+        } else if (!current.isEmpty()) {
+            arguments.append(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty())
+        arguments.append(current);
+    QString url;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == u"\\l" && i + 1 < arguments.size())
+            url += u'#' + arguments[++i];
+        else if (!arguments[i].startsWith(u'\\') && url.isEmpty())
+            url = arguments[i];
+    }
+    return url;
+}
+
+}  // namespace
+
+RtfReaderMachine::RtfReaderMachine(const QByteArray &rtf, QTextDocument &doc)
+    : m_tokens(rtf), m_doc(doc), m_builder(doc, m_tables)
+{
+    m_states.reserve(64);
+    m_states.emplace_back();
+}
+
+void RtfReaderMachine::run()
+{
+    bool started = false;
+    for (;;) {
+        const RtfToken token = m_tokens.next();
+        switch (token.type) {
+        case RtfToken::Type::End:
+            m_builder.finish(state().para);
+            return;
+        case RtfToken::Type::GroupStart:
+            openGroup();
+            started = true;
+            continue;
+        case RtfToken::Type::GroupEnd:
+            closeGroup();
+            if (started && m_states.size() == 1 && m_overflow == 0) {  // the document group ended
+                m_builder.finish(state().para);
+                return;
+            }
+            continue;
+        case RtfToken::Type::ControlWord:
+            handleWord(token);
+            break;
+        case RtfToken::Type::ControlSymbol:
+            handleSymbol(token);
+            break;
+        case RtfToken::Type::Text:
+            handleText(token.data);
+            break;
+        case RtfToken::Type::Binary:
+            handleBinary(token.data);
+            break;
+        }
+    }
+}
+
+void RtfReaderMachine::openGroup()
+{
+    m_skipCount = 0;
+    m_starPending = false;
+    m_groupJustOpened = true;
+    if (m_states.size() >= kMaxDepth) {
+        ++m_overflow;
+        return;
+    }
+    m_states.push_back(m_states.back());
+}
+
+void RtfReaderMachine::closeGroup()
+{
+    m_skipCount = 0;
+    m_starPending = false;
+    m_groupJustOpened = false;
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_states.size() <= 1)
+        return;  // a '}' without its '{'
+    GroupState closed = std::move(m_states.back());
+    m_states.pop_back();
+    leaveGroup(closed, m_states.back());
+}
+
+void RtfReaderMachine::skipGroup()
+{
+    m_tokens.skipGroup();
+    closeGroup();
+}
+
+void RtfReaderMachine::leaveGroup(const GroupState &closed, GroupState &parent)
+{
+    const bool leavingDest = closed.dest != parent.dest;
+    switch (closed.dest) {
+    case Destination::Picture:
+        if (leavingDest)
+            finishPicture();
+        break;
+    case Destination::FontTable:
+        finishFont();
+        break;
+    case Destination::StyleSheet:
+        if (m_styleNumber >= 0)
+            m_tables.styles.insert(m_styleNumber, {closed.chr, closed.para});
+        m_styleNumber = -1;
+        break;
+    case Destination::ListDefinition:
+        if (leavingDest)
+            m_tables.lists.insert(m_listId, m_list);
+        break;
+    case Destination::ListOverride:
+        if (leavingDest)
+            m_tables.listOverrides.insert(m_overrideNumber, m_overrideListId);
+        break;
+    case Destination::LegacyTextBefore:
+        if (parent.para.list.style == QTextListFormat::ListDisc && !m_legacyText.isEmpty()) {
+            const QChar marker = m_legacyText.front();
+            if (marker == u'o')
+                parent.para.list.style = QTextListFormat::ListCircle;
+            else if (marker == u'\u00A7' || marker == u'\uF0A7')
+                parent.para.list.style = QTextListFormat::ListSquare;
+        }
+        break;
+    case Destination::LegacyTextAfter:
+        parent.para.list.suffix = m_legacyText;
+        break;
+    case Destination::LegacyList:
+        if (leavingDest && parent.para.list.kind != ListRef::Kind::Table)
+            parent.para.list = closed.para.list;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReaderMachine::handleSymbol(const RtfToken &token)
+{
+    const bool atGroupStart = m_groupJustOpened;
+    m_groupJustOpened = false;
+    if (m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    switch (token.symbol) {
+    case '*':
+        m_starPending = atGroupStart;
+        m_groupJustOpened = atGroupStart;
+        return;
+    case '\'':
+        if (token.hasParam)
+            appendByte(static_cast<unsigned char>(token.param));
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        appendCharacter(static_cast<unsigned char>(token.symbol));
+        return;
+    case '~':
+        appendCharacter(u'\u00A0');
+        return;
+    case '_':
+        appendCharacter(u'\u2011');
+        return;
+    case '\r':
+    case '\n':
+        handleBodyWord(Kw::Par);
+        return;
+    default:
+        return;  // \- (optional hyphen), \:, \| and the like show nothing
+    }
+}
+
+void RtfReaderMachine::handleWord(const RtfToken &token)
+{
+    const bool atGroupStart = m_groupJustOpened;
+    m_groupJustOpened = false;
+    const Kw kw = keyword(token.name);
+    if (m_starPending) {
+        m_starPending = false;
+        if (!handleDestination(kw, atGroupStart))
+            skipGroup();  // an optional destination this reader does not know
+        return;
+    }
+    if (m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    if (handleDestination(kw, atGroupStart) || handleDocumentWord(kw, token) ||
+        handleTableDefinitionWord(kw, token))
+        return;
+    switch (state().dest) {
+    case Destination::Body:
+        if (!handleCharWord(kw, token) && !handleParaWord(kw, token))
+            handleBodyWord(kw);
+        return;
+    case Destination::Picture:
+        handlePictureWord(kw, token);
+        return;
+    case Destination::LegacyList:
+        handleLegacyListWord(kw);
+        handleCharWord(kw, token);
+        return;
+    case Destination::StyleSheet:
+        if (!handleDefinitionWord(kw, token) && !handleCharWord(kw, token))
+            handleParaWord(kw, token);
+        return;
+    default:
+        handleDefinitionWord(kw, token);
+        return;
+    }
+}
+
+bool RtfReaderMachine::handleDestination(Kw kw, bool atGroupStart)
+{
+    GroupState &s = state();
+    switch (kw) {
+    case Kw::Info:
+    case Kw::SkippedDestination:
+    case Kw::NonShapePicture:
+    case Kw::LegacyText:
+    case Kw::ListText:
+        if (atGroupStart)
+            skipGroup();
+        return true;
+    case Kw::FontTable:
+        s.dest = Destination::FontTable;
+        return true;
+    case Kw::ColourTable:
+        s.dest = Destination::ColourTable;
+        return true;
+    case Kw::StyleSheet:
+        s.dest = Destination::StyleSheet;
+        return true;
+    case Kw::Picture:
+        s.dest = Destination::Picture;
+        m_picture = {};
+        m_pictureData.clear();
+        m_hexHigh = -1;
+        return true;
+    case Kw::ShapePicture:
+    case Kw::Shape:
+    case Kw::ShapeResult:
+        return true;  // their pictures and text belong to the body
+    case Kw::Field:
+        m_fieldInstruction.clear();
+        return true;
+    case Kw::FieldInstruction:
+        s.dest = Destination::FieldInstruction;
+        return true;
+    case Kw::FieldResult:
+        s.dest = Destination::Body;
+        if (const QString link = hyperlinkOf(m_fieldInstruction); !link.isEmpty())
+            s.chr.href = link;
+        return true;
+    case Kw::Object:
+        s.dest = Destination::Ignored;
+        return true;
+    case Kw::Result:
+        s.dest = Destination::Body;
+        return true;
+    case Kw::ListTable:
+        s.dest = Destination::ListTable;
+        return true;
+    case Kw::List:
+        s.dest = Destination::ListDefinition;
+        m_list = {};
+        m_listId = 0;
+        return true;
+    case Kw::ListLevel:
+        s.dest = Destination::ListLevel;
+        m_list.levels.append(ListLevelDef{});
+        return true;
+    case Kw::LevelText:
+        s.dest = Destination::ListLevelText;
+        return true;
+    case Kw::ListOverrideTable:
+        s.dest = Destination::ListOverrideTable;
+        return true;
+    case Kw::ListOverride:
+        s.dest = Destination::ListOverride;
+        m_overrideListId = 0;
+        m_overrideNumber = 0;
+        return true;
+    case Kw::LegacyList:
+        s.dest = Destination::LegacyList;
+        s.para.list = ListRef{};
+        s.para.list.kind = ListRef::Kind::Legacy;
+        s.para.list.style = QTextListFormat::ListDecimal;
+        return true;
+    case Kw::LegacyTextBefore:
+    case Kw::LegacyTextAfter:
+        s.dest = kw == Kw::LegacyTextBefore ? Destination::LegacyTextBefore : Destination::LegacyTextAfter;
+        m_legacyText.clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReaderMachine::handleDocumentWord(Kw kw, const RtfToken &token)
+{
+    switch (kw) {
+    case Kw::AnsiCodePage:
+        if (token.param == 1252)
+            m_tables.ansiCodePage = codepages::CodePage::Windows1252;
+        else if (token.param == 1251)
+            m_tables.ansiCodePage = codepages::CodePage::Windows1251;
+        return true;
+    case Kw::DefaultFont:
+        m_tables.defaultFont = param(token);
+        return true;
+    case Kw::UnicodeSkip:
+        state().unicodeSkip = qBound(0, param(token, 1), kMaxUnicodeSkip);
+        return true;
+    case Kw::Unicode: {
+        const int value = param(token);
+        appendCharacter(char16_t(value < 0 ? value + 65536 : value));
+        m_skipCount = state().unicodeSkip;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool RtfReaderMachine::handleTableDefinitionWord(Kw kw, const RtfToken &token)
+{
+    TableRowDef &row = m_builder.rowDefinition();
+    switch (kw) {
+    case Kw::RowDefaults:
+        row = {};
+        return true;
+    case Kw::CellRight:
+        if (row.cellRights.size() < kMaxCells)
+            row.cellRights.append(twips(token));
+        return true;
+    case Kw::RowLeft:
+        row.left = twips(token);
+        return true;
+    case Kw::Border:
+        row.borders = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Words that define fonts, colours, styles and lists inside their tables.
+bool RtfReaderMachine::handleDefinitionWord(Kw kw, const RtfToken &token)
+{
+    const Destination dest = state().dest;
+    switch (kw) {
+    case Kw::Font:
+        if (dest != Destination::FontTable)
+            return false;
+        finishFont();
+        m_fontNumber = param(token);
+        return true;
+    case Kw::FontCharset:
+        m_font.charset = param(token);
+        return true;
+    case Kw::Red:
+    case Kw::Green:
+    case Kw::Blue:
+        (kw == Kw::Red ? m_red : kw == Kw::Green ? m_green : m_blue) = qBound(0, param(token), 255);
+        m_colourSet = true;
+        return true;
+    case Kw::ParaStyle:
+    case Kw::CharStyle:
+        if (dest != Destination::StyleSheet)
+            return false;
+        m_styleNumber = param(token);
+        m_styleIsParagraph = kw == Kw::ParaStyle;
+        return true;
+    case Kw::ListId:
+        (dest == Destination::ListOverride ? m_overrideListId : m_listId) = param(token);
+        return true;
+    case Kw::ListNumber:
+        if (dest != Destination::ListOverride)
+            return false;
+        m_overrideNumber = param(token);
+        return true;
+    case Kw::LevelNumberFormat:
+        if (dest == Destination::ListLevel && !m_list.levels.isEmpty())
+            m_list.levels.back().numberFormat = param(token);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReaderMachine::handleCharWord(Kw kw, const RtfToken &token)
+{
+    CharProps &chr = state().chr;
+    switch (kw) {
+    case Kw::Plain: {
+        const QString href = chr.href;  // \plain inside a link's result keeps the link
+        chr = {};
+        chr.href = href;
+        return true;
+    }
+    case Kw::Font:
+        chr.font = param(token);
+        return true;
+    case Kw::FontSize:
+        chr.halfPoints = token.hasParam ? qBound(1, token.param, 3276) : 24;
+        return true;
+    case Kw::Bold:
+        chr.bold = flag(token);
+        return true;
+    case Kw::Italic:
+        chr.italic = flag(token);
+        return true;
+    case Kw::Underline:
+        chr.underline = flag(token);
+        return true;
+    case Kw::UnderlineNone:
+        chr.underline = false;
+        return true;
+    case Kw::Strike:
+        chr.strike = flag(token);
+        return true;
+    case Kw::Hidden:
+        chr.hidden = flag(token);
+        return true;
+    case Kw::Sub:
+        chr.vertical = flag(token) ? -1 : 0;
+        return true;
+    case Kw::Super:
+        chr.vertical = flag(token) ? 1 : 0;
+        return true;
+    case Kw::NoSuperSub:
+        chr.vertical = 0;
+        return true;
+    case Kw::Foreground:
+        chr.foreground = qMax(0, param(token));
+        return true;
+    case Kw::Background:
+        chr.background = qMax(0, param(token));
+        return true;
+    case Kw::CharStyle:
+        applyStyle(param(token), false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReaderMachine::handleParaWord(Kw kw, const RtfToken &token)
+{
+    ParaProps &para = state().para;
+    switch (kw) {
+    case Kw::Pard:
+        para = {};
+        return true;
+    case Kw::AlignLeft:
+    case Kw::AlignCentre:
+    case Kw::AlignRight:
+    case Kw::AlignJustify:
+        para.align = kw == Kw::AlignLeft     ? Align::Left
+                     : kw == Kw::AlignCentre ? Align::Centre
+                     : kw == Kw::AlignRight  ? Align::Right
+                                             : Align::Justify;
+        return true;
+    case Kw::LeftIndent:
+        para.leftIndent = twips(token);
+        return true;
+    case Kw::RightIndent:
+        para.rightIndent = twips(token);
+        return true;
+    case Kw::FirstIndent:
+        para.firstIndent = twips(token);
+        return true;
+    case Kw::SpaceBefore:
+        para.spaceBefore = twips(token);
+        return true;
+    case Kw::SpaceAfter:
+        para.spaceAfter = twips(token);
+        return true;
+    case Kw::LineSpacing:
+        para.lineSpacing = twips(token);
+        return true;
+    case Kw::LineMultiple:
+        para.lineMultiple = flag(token);
+        return true;
+    case Kw::InTable:
+        para.inTable = true;
+        return true;
+    case Kw::ParaStyle:
+        applyStyle(param(token), true);
+        return true;
+    case Kw::TabCentre:
+    case Kw::TabRight:
+    case Kw::TabDecimal:
+        para.pendingTabKind = kw == Kw::TabCentre ? 1 : kw == Kw::TabRight ? 2 : 3;
+        return true;
+    case Kw::TabPosition:
+    case Kw::TabBar:
+        if (para.tabs.size() < kMaxTabs)
+            para.tabs.append({twips(token), para.pendingTabKind});
+        para.pendingTabKind = 0;
+        return true;
+    case Kw::ListNumber:
+        para.list.kind = ListRef::Kind::Table;
+        para.list.ls = param(token);
+        return true;
+    case Kw::ListLevelNumber:
+        para.list.level = qBound(0, param(token), 8);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Words that put something into the text: breaks, special characters, table cells.
+bool RtfReaderMachine::handleBodyWord(Kw kw)
+{
+    if (state().dest != Destination::Body)
+        return false;
+    const ParaProps &para = state().para;
+    switch (kw) {
+    case Kw::Par:
+    case Kw::Section:
+    case Kw::Page:
+    case Kw::NestedRow:
+        m_builder.endParagraph(para);
+        return true;
+    case Kw::Cell:
+        m_builder.endCell(para);
+        return true;
+    case Kw::Row:
+        m_builder.endRow();
+        return true;
+    case Kw::Line:
+        appendCharacter(u'\u2028');
+        return true;
+    case Kw::Tab:
+    case Kw::NestedCell:
+        appendCharacter(u'\t');
+        return true;
+    case Kw::EmDash:
+        appendCharacter(u'\u2014');
+        return true;
+    case Kw::EnDash:
+        appendCharacter(u'\u2013');
+        return true;
+    case Kw::Bullet:
+        appendCharacter(u'\u2022');
+        return true;
+    case Kw::LeftQuote:
+        appendCharacter(u'\u2018');
+        return true;
+    case Kw::RightQuote:
+        appendCharacter(u'\u2019');
+        return true;
+    case Kw::LeftDoubleQuote:
+        appendCharacter(u'\u201C');
+        return true;
+    case Kw::RightDoubleQuote:
+        appendCharacter(u'\u201D');
+        return true;
+    case Kw::EmSpace:
+        appendCharacter(u'\u2003');
+        return true;
+    case Kw::EnSpace:
+        appendCharacter(u'\u2002');
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool RtfReaderMachine::handlePictureWord(Kw kw, const RtfToken &token)
+{
+    switch (kw) {
+    case Kw::PngBlip:
+    case Kw::JpegBlip:
+    case Kw::DibBitmap:
+    case Kw::WindowsMetafile:
+    case Kw::EmfBlip:
+    case Kw::OtherPictureKind:
+        m_picture.kind = blipKind(kw);
+        m_picture.kindWord = token.name.toByteArray();
+        m_picture.kindParam = token.hasParam ? token.param : -1;
+        return true;
+    case Kw::PicWidth:
+        m_picture.width = qMax(0, param(token));
+        return true;
+    case Kw::PicHeight:
+        m_picture.height = qMax(0, param(token));
+        return true;
+    case Kw::PicGoalWidth:
+        m_picture.goalWidth = qMax(0, param(token));
+        return true;
+    case Kw::PicGoalHeight:
+        m_picture.goalHeight = qMax(0, param(token));
+        return true;
+    case Kw::PicScaleX:
+        m_picture.scaleX = qMax(0, param(token, 100));
+        return true;
+    case Kw::PicScaleY:
+        m_picture.scaleY = qMax(0, param(token, 100));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RtfReaderMachine::handleLegacyListWord(Kw kw)
+{
+    ListRef &list = state().para.list;
+    switch (kw) {
+    case Kw::PnBullet:
+        list.style = QTextListFormat::ListDisc;
+        break;
+    case Kw::PnContinue:
+        list.kind = ListRef::Kind::None;
+        break;
+    case Kw::PnBody:
+    case Kw::PnDecimal:
+        list.style = QTextListFormat::ListDecimal;
+        break;
+    case Kw::PnUpperLetter:
+        list.style = QTextListFormat::ListUpperAlpha;
+        break;
+    case Kw::PnLowerLetter:
+        list.style = QTextListFormat::ListLowerAlpha;
+        break;
+    case Kw::PnUpperRoman:
+        list.style = QTextListFormat::ListUpperRoman;
+        break;
+    case Kw::PnLowerRoman:
+        list.style = QTextListFormat::ListLowerRoman;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReaderMachine::applyStyle(int number, bool paragraph)
+{
+    const auto it = m_tables.styles.constFind(number);
+    if (it == m_tables.styles.constEnd())
+        return;
+    GroupState &s = state();
+    const QString href = s.chr.href;
+    s.chr = it->chr;
+    s.chr.href = href;
+    if (paragraph) {
+        const bool inTable = s.para.inTable;
+        s.para = it->para;
+        s.para.inTable = inTable;
+    }
+}
+
+void RtfReaderMachine::handleText(QByteArrayView bytes)
+{
+    m_groupJustOpened = false;
+    if (m_skipCount > 0) {
+        const qsizetype skipped = qMin<qsizetype>(m_skipCount, bytes.size());
+        m_skipCount -= int(skipped);
+        bytes = bytes.sliced(skipped);
+    }
+    if (bytes.isEmpty())
+        return;
+    GroupState &s = state();
+    switch (s.dest) {
+    case Destination::Body:
+        if (!s.chr.hidden)
+            codepages::appendDecoded(m_builder.textBuffer(s.chr, s.para),
+                                     m_tables.codePageOf(s.chr.font), bytes.data(), bytes.size());
+        return;
+    case Destination::FontTable:
+        fontTableText(bytes);
+        return;
+    case Destination::ColourTable:
+        colourTableText(bytes);
+        return;
+    case Destination::StyleSheet:
+        styleSheetText(bytes);
+        return;
+    case Destination::Picture:
+        pictureText(bytes);
+        return;
+    default: {
+        QString text;
+        codepages::appendDecoded(text, m_tables.codePageOf(s.chr.font), bytes.data(), bytes.size());
+        appendToDestination(text);
+        return;
+    }
+    }
+}
+
+void RtfReaderMachine::handleBinary(QByteArrayView bytes)
+{
+    m_groupJustOpened = false;
+    if (m_skipCount > 0) {
+        --m_skipCount;
+        return;
+    }
+    if (state().dest == Destination::Picture)
+        m_pictureData.append(bytes);
+}
+
+void RtfReaderMachine::appendByte(unsigned char b)
+{
+    const GroupState &s = state();
+    if (s.dest == Destination::FontTable) {
+        const bool latin = m_font.charset == 0;
+        appendCharacter(codepages::toUnicode(latin ? codepages::CodePage::Windows1252
+                                                   : codepages::CodePage::Windows1251, b));
+        return;
+    }
+    appendCharacter(codepages::toUnicode(m_tables.codePageOf(s.chr.font), b));
+}
+
+void RtfReaderMachine::appendCharacter(char16_t c)
+{
+    GroupState &s = state();
+    if (s.dest == Destination::Body) {
+        if (!s.chr.hidden)
+            m_builder.textBuffer(s.chr, s.para).append(QChar(c));
+        return;
+    }
+    if (s.dest == Destination::FontTable) {
+        if (c == u';')
+            m_fontNamed = true;
+        else if (!m_fontNamed)
+            m_font.name.append(QChar(c));
+        return;
+    }
+    appendToDestination(QStringView(&c, 1));
+}
+
+void RtfReaderMachine::appendToDestination(QStringView text)
+{
+    switch (state().dest) {
+    case Destination::FieldInstruction:
+        m_fieldInstruction.append(text);
+        break;
+    case Destination::ListLevelText:
+        if (!m_list.levels.isEmpty())
+            m_list.levels.back().text.append(text);
+        break;
+    case Destination::LegacyTextBefore:
+    case Destination::LegacyTextAfter:
+        m_legacyText.append(text);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfReaderMachine::fontTableText(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (c == ';')
+            m_fontNamed = true;
+        else if (!m_fontNamed)
+            appendByte(static_cast<unsigned char>(c));
+    }
+}
+
+void RtfReaderMachine::finishFont()
+{
+    if (m_fontNumber >= 0) {
+        m_font.name = m_font.name.trimmed();
+        m_tables.fonts.insert(m_fontNumber, m_font);
+    }
+    m_fontNumber = -1;
+    m_font = {};
+    m_fontNamed = false;
+}
+
+void RtfReaderMachine::colourTableText(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        if (c != ';')
+            continue;
+        m_tables.colours.append(m_colourSet ? QColor(m_red, m_green, m_blue) : QColor());
+        m_red = m_green = m_blue = 0;
+        m_colourSet = false;
+    }
+}
+
+void RtfReaderMachine::styleSheetText(QByteArrayView bytes)
+{
+    if (!bytes.contains(';') || m_styleNumber < 0)
+        return;
+    const GroupState &s = state();
+    m_tables.styles.insert(m_styleNumber, {s.chr, s.para});
+    m_styleNumber = -1;
+}
+
+void RtfReaderMachine::pictureText(QByteArrayView bytes)
+{
+    for (char c : bytes) {
+        const int value = hexDigit(c);
+        if (value < 0)
+            continue;
+        if (m_hexHigh < 0) {
+            m_hexHigh = value;
+        } else {
+            m_pictureData.append(char(m_hexHigh * 16 + value));
+            m_hexHigh = -1;
+        }
+    }
+}
+
+void RtfReaderMachine::finishPicture()
+{
+    if (state().dest != Destination::Body)
+        return;
+    const DecodedPicture picture = decodePicture(m_picture, m_pictureData);
+    const QString name = QStringLiteral("rtfimage://%1").arg(++m_pictureCount);
+    m_doc.addResource(QTextDocument::ImageResource, QUrl(name), picture.resource);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(picture.displaySize.width());
+    format.setHeight(picture.displaySize.height());
+    if (picture.placeholder && !m_picture.kindWord.isEmpty())
+        keepOriginalPicture(format, m_picture, m_pictureData);
+    m_builder.insertImage(format, state().para);
+    m_pictureData.clear();
+}
+
+}  // namespace richtext

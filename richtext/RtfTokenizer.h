@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace richtext {
+
+struct RtfToken {
+    enum class Type {
+        End,            // no more input
+        GroupStart,     // {
+        GroupEnd,       // }
+        ControlWord,    // \name or \nameN; name holds the letters
+        ControlSymbol,  // \x for a non-letter x; symbol holds x (\'hh gives '\'' and param = byte)
+        Text,           // a run of plain bytes (no backslash, brace, CR or LF)
+        Binary,         // the data of \binN
+    };
+
+    Type type = Type::End;
+    QByteArrayView name;  // ControlWord
+    QByteArrayView data;  // Text, Binary
+    int param = 0;
+    bool hasParam = false;
+    char symbol = 0;      // ControlSymbol
+};
+
+// Splits RTF bytes into tokens. Works on a view of the caller's bytes (no copies); never
+// reads past the end, whatever the input. Parameters are clamped to the int range.
+class RtfTokenizer
+{
+public:
+    explicit RtfTokenizer(QByteArrayView rtf) : m_data(rtf) {}
+
+    RtfToken next();
+
+    // Skips the rest of the group whose '{' was the last token: stops after its matching '}'
+    // (or at the end of the input). Costs no memory, however deep the group nests.
+    void skipGroup();
+
+    qsizetype position() const { return m_pos; }
+
+private:
+    RtfToken readControl();
+    RtfToken readControlWord();
+    RtfToken readText();
+    RtfToken readBinary(int length);
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+};
+
+}  // namespace richtext
