@@ -1,0 +1,86 @@
+#include "store/AdminDatabase.h"
+
+#include "store/FolderLock.h"
+#include "store/ResultsSchema.h"
+
+#include <QFileInfo>
+
+AdminDatabase::AdminDatabase(TDBData &data, QString dbPath)
+    : m_data(data)
+    , m_dbPath(std::move(dbPath))
+{
+}
+
+QString AdminDatabase::GetDBPath(const QString &programFolder, const QString &dbDir)
+{
+    const bool driveLetter = dbDir.size() >= 2 && dbDir[1] == QLatin1Char(':');
+    if (driveLetter || dbDir.startsWith(QLatin1Char('/')))
+        return dbDir;
+    QString folder = programFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + dbDir;
+}
+
+bool AdminDatabase::PrepareDB()
+{
+    if (m_data.TestsTable.Active())
+        return true;
+    for (const QString &table : schema::kTables)
+        if (!QFileInfo(m_dbPath + table).isFile())
+            return false;
+    m_data.DB.setDatabasePath(m_dbPath);
+    m_data.GroupsTable.Open();
+    m_data.UsersTable.Open();
+    m_data.TestsTable.Open();
+    return true;
+}
+
+void AdminDatabase::ReloadTables()
+{
+    m_data.UsersTable.Close();
+    m_data.GroupsTable.Close();
+    m_data.TestsTable.Close();
+    m_data.UsersTable.Open();
+    m_data.GroupsTable.Open();
+    m_data.TestsTable.Open();
+}
+
+std::unique_ptr<FolderLock> AdminDatabase::beginChange()
+{
+    auto lock = m_data.lockFolder();
+    ReloadTables();
+    return lock;
+}
+
+qint32 AdminDatabase::GetGroupIdByName(const QByteArray &name)
+{
+    TFileTable &groups = m_data.GroupsTable;
+    if (!groups.Locate(QStringLiteral("Name"), name, loCaseInsensitive))
+        return -1;
+    return groups.FieldByName(QStringLiteral("Id")).asInteger();
+}
+
+QByteArray AdminDatabase::GetGroupNameById(qint32 id)
+{
+    TFileTable &groups = m_data.GroupsTable;
+    if (!groups.Locate(QStringLiteral("Id"), id))
+        return {};
+    return groups.FieldByName(QStringLiteral("Name")).asString();
+}
+
+QByteArray AdminDatabase::GetUserNameById(qint32 id)
+{
+    TFileTable &users = m_data.UsersTable;
+    if (!users.Locate(QStringLiteral("User_Id"), id))
+        return {};
+    return users.FieldByName(QStringLiteral("Name")).asString();
+}
+
+qint32 AdminDatabase::GetGroupIdByUserId(qint32 id)
+{
+    TFileTable &users = m_data.UsersTable;
+    if (!users.Locate(QStringLiteral("User_Id"), id))
+        return -1;
+    return users.FieldByName(QStringLiteral("Group_Id")).asInteger();
+}

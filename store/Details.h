@@ -1,0 +1,28 @@
+#pragma once
+
+#include "testdoc/QuestionOrder.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QVector>
+
+// One question of a recorded attempt, as the "Details" of "Tests.d" and the offline result
+// file hold it.
+struct DetailsEntry {
+    qint16 Question = 0;  // number in the test, from 0
+    qint32 Balls = 0;
+    quint8 Answered = 0;
+    QByteArray QuestionText;
+    QByteArray AnswerText;
+
+    bool operator==(const DetailsEntry &) const = default;
+};
+
+DetailsEntry detailsEntryOf(const TShowQuestionsItem &item);
+
+void writeDetailsEntry(QIODevice &device, const DetailsEntry &entry);
+DetailsEntry readDetailsEntry(QIODevice &device);  // throws StreamError
+
+QByteArray encodeDetails(const QVector<DetailsEntry> &entries);
+// Every entry of a "Details" value; throws StreamError when it is cut short or a length lies.
+QVector<DetailsEntry> decodeDetails(const QByteArray &details);

@@ -1,0 +1,98 @@
+#include "store/ResultImport.h"
+
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "common/EventLog.h"
+#include "store/FolderLock.h"
+#include "store/ResultFile.h"
+#include "store/UserApi.h"
+
+#include <cmath>
+
+QString sCreateRecordQuestion()
+{
+    return QStringLiteral("Запись в БД о данном тестировании отсутствует.\r\nСоздать запись?");
+}
+
+namespace {
+
+QString formatMoment(double days)
+{
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+        return {};
+    return cp1251::toUnicode(EventLog::formatTime(datetime::toQDateTime(days)));
+}
+
+}  // namespace
+
+QString ReadImportSummary(QIODevice &file)
+{
+    file.seek(0);
+    const ResultFileRecord head = readResultFileHead(file);
+    file.seek(0);
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Тест завершен: ") + QString::number(head.Finished & 0x7F) + crlf +
+           QStringLiteral("Тестируемый: ") + cp1251::toUnicode(head.UserName) + crlf + QStringLiteral("Дата: ") +
+           formatMoment(head.Written) + crlf +
+           QStringLiteral("Название теста: ") + cp1251::toUnicode(head.Caption) + crlf + crlf;
+}
+
+namespace {
+
+void writeAttempt(TFileTable &tests, const ResultFileRecord &r)
+{
+    const bool finished = r.Finished != 0;
+    tests.FieldByName(QStringLiteral("Caption")).setString(r.Caption);
+    tests.FieldByName(QStringLiteral("Id")).setInteger(r.TestId);
+    tests.FieldByName(QStringLiteral("User_Id")).setInteger(r.UserId);
+    tests.FieldByName(QStringLiteral("Date")).setDateTime(r.Written);
+    tests.FieldByName(QStringLiteral("Time_start")).setDateTime(finished ? r.StartTime : r.Written);
+    tests.FieldByName(QStringLiteral("Time_end")).setDateTime(r.Written);
+    tests.FieldByName(QStringLiteral("Questions")).setInteger(finished ? r.Questions : 0);
+    tests.FieldByName(QStringLiteral("Questions_right")).setInteger(finished ? r.QuestionsRight : 0);
+    tests.FieldByName(QStringLiteral("Questions_prop")).setInteger(finished ? r.QuestionsProp : 0);
+    tests.FieldByName(QStringLiteral("Balls")).setInteger(finished ? r.Balls : 0);
+    tests.FieldByName(QStringLiteral("Mark")).setString(finished ? r.Mark
+                                                                 : cp1251::fromUnicode(u"Незавершенный тест"));
+    tests.FieldByName(QStringLiteral("Details")).setBlob(finished ? encodeDetails(r.Entries) : QByteArray());
+}
+
+}  // namespace
+
+ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportPrompts &prompts)
+{
+    file.seek(0);
+    const ResultFileRecord record = readResultFile(file);
+    if (!database.PrepareDB()) {
+        prompts.showMessage(TUserAPI::sCantPrepareDB());
+        return ImportOutcome::DatabaseUnavailable;
+    }
+    TFileTable &tests = database.data().TestsTable;
+    bool exists;
+    {
+        const auto lock = database.data().lockFolder();
+        TDBData::reopen(tests);
+        exists = tests.Locate(QStringLiteral("Id"), record.TestId);
+        if (exists) {
+            tests.Edit();
+            writeAttempt(tests, record);
+            tests.Post();
+            tests.SaveChanges();
+            return ImportOutcome::Updated;
+        }
+    }
+    // The question is asked without holding the lock, so other programs go on meanwhile.
+    if (!prompts.confirmCreateRecord())
+        return ImportOutcome::Declined;
+    const auto lock = database.data().lockFolder();
+    TDBData::reopen(tests);
+    exists = tests.Locate(QStringLiteral("Id"), record.TestId);
+    if (exists)
+        tests.Edit();
+    else
+        tests.Append();
+    writeAttempt(tests, record);
+    tests.Post();
+    tests.SaveChanges();
+    return exists ? ImportOutcome::Updated : ImportOutcome::Created;
+}

@@ -1,0 +1,514 @@
+#include "store/TableFormat.h"
+
+#include "common/Cp1251.h"
+
+#include <QtEndian>
+#include <cstring>
+
+EDatabaseError::EDatabaseError(const QString &message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+namespace {
+
+const char kFieldEnd = 0x12;
+const char kDefinitionEnd = 0x14;
+
+const char *const kTypeNames[] = {"Unknown", "SmallInt", "Integer", "Int64",    "Boolean", "Double",
+                                  "Currency", "Date",    "Time",    "DateTime", "AutoInc", "SmallStr",
+                                  "String",  "BLOB",     "Memo",    "FmtMemo",  "Graphic"};
+
+struct TypeLetter {
+    FieldType type;
+    char letter;
+};
+const TypeLetter kLetters[] = {
+    {FieldType::SmallInt, 'l'}, {FieldType::Integer, 'i'}, {FieldType::Int64, 'e'},   {FieldType::Boolean, 'b'},
+    {FieldType::Double, 'f'},   {FieldType::Currency, 'c'}, {FieldType::Date, 'd'},    {FieldType::Time, 'v'},
+    {FieldType::DateTime, 't'}, {FieldType::AutoInc, 'a'}, {FieldType::String, 's'},  {FieldType::BLOB, 'o'},
+    {FieldType::Memo, 'm'},     {FieldType::FmtMemo, 'r'}, {FieldType::Graphic, 'g'},
+};
+
+char letterOf(FieldType type)
+{
+    for (const TypeLetter &l : kLetters)
+        if (l.type == type)
+            return l.letter;
+    return 's';
+}
+
+// A failure while reading an image; carries the engine's text.
+struct ReadFailure {
+    QString text;
+};
+
+QString corruption()
+{
+    return QStringLiteral("Buffer structure corruption!");
+}
+
+QString fieldName(const TTableField &field)
+{
+    return cp1251::toUnicode(field.Name);
+}
+
+quint64 readLittle(const char *p, int count)
+{
+    quint64 value = 0;
+    for (int i = count - 1; i >= 0; --i)
+        value = (value << 8) | quint8(p[i]);
+    return value;
+}
+
+void appendLittle(QByteArray &out, quint64 value, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        out.append(char(value & 0xFF));
+        value >>= 8;
+    }
+}
+
+double asDouble(quint64 raw)
+{
+    double d;
+    std::memcpy(&d, &raw, sizeof d);
+    return d;
+}
+
+TTableField parseFieldText(const QByteArray &text)
+{
+    if (text.isEmpty())
+        throw ReadFailure{QStringLiteral("Error in buffer structure (field description section)")};
+    const qsizetype blank = text.indexOf(' ');
+    if (blank < 0 || blank + 1 >= text.size())
+        throw ReadFailure{corruption()};
+    TTableField field;
+    const QByteArray head = text.left(blank);
+    const qsizetype dot = head.indexOf('.');
+    field.Qualifier = dot < 0 ? QByteArray("XXX") : head.left(dot);
+    field.Name = dot < 0 ? head : head.mid(dot + 1);
+
+    const char letter = text[blank + 1];
+    const QByteArray rest = text.mid(blank + 2);
+    const qsizetype tilde = rest.indexOf('~');
+    const QByteArray sizeText = tilde < 0 ? rest : rest.left(tilde);
+    if (tilde >= 0) {
+        const QByteArray tail = rest.mid(tilde + 1);
+        const qsizetype second = tail.indexOf('~');
+        field.DefaultValue = second < 0 ? QByteArray() : tail.left(second);
+        field.Extra = second < 0 ? tail : tail.mid(second + 1);
+    }
+
+    if (letter >= '0' && letter <= '9') {
+        field.Type = FieldType::SmallStr;
+        field.Size = quint16(letter - '0');
+    } else if (letter >= 'A' && letter <= 'Z') {
+        field.Type = FieldType::SmallStr;
+        field.Size = quint16(letter - 'A' + 10);
+    } else if (letter == 's') {
+        field.Type = FieldType::String;
+        bool ok = true;
+        const uint size = sizeText.isEmpty() ? 100 : sizeText.toUInt(&ok);
+        if (!ok || size > 0xFFFF)
+            throw ReadFailure{corruption()};
+        field.Size = quint16(size);
+    } else {
+        for (const TypeLetter &l : kLetters)
+            if (l.letter == letter)
+                field.Type = l.type;
+        if (field.Type == FieldType::Unknown)
+            throw ReadFailure{corruption()};
+    }
+    return field;
+}
+
+QVector<TTableField> parseDefinitions(const QByteArray &text, qint32 count)
+{
+    QVector<TTableField> fields;
+    qsizetype start = 0;
+    for (qint32 i = 0; i < count; ++i) {
+        const qsizetype end = text.indexOf(kFieldEnd, start);
+        const QByteArray piece = start >= text.size() ? QByteArray() : text.mid(start, end < 0 ? -1 : end - start);
+        fields.append(parseFieldText(piece));
+        if (end < 0)
+            start = text.size();
+        else
+            start = end + 1;
+    }
+    layOutFields(fields);
+    return fields;
+}
+
+// Walks one record of the image: checks every length and returns the record's size. Sets
+// canonical when the engine would write exactly these bytes back.
+qsizetype scanRecord(const QByteArray &image, qsizetype pos, const QVector<TTableField> &fields, qint64 recordNo,
+                     bool &canonical)
+{
+    const qsizetype n = fields.size();
+    const char *lengths = image.constData() + pos;
+    qsizetype at = pos + n;
+    const qsizetype end = image.size();
+    canonical = true;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int length = quint8(lengths[i]);
+        if (length == 0)
+            continue;
+        const TTableField &field = fields[i];
+        if (field.Type == FieldType::String || isBlobType(field.Type) || field.Type == FieldType::Unknown) {
+            if (length != 4)
+                throw ReadFailure{QStringLiteral("Field '%1' has wrong length %2 in record %3")
+                                      .arg(fieldName(field)).arg(length).arg(recordNo)};
+            if (end - at < 4)
+                throw ReadFailure{QStringLiteral("Unexpected end of buffer")};
+            const qint32 textLength = qint32(readLittle(image.constData() + at, 4));
+            const bool isString = !isBlobType(field.Type);
+            if (textLength < 0 || textLength > (isString ? kMaxStringLength : kMaxBlobLength))
+                throw ReadFailure{(isString ? QStringLiteral("String field '%1' has wrong length %2 in record %3")
+                                            : QStringLiteral("BLOB field '%1' has wrong length %2 in record %3"))
+                                      .arg(fieldName(field)).arg(textLength).arg(recordNo)};
+            at += 4;
+            if (end - at < textLength)
+                throw ReadFailure{QStringLiteral("Unexpected end of buffer")};
+            at += textLength;
+            canonical = canonical && textLength > 0;
+            continue;
+        }
+        if (length > field.DataSize)
+            throw ReadFailure{QStringLiteral("Field '%1' has wrong length %2 in record %3")
+                                  .arg(fieldName(field)).arg(length).arg(recordNo)};
+        if (end - at < length)
+            throw ReadFailure{QStringLiteral("Unexpected end of buffer")};
+        if (field.Type == FieldType::SmallStr) {
+            canonical = canonical && std::memchr(image.constData() + at, 0, size_t(length)) == nullptr;
+        } else {
+            Cell c;
+            c.raw = readLittle(image.constData() + at, length);
+            canonical = canonical && length == field.DataSize && isStored(field, c);
+        }
+        at += length;
+    }
+    return at - pos;
+}
+
+Cell decodeValue(const TTableField &field, const char *p, int length)
+{
+    Cell c;
+    if (length == 0)
+        return c;
+    switch (field.Type) {
+    case FieldType::SmallStr: {
+        const void *zero = std::memchr(p, 0, size_t(length));
+        c.bytes = QByteArray(p, zero ? static_cast<const char *>(zero) - p : length);
+        break;
+    }
+    case FieldType::String:
+    case FieldType::Unknown:
+        c.bytes = QByteArray(p + 4, qsizetype(readLittle(p, 4)));
+        c.hasBuffer = true;
+        break;
+    case FieldType::BLOB:
+    case FieldType::Memo:
+    case FieldType::FmtMemo:
+    case FieldType::Graphic:
+        c.bytes = QByteArray(p + 4, qsizetype(readLittle(p, 4)));
+        break;
+    default:
+        c.raw = readLittle(p, length);
+    }
+    return c;
+}
+
+// Size of a present value in the record data.
+qsizetype storedSize(const TTableField &field, const char *p, int length)
+{
+    if (field.Type == FieldType::String || field.Type == FieldType::Unknown || isBlobType(field.Type))
+        return 4 + qsizetype(readLittle(p, 4));
+    return length;
+}
+
+void encodeRecord(QByteArray &out, const QVector<TTableField> &fields, const Cells &cells)
+{
+    const qsizetype lengthsAt = out.size();
+    out.append(fields.size(), '\0');
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const TTableField &field = fields[i];
+        const Cell &c = cells[i];
+        if (!isStored(field, c))
+            continue;
+        int length;
+        if (field.Type == FieldType::SmallStr) {
+            const QByteArray text = c.bytes.left(field.DataSize);
+            out.append(text);
+            length = int(text.size());
+        } else if (isFixedType(field.Type)) {
+            appendLittle(out, c.raw, field.DataSize);
+            length = field.DataSize;
+        } else {
+            appendLittle(out, quint64(c.bytes.size()), 4);
+            out.append(c.bytes);
+            length = 4;
+        }
+        out[lengthsAt + i] = char(length);
+    }
+}
+
+void writeHeader(QByteArray &out, const QVector<TTableField> &fields, const QByteArray &notes, bool hasNotes)
+{
+    const QByteArray definitions = definitionText(fields);
+    appendLittle(out, 0, 4);
+    out.append('S');
+    appendLittle(out, 0, 4);
+    appendLittle(out, quint64(fields.size()), 4);
+    appendLittle(out, quint64(definitions.size()), 4);
+    out.append(definitions);
+    if (hasNotes) {
+        const QByteArray text = notes.left(32767);
+        out.append('*');
+        appendLittle(out, quint64(text.size()), 2);
+        out.append(text);
+    }
+}
+
+void patchLittle(QByteArray &out, qsizetype at, quint64 value)
+{
+    for (int i = 0; i < 4; ++i) {
+        out[at + i] = char(value & 0xFF);
+        value >>= 8;
+    }
+}
+
+}  // namespace
+
+QString fieldTypeName(FieldType type)
+{
+    const int code = int(type);
+    return QString::fromLatin1(code <= int(FieldType::Graphic) ? kTypeNames[code] : kTypeNames[0]);
+}
+
+bool isFixedType(FieldType type)
+{
+    return type >= FieldType::SmallInt && type <= FieldType::AutoInc;
+}
+
+bool isBlobType(FieldType type)
+{
+    return type >= FieldType::BLOB && type <= FieldType::Graphic;
+}
+
+TTableField TTableField::make(const QByteArray &name, FieldType type, quint16 size, const QByteArray &defaultValue)
+{
+    TTableField field;
+    field.Name = name;
+    field.Type = type;
+    field.DefaultValue = defaultValue;
+    if (type == FieldType::SmallStr || type == FieldType::String) {
+        field.Type = size <= 35 ? FieldType::SmallStr : FieldType::String;
+        field.Size = quint16(std::min<int>(size, kMaxStringLength));
+    }
+    return field;
+}
+
+void layOutFields(QVector<TTableField> &fields)
+{
+    quint32 offset = 0;
+    for (TTableField &f : fields) {
+        switch (f.Type) {
+        case FieldType::SmallInt:
+        case FieldType::Boolean:
+            f.DataSize = 2;
+            break;
+        case FieldType::Integer:
+        case FieldType::Date:
+        case FieldType::Time:
+        case FieldType::AutoInc:
+        case FieldType::String:
+        case FieldType::Unknown:
+            f.DataSize = 4;
+            break;
+        case FieldType::SmallStr:
+            f.DataSize = quint16(f.Size + 1);
+            break;
+        default:  // Int64, Double, Currency, DateTime and the BLOB-like types
+            f.DataSize = 8;
+        }
+        if (f.Type != FieldType::SmallStr && f.Type != FieldType::String)
+            f.Size = f.Type == FieldType::Unknown ? 100 : 0;
+        f.Alignment = (f.Type == FieldType::SmallInt || f.Type == FieldType::Integer || f.Type == FieldType::Int64 ||
+                       f.Type == FieldType::Double || f.Type == FieldType::Currency || f.Type == FieldType::AutoInc)
+                          ? 1
+                          : 0;
+        f.Offset = offset;
+        offset += f.DataSize;
+    }
+}
+
+bool isStored(const TTableField &field, const Cell &cell)
+{
+    switch (field.Type) {
+    case FieldType::SmallInt:
+        return qint16(cell.raw) != 0;
+    case FieldType::Boolean:
+        return quint16(cell.raw) != 0;
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Date:
+    case FieldType::Time:
+        return qint32(cell.raw) != 0;
+    case FieldType::Int64:
+        return cell.raw != 0;
+    case FieldType::Double:
+    case FieldType::Currency:
+    case FieldType::DateTime:
+        return asDouble(cell.raw) != 0.0;
+    default:
+        return !cell.bytes.isEmpty();
+    }
+}
+
+int TableStore::fieldIndex(QByteArrayView name) const
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (cp1251::equalsIgnoreCase(fields[i].Name, name))
+            return i;
+    return -1;
+}
+
+Cell TableStore::cell(const StoredRecord &record, int field) const
+{
+    if (!record.isRaw())
+        return record.cells.value(field);
+    const char *lengths = image.constData() + record.rawOffset;
+    const char *p = lengths + fields.size();
+    for (int i = 0; i < field; ++i) {
+        const int length = quint8(lengths[i]);
+        if (length)
+            p += storedSize(fields[i], p, length);
+    }
+    return decodeValue(fields[field], p, quint8(lengths[field]));
+}
+
+Cells TableStore::cells(const StoredRecord &record) const
+{
+    if (!record.isRaw())
+        return record.cells;
+    Cells result(fields.size());
+    const char *lengths = image.constData() + record.rawOffset;
+    const char *p = lengths + fields.size();
+    for (int i = 0; i < fields.size(); ++i) {
+        const int length = quint8(lengths[i]);
+        if (!length)
+            continue;
+        result[i] = decodeValue(fields[i], p, length);
+        p += storedSize(fields[i], p, length);
+    }
+    return result;
+}
+
+ReadResult readTableImage(const QByteArray &image, TableStore &store)
+{
+    store = TableStore();
+    store.image = image;
+    qint64 recordsRead = 0;
+    try {
+        const qsizetype size = image.size();
+        if (size >= 5 && image[4] == 'E')
+            throw ReadFailure{cp1251::toUnicode(QByteArrayView(image).sliced(5))};
+        if (size < 17 || image[4] != 'S')
+            throw ReadFailure{corruption()};
+        const qint32 declared = qint32(readLittle(image.constData() + 5, 4));
+        const qint32 fieldCount = qint32(readLittle(image.constData() + 9, 4));
+        const qint32 definitionLength = qint32(readLittle(image.constData() + 13, 4));
+        if (fieldCount < 0 || definitionLength < 0 || definitionLength > size - 17)
+            throw ReadFailure{corruption()};
+        store.fields = parseDefinitions(image.mid(17, definitionLength), fieldCount);
+        qsizetype pos = 17 + definitionLength;
+
+        const qsizetype notesNeed = declared == 0 ? 3 : fieldCount;
+        if (size - pos > 0 && size - pos >= notesNeed && image[pos] == '*') {
+            if (size - pos < 3)
+                throw ReadFailure{corruption()};
+            const qint16 length = qint16(readLittle(image.constData() + pos + 1, 2));
+            if (length < 0 || length > size - pos - 3)
+                throw ReadFailure{corruption()};
+            store.notes = image.mid(pos + 3, length);
+            store.hasNotes = true;
+            pos += 3 + length;
+        }
+
+        while (fieldCount > 0 && size - pos >= fieldCount && recordsRead < declared) {
+            bool canonical = false;
+            const qsizetype recordSize = scanRecord(image, pos, store.fields, recordsRead + 1, canonical);
+            StoredRecord record;
+            record.rawOffset = pos;
+            record.rawSize = recordSize;
+            if (!canonical) {
+                record.cells = store.cells(record);
+                record.rawOffset = -1;
+            }
+            store.records.push_back(std::move(record));
+            ++recordsRead;
+            pos += recordSize;
+        }
+        if (recordsRead != declared)
+            throw ReadFailure{QStringLiteral("Number of records read (%1) does not match declared record count (%2)")
+                                  .arg(recordsRead).arg(declared)};
+    } catch (const ReadFailure &failure) {
+        return {false, failure.text};
+    }
+    return {};
+}
+
+QByteArray definitionText(const QVector<TTableField> &fields)
+{
+    QByteArray text;
+    for (const TTableField &f : fields) {
+        QByteArray name = f.Name;
+        name.replace(' ', '_');
+        text += f.Qualifier + '.' + name + ' ';
+        if (f.Type == FieldType::SmallStr)
+            text += f.Size < 10 ? char('0' + f.Size) : char('A' + f.Size - 10);
+        else
+            text += letterOf(f.Type);
+        if (f.Type == FieldType::String)
+            text += QByteArray::number(f.Size);  // an Unknown field gets the bare letter
+        if (!f.DefaultValue.isEmpty() || !f.Extra.isEmpty())
+            text += '~' + f.DefaultValue + '~' + f.Extra;
+        text += kFieldEnd;
+    }
+    text += kDefinitionEnd;
+    return text;
+}
+
+QByteArray writeTableImage(const TableStore &store)
+{
+    qsizetype estimate = 17 + 64 * store.fields.size() + store.notes.size() + 3;
+    for (const StoredRecord &r : store.records)
+        estimate += r.isRaw() ? r.rawSize : store.fields.size() * 12;
+    QByteArray out;
+    out.reserve(estimate);
+    writeHeader(out, store.fields, store.notes, store.hasNotes);
+    quint32 written = 0;
+    for (const StoredRecord &r : store.records) {
+        if (!r.isLive())
+            continue;
+        if (r.isRaw())
+            out.append(store.image.constData() + r.rawOffset, r.rawSize);
+        else
+            encodeRecord(out, store.fields, r.cells);
+        ++written;
+    }
+    patchLittle(out, 5, written);
+    patchLittle(out, 0, quint64(out.size()));
+    return out;
+}
+
+QByteArray CreateEmptyImage(const QVector<TTableField> &fields)
+{
+    if (fields.isEmpty())
+        throw EDatabaseError(QStringLiteral("Error creating table (no field descriptions)"));
+    TableStore store;
+    store.fields = fields;
+    layOutFields(store.fields);
+    return writeTableImage(store);
+}

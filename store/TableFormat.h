@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The table file of the results database: field definitions, optional notes and records, all
+// in one little-endian image. The image is read whole and written whole.
+
+enum class FieldType : quint8 {
+    Unknown = 0,
+    SmallInt = 1,
+    Integer = 2,
+    Int64 = 3,
+    Boolean = 4,
+    Double = 5,
+    Currency = 6,
+    Date = 7,
+    Time = 8,
+    DateTime = 9,
+    AutoInc = 10,
+    SmallStr = 11,
+    String = 12,
+    BLOB = 13,
+    Memo = 14,
+    FmtMemo = 15,
+    Graphic = 16,
+};
+
+// The engine's own names of the types, indexed by code.
+QString fieldTypeName(FieldType type);
+bool isFixedType(FieldType type);  // SmallInt .. AutoInc
+bool isBlobType(FieldType type);   // BLOB, Memo, FmtMemo, Graphic
+
+// A failure of the table engine, with its own text.
+class EDatabaseError : public std::runtime_error
+{
+public:
+    explicit EDatabaseError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+struct TTableField {
+    QByteArray Name;
+    QByteArray Qualifier = "XXX";
+    quint16 DataSize = 0;  // slot size in the in-memory record
+    quint16 Size = 0;      // declared size of SmallStr and String
+    quint32 Offset = 0;
+    FieldType Type = FieldType::Unknown;
+    quint8 Alignment = 0;
+    QByteArray DefaultValue;
+    QByteArray Extra;
+
+    // A field as a new table declares it; texts of 0-35 become SmallStr, longer ones String.
+    static TTableField make(const QByteArray &name, FieldType type, quint16 size = 0,
+                            const QByteArray &defaultValue = {});
+};
+
+// Sets slot sizes, offsets and alignment from the types.
+void layOutFields(QVector<TTableField> &fields);
+
+// The longest String text and the longest BLOB a reader accepts.
+constexpr qint64 kMaxStringLength = 8191;
+constexpr qint64 kMaxBlobLength = 1073741823;
+
+// One field value of a record. Fixed types keep their slot bytes in `raw` (little-endian,
+// zero-filled); texts and BLOBs keep their bytes, and a String also whether it has a buffer.
+struct Cell {
+    quint64 raw = 0;
+    QByteArray bytes;
+    bool hasBuffer = false;
+
+    bool operator==(const Cell &other) const = default;
+};
+using Cells = QVector<Cell>;
+
+enum class RecordState : quint8 { Unchanged, Modified, Inserted, Deleted, Discarded };
+
+// A record of the store. While a record read from a file is unchanged it stays a slice of
+// the file image (written back by copying); once changed it holds decoded cells.
+struct StoredRecord {
+    qsizetype rawOffset = -1;
+    qsizetype rawSize = 0;
+    Cells cells;
+    std::optional<Cells> before;  // values before the first change since the last accept
+    RecordState state = RecordState::Unchanged;
+
+    bool isRaw() const { return rawOffset >= 0; }
+    bool isLive() const { return state != RecordState::Deleted && state != RecordState::Discarded; }
+};
+
+// The in-memory store of one table.
+struct TableStore {
+    QVector<TTableField> fields;
+    QByteArray notes;
+    bool hasNotes = false;
+    QByteArray image;  // the file that raw records point into
+    std::vector<StoredRecord> records;
+
+    int fieldIndex(QByteArrayView name) const;  // case-insensitive, -1 when missing
+    // One value of a record, decoded from the image when the record is raw.
+    Cell cell(const StoredRecord &record, int field) const;
+    Cells cells(const StoredRecord &record) const;
+    Cells emptyCells() const { return Cells(fields.size()); }
+};
+
+struct ReadResult {
+    bool ok = true;
+    QString errorText;  // the reading message when !ok
+};
+
+// Reads a whole image. On failure the store holds the records read before it (callers that
+// don't open partially clear it).
+ReadResult readTableImage(const QByteArray &image, TableStore &store);
+
+QByteArray definitionText(const QVector<TTableField> &fields);
+// The image of the live records of the store, in store order.
+QByteArray writeTableImage(const TableStore &store);
+// The image of an empty table.
+QByteArray CreateEmptyImage(const QVector<TTableField> &fields);
+
+// Whether a value is written at all: zero, false, an empty text and an empty BLOB never are.
+bool isStored(const TTableField &field, const Cell &cell);
