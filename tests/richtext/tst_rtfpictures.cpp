@@ -1,0 +1,176 @@
+#include "TestRunner.h"
+
+#include "RichTextFixtures.h"
+
+#include "richtext/RtfPictures.h"
+
+#include <QTextDocument>
+#include <QUrl>
+
+using fixtures::images;
+using fixtures::read;
+using fixtures::richEdit;
+
+namespace {
+
+QImage resourceImage(const QTextDocument &doc, const QTextImageFormat &format)
+{
+    const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.typeId() == QMetaType::QByteArray)
+        return QImage::fromData(resource.toByteArray());
+    return resource.value<QImage>();
+}
+
+bool looksLikeSample(const QImage &image)
+{
+    return image.size() == QSize(8, 6) && QColor(image.pixel(0, 0)) == QColor(Qt::red) &&
+           QColor(image.pixel(7, 5)) == QColor(Qt::blue) && QColor(image.pixel(7, 0)) == QColor(Qt::white);
+}
+
+}  // namespace
+
+class TestRtfPictures : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodablePictures_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("data");
+        const QImage sample = fixtures::sampleImage(8, 6);
+        const QByteArray dib = fixtures::dib(sample);
+        QTest::newRow("png") << QByteArray("\\pngblip") << fixtures::encoded(sample, "PNG");
+        QTest::newRow("device-independent bitmap") << QByteArray("\\dibitmap0") << dib;
+        QTest::newRow("metafile wrapping a bitmap") << QByteArray("\\wmetafile8") << fixtures::wmfWithBitmap(dib);
+        QTest::newRow("placeable metafile wrapping a bitmap")
+            << QByteArray("\\wmetafile8")
+            << QByteArray("\xD7\xCD\xC6\x9A", 4) + QByteArray(18, '\0') + fixtures::wmfWithBitmap(dib);
+        QTest::newRow("enhanced metafile wrapping a bitmap") << QByteArray("\\emfblip")
+                                                             << fixtures::emfWithBitmap(dib);
+    }
+
+    void decodablePictures()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, data);
+        const auto doc = read(richEdit("a{\\pict" + kind + "\\picw8\\pich6\\picwgoal180\\pichgoal90 " +
+                                       fixtures::hex(data) + "}b"));
+        QCOMPARE(doc->toPlainText(), QString(u"a\uFFFCb"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures[0].width(), 12.0);
+        QCOMPARE(pictures[0].height(), 6.0);
+        QVERIFY(pictures[0].name().startsWith("rtfimage://"));
+        QVERIFY(looksLikeSample(resourceImage(*doc, pictures[0]).convertToFormat(QImage::Format_RGB32)));
+    }
+
+    void jpegKeepsItsBytes()
+    {
+        const QByteArray jpeg = fixtures::encoded(fixtures::sampleImage(16, 16), "JPEG");
+        const auto doc = read(richEdit("{\\pict\\jpegblip\\picwgoal240\\pichgoal240 " + fixtures::hex(jpeg) + "}"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(doc->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray(), jpeg);
+    }
+
+    void binaryPictureData()
+    {
+        const QByteArray png = fixtures::encoded(fixtures::sampleImage(8, 6), "PNG");
+        const auto doc = read(richEdit("{\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png + "}"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QVERIFY(looksLikeSample(resourceImage(*doc, pictures[0]).convertToFormat(QImage::Format_RGB32)));
+    }
+
+    void displaySize_data()
+    {
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QSizeF>("expected");
+        QTest::newRow("goal in twips") << QByteArray("\\picwgoal1500\\pichgoal750") << QSizeF(100, 50);
+        QTest::newRow("goal scaled") << QByteArray("\\picwgoal1500\\pichgoal750\\picscalex50\\picscaley200")
+                                     << QSizeF(50, 100);
+        QTest::newRow("bitmap pixels without goal") << QByteArray("\\picw30\\pich20") << QSizeF(30, 20);
+        QTest::newRow("image size when nothing is given") << QByteArray() << QSizeF(8, 6);
+    }
+
+    void displaySize()
+    {
+        QFETCH(QByteArray, words);
+        QFETCH(QSizeF, expected);
+        const QByteArray png = fixtures::encoded(fixtures::sampleImage(8, 6), "PNG");
+        const auto doc = read(richEdit("{\\pict\\pngblip" + words + " " + fixtures::hex(png) + "}"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), expected);
+    }
+
+    void undecodablePictureKeepsItsPlaceAndSize_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("hexData");
+        QTest::newRow("metafile that only draws lines") << QByteArray("\\wmetafile8") << QByteArray("010009000003");
+        QTest::newRow("device-dependent bitmap") << QByteArray("\\wbitmap0") << QByteArray("00ff00ff");
+        QTest::newRow("damaged png") << QByteArray("\\pngblip") << QByteArray("89504e470d0a1a0a0000");
+    }
+
+    void undecodablePictureKeepsItsPlaceAndSize()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, hexData);
+        const auto doc = read(richEdit("a{\\pict" + kind + "\\picwgoal1500\\pichgoal750 " + hexData + "}b"));
+        QCOMPARE(doc->toPlainText(), QString(u"a\uFFFCb"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(100, 50));
+        const QImage box = resourceImage(*doc, pictures[0]);
+        QCOMPARE(box.size(), QSize(100, 50));
+        QVERIFY(QColor(box.pixel(0, 0)) != QColor(box.pixel(50, 25)));  // a frame around a blank box
+        QCOMPARE(pictures[0].property(richtext::OriginalPictureData).toByteArray(), QByteArray::fromHex(hexData));
+    }
+
+    void dibWithPalette()
+    {
+        QImage indexed(4, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(0, 255, 0), qRgb(255, 0, 255)});
+        indexed.fill(0);
+        indexed.setPixel(3, 1, 1);
+        const QImage image = richtext::imageFromDib(fixtures::encoded(indexed, "BMP").mid(14));
+        QCOMPARE(image.size(), QSize(4, 2));
+        QCOMPARE(QColor(image.pixel(0, 0)), QColor(0, 255, 0));
+        QCOMPARE(QColor(image.pixel(3, 1)), QColor(255, 0, 255));
+    }
+
+    void encodePictureForWriting_data()
+    {
+        QTest::addColumn<QVariant>("resource");
+        QTest::addColumn<QByteArray>("blip");
+        QTest::addColumn<bool>("sameBytes");
+        const QImage sample = fixtures::sampleImage(8, 6);
+        QTest::newRow("png bytes as they are") << QVariant(fixtures::encoded(sample, "PNG")) << QByteArray("pngblip")
+                                               << true;
+        QTest::newRow("jpeg bytes as they are") << QVariant(fixtures::encoded(sample, "JPEG"))
+                                                << QByteArray("jpegblip") << true;
+        QTest::newRow("bmp bytes become png") << QVariant(fixtures::encoded(sample, "BMP")) << QByteArray("pngblip")
+                                              << false;
+        QTest::newRow("image becomes png") << QVariant(sample) << QByteArray("pngblip") << false;
+        QTest::newRow("no picture") << QVariant(QByteArray("text")) << QByteArray() << false;
+    }
+
+    void encodePictureForWriting()
+    {
+        QFETCH(QVariant, resource);
+        QFETCH(QByteArray, blip);
+        QFETCH(bool, sameBytes);
+        const richtext::EncodedPicture encoded = richtext::encodePicture(resource);
+        QCOMPARE(encoded.blipWord, blip);
+        if (blip.isEmpty())
+            return;
+        QCOMPARE(encoded.pixelSize, QSize(8, 6));
+        QCOMPARE(encoded.bytes == resource.toByteArray(), sameBytes);
+        QCOMPARE(QImage::fromData(encoded.bytes).size(), QSize(8, 6));
+    }
+};
+
+KELVRA_REGISTER_TEST(TestRtfPictures)
+#include "tst_rtfpictures.moc"
