@@ -1,0 +1,292 @@
+#include "StoreFixtures.h"
+#include "StorePrompts.h"
+#include "TestRunner.h"
+
+#include "common/DateTime.h"
+#include "store/AdminDatabase.h"
+#include "store/Details.h"
+#include "store/ResultFile.h"
+#include "store/ResultImport.h"
+#include "store/ResultsSchema.h"
+#include "testdoc/KVStreamer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace fixtures;
+
+namespace {
+
+QVector<DetailsEntry> entries()
+{
+    return {{0, 3, 1, cp(u"Сколько будет 2+2?"), "4"},
+            {5, 0, 0, cp(u"Назовите столицу Франции"), {}},
+            {2, -1, 1, cp(u"Расставьте по порядку"), cp(u"в, а, б")}};
+}
+
+ResultFileRecord finishedRecord(qint32 testId)
+{
+    ResultFileRecord r;
+    r.Finished = 1;
+    r.UserId = 4;
+    r.TestId = testId;
+    r.UserName = cp(u"Кузнецов Иван");
+    r.Written = 45432.5;
+    r.Caption = cp(u"Контрольная по математике");
+    r.StartTime = 45432.45;
+    r.Questions = 3;
+    r.QuestionsRight = 1;
+    r.QuestionsProp = 1;
+    r.Balls = 2;
+    r.Mark = cp(u"удовлетворительно");
+    r.Entries = entries();
+    return r;
+}
+
+ResultFileRecord startedRecord(qint32 testId)
+{
+    ResultFileRecord r;
+    r.UserId = 4;
+    r.TestId = testId;
+    r.UserName = cp(u"Кузнецов Иван");
+    r.Written = 45432.25;
+    r.Caption = cp(u"Контрольная(Незавершенный тест)");
+    return r;
+}
+
+struct Database {
+    QTemporaryDir dir;
+    QString path;
+    TDBData data;
+    std::unique_ptr<AdminDatabase> admin;
+    FakePrompts prompts;
+
+    Database()
+    {
+        path = dir.filePath("DB") + '/';
+        schema::createDatabase(path);
+        admin = std::make_unique<AdminDatabase>(data, path);
+    }
+
+    ImportOutcome import(const ResultFileRecord &record)
+    {
+        QBuffer file;
+        file.setData(encodeResultFile(record));
+        file.open(QIODevice::ReadOnly);
+        return ImportResultFile(file, *admin, prompts);
+    }
+};
+
+}  // namespace
+
+class TestResultFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void unfinishedRecordLayout();
+    void finishedRecordReadsBack();
+    void namesNeverReplaceFiles();
+    void truncatedFileFails_data();
+    void truncatedFileFails();
+    void lyingCountFailsWithoutHugeAllocation();
+    void detailsCutShortFail();
+    void importSummary();
+    void importStartedOnlyUpdatesRow();
+    void importFinishedReplacesUnfinishedRow();
+    void importMissingRowAsks();
+    void importDeclinedChangesNothing();
+    void importOfDamagedFileChangesNothing();
+    void importWithoutDatabase();
+};
+
+void TestResultFiles::unfinishedRecordLayout()
+{
+    const QByteArray name = cp(u"Иван");
+    const QByteArray caption = cp(u"Тест(Незавершенный тест)");
+    ResultFileRecord r;
+    r.UserId = 3;
+    r.TestId = 12;
+    r.UserName = name;
+    r.Written = 1.5;
+    r.Caption = caption;
+    const QByteArray expected = QByteArray(1, '\0') + le(3, 4) + le(12, 4) + char(name.size()) + name +
+                                QByteArray("\x00\x00\x00\x00\x00\x00\xF8\x3F", 8) + char(caption.size()) + caption;
+    QCOMPARE(encodeResultFile(r), expected);
+}
+
+void TestResultFiles::finishedRecordReadsBack()
+{
+    const ResultFileRecord r = finishedRecord(12);
+    QBuffer file;
+    file.setData(encodeResultFile(r));
+    file.open(QIODevice::ReadOnly);
+    QCOMPARE(readResultFile(file), r);
+    QVERIFY(file.atEnd());
+}
+
+void TestResultFiles::namesNeverReplaceFiles()
+{
+    QTemporaryDir dir;
+    QCOMPARE(createResultFile(dir.path(), "f_12", "one"), QStringLiteral("f_12"));
+    QCOMPARE(createResultFile(dir.path(), "f_12", "two"), QStringLiteral("f_12[2]"));
+    QCOMPARE(createResultFile(dir.path(), "f_12", "three"), QStringLiteral("f_12[3]"));
+    QCOMPARE(readFile(dir.filePath("f_12.dat")), QByteArray("one"));
+    QCOMPARE(readFile(dir.filePath("f_12[2].dat")), QByteArray("two"));
+    QCOMPARE(readFile(dir.filePath("f_12[3].dat")), QByteArray("three"));
+
+    writeFile(dir.filePath("unalloc7.dat"), "older run");
+    QCOMPARE(createResultFile(dir.path(), "unalloc7", "new"), QStringLiteral("unalloc7[2]"));
+    QCOMPARE(readFile(dir.filePath("unalloc7.dat")), QByteArray("older run"));
+
+    replaceResultFile(dir.path(), "f_12[2]", "finished");
+    QCOMPARE(readFile(dir.filePath("f_12[2].dat")), QByteArray("finished"));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, createResultFile(dir.filePath("missing"), "f_1", "x"));
+}
+
+void TestResultFiles::truncatedFileFails_data()
+{
+    QTest::addColumn<int>("cut");
+    const int size = int(encodeResultFile(finishedRecord(1)).size());
+    for (int cut : {0, 1, 5, 9, 12, 30, 60, size / 2, size - 1})
+        QTest::addRow("%d of %d bytes", cut, size) << cut;
+}
+
+void TestResultFiles::truncatedFileFails()
+{
+    QFETCH(int, cut);
+    QBuffer file;
+    file.setData(encodeResultFile(finishedRecord(1)).left(cut));
+    file.open(QIODevice::ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(StreamError, readResultFile(file));
+}
+
+void TestResultFiles::lyingCountFailsWithoutHugeAllocation()
+{
+    ResultFileRecord r = finishedRecord(1);
+    r.Questions = 2000000000;
+    QBuffer file;
+    file.setData(encodeResultFile(r));
+    file.open(QIODevice::ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(StreamError, readResultFile(file));
+
+    // A text length far beyond the file.
+    QBuffer lying;
+    lying.setData(QByteArray(1, '\1') + le(1, 4) + le(1, 4) + QByteArray("\xFF\xFF\xFF\xFF\x0F", 5) + "abc");
+    lying.open(QIODevice::ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(StreamError, readResultFile(lying));
+}
+
+void TestResultFiles::detailsCutShortFail()
+{
+    const QByteArray details = encodeDetails(entries());
+    QCOMPARE(decodeDetails(details), entries());
+    QVERIFY(decodeDetails({}).isEmpty());
+    for (int cut : {1, 6, 8, int(details.size()) - 1})
+        QVERIFY_THROWS_EXCEPTION(StreamError, decodeDetails(details.left(cut)));
+}
+
+void TestResultFiles::importSummary()
+{
+    ResultFileRecord r = startedRecord(5);
+    r.Finished = 0x81;
+    r.Written = datetime::fromQDateTime(QDateTime(QDate(2024, 5, 20), QTime(0, 0)));
+    QBuffer file;
+    file.setData(encodeResultFile(r));
+    file.open(QIODevice::ReadOnly);
+    const QString date = QLocale::system().toString(QDate(2024, 5, 20), QLocale::ShortFormat);
+    QCOMPARE(ReadImportSummary(file), QStringLiteral("Тест завершен: 1\r\nТестируемый: Кузнецов Иван\r\nДата: ") + date +
+                                          QStringLiteral("\r\nНазвание теста: Контрольная(Незавершенный тест)\r\n\r\n"));
+    QCOMPARE(file.pos(), 0);
+}
+
+void TestResultFiles::importStartedOnlyUpdatesRow()
+{
+    Database db;
+    QCOMPARE(db.import(finishedRecord(9)), ImportOutcome::Created);
+    QCOMPARE(db.import(startedRecord(9)), ImportOutcome::Updated);
+    QCOMPARE(db.prompts.createQuestions, 1);
+    TFileTable &t = db.data.TestsTable;
+    QVERIFY(t.Locate("Id", 9));
+    QCOMPARE(t.FieldByName("Mark").asString(), cp(u"Незавершенный тест"));
+    QCOMPARE(t.FieldByName("Questions").asInteger(), 0);
+    QCOMPARE(t.FieldByName("Balls").asInteger(), 0);
+    QCOMPARE(t.FieldByName("Time_start").asDateTime(), 45432.25);
+    QCOMPARE(t.FieldByName("Time_end").asDateTime(), 45432.25);
+    QCOMPARE(t.FieldByName("Date").asDateTime(), 45432.0);
+    QVERIFY(t.FieldByName("Details").isNull());
+    QCOMPARE(t.RecordCount(), 1);
+}
+
+void TestResultFiles::importFinishedReplacesUnfinishedRow()
+{
+    Database db;
+    QCOMPARE(db.import(startedRecord(3)), ImportOutcome::Created);
+    QCOMPARE(db.import(finishedRecord(3)), ImportOutcome::Updated);
+    QCOMPARE(db.prompts.createQuestions, 1);
+    TFileTable &t = db.data.TestsTable;
+    TDBData::reopen(t);
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.FieldByName("Caption").asString(), cp(u"Контрольная по математике"));
+    QCOMPARE(t.FieldByName("Questions").asInteger(), 3);
+    QCOMPARE(t.FieldByName("Questions_right").asInteger(), 1);
+    QCOMPARE(t.FieldByName("Questions_prop").asInteger(), 1);
+    QCOMPARE(t.FieldByName("Balls").asInteger(), 2);
+    QCOMPARE(t.FieldByName("User_Id").asInteger(), 4);
+    QCOMPARE(t.FieldByName("Time_start").asDateTime(), 45432.45);
+    // The entries byte for byte as in the file.
+    const QByteArray file = encodeResultFile(finishedRecord(3));
+    const QByteArray entryBytes = encodeDetails(entries());
+    QVERIFY(file.endsWith(entryBytes));
+    QCOMPARE(t.FieldByName("Details").asBlob(), entryBytes);
+}
+
+void TestResultFiles::importMissingRowAsks()
+{
+    Database db;
+    QCOMPARE(db.import(finishedRecord(42)), ImportOutcome::Created);
+    QCOMPARE(db.prompts.createQuestions, 1);
+    TFileTable &t = db.data.TestsTable;
+    TDBData::reopen(t);
+    QCOMPARE(t.RecordCount(), 1);
+    QCOMPARE(t.FieldByName("Id").asInteger(), 42);
+    QCOMPARE(sCreateRecordQuestion(), QStringLiteral("Запись в БД о данном тестировании отсутствует.\r\nСоздать запись?"));
+}
+
+void TestResultFiles::importDeclinedChangesNothing()
+{
+    Database db;
+    db.prompts.createRecord = false;
+    const QByteArray before = readFile(db.path + "Tests.d");
+    QCOMPARE(db.import(finishedRecord(42)), ImportOutcome::Declined);
+    QCOMPARE(readFile(db.path + "Tests.d"), before);
+}
+
+void TestResultFiles::importOfDamagedFileChangesNothing()
+{
+    Database db;
+    QCOMPARE(db.import(startedRecord(3)), ImportOutcome::Created);
+    const QByteArray before = readFile(db.path + "Tests.d");
+    QBuffer file;
+    file.setData(encodeResultFile(finishedRecord(3)).chopped(4));
+    file.open(QIODevice::ReadOnly);
+    QVERIFY_THROWS_EXCEPTION(StreamError, ImportResultFile(file, *db.admin, db.prompts));
+    QCOMPARE(readFile(db.path + "Tests.d"), before);
+}
+
+void TestResultFiles::importWithoutDatabase()
+{
+    QTemporaryDir dir;
+    TDBData data;
+    AdminDatabase admin(data, dir.filePath("none/"));
+    FakePrompts prompts;
+    QBuffer file;
+    file.setData(encodeResultFile(finishedRecord(1)));
+    file.open(QIODevice::ReadOnly);
+    QCOMPARE(ImportResultFile(file, admin, prompts), ImportOutcome::DatabaseUnavailable);
+    QCOMPARE(prompts.messages, QStringList{QStringLiteral("Невозможно подготовить базу данных к работе")});
+}
+
+KELVRA_REGISTER_TEST(TestResultFiles)
+#include "tst_resultfiles.moc"
