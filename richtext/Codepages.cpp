@@ -63,11 +63,15 @@ void appendDecoded(QString &out, CodePage page, const char *bytes, qsizetype siz
     const bool latinTop = page == CodePage::Windows1252;
     const qsizetype start = out.size();
     out.resize(start + size);
-    char16_t *dst = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data()) + start;
+    char16_t *dst = begin;
     for (qsizetype i = 0; i < size; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = b < 0x80 || (latinTop && b >= 0xA0) ? char16_t(b) : upper[b - 0x80];
+        if (b < 0x20 && b != '\t')
+            continue;
+        *dst++ = b < 0x80 || (latinTop && b >= 0xA0) ? char16_t(b) : upper[b - 0x80];
     }
+    out.resize(start + (dst - begin));
 }
 
 unsigned char toWindows1251(char16_t c)

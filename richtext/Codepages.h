@@ -13,7 +13,7 @@ enum class CodePage { Windows1251, Windows1252 };
 // The Unicode character for byte b (b >= 0x80 goes through the table, the rest is ASCII).
 char16_t toUnicode(CodePage page, unsigned char b);
 
-// Appends the characters of bytes to out.
+// Appends the characters of bytes to out, leaving out control characters other than tab.
 void appendDecoded(QString &out, CodePage page, const char *bytes, qsizetype size);
 
 // The Windows-1251 byte for c, or 0 if the code page lacks it (c != 0).

@@ -126,6 +126,8 @@ void RtfDocumentBuilder::beginContent(const ParaProps &para)
         exitTable();
     else if (para.inTable && (!m_table || m_rowEnded))
         enterTable();
+    if (m_table)
+        enterCell();
     if (m_breakPending) {
         flush();
         m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
@@ -167,9 +169,28 @@ void RtfDocumentBuilder::exitTable()
 
 void RtfDocumentBuilder::moveToCell(int row, int column)
 {
+    flush();
     m_tableRow = row;
     m_tableColumn = column;
+    m_cursorColumn = column;
     m_cursor = m_table->cellAt(row, column).firstCursorPosition();
+}
+
+// Content after \cell goes to the next cell, made when the row has no more.
+void RtfDocumentBuilder::enterCell()
+{
+    if (m_tableColumn == m_cursorColumn)
+        return;
+    if (m_tableColumn >= m_table->columns()) {
+        if (m_table->columns() >= kMaxColumns) {
+            m_tableColumn = m_cursorColumn;  // extra cells share the last column
+            m_breakPending = true;
+            return;
+        }
+        m_table->appendColumns(m_tableColumn + 1 - m_table->columns());
+    }
+    moveToCell(m_tableRow, m_tableColumn);
+    m_breakPending = false;
 }
 
 void RtfDocumentBuilder::applyColumnWidths()
@@ -215,14 +236,8 @@ void RtfDocumentBuilder::endCell(const ParaProps &para)
     beginContent(cellPara);
     flush();
     applyBlock(cellPara);
-    if (m_tableColumn + 1 >= m_table->columns()) {
-        if (m_table->columns() >= kMaxColumns) {
-            m_breakPending = true;  // extra cells share the last column
-            return;
-        }
-        m_table->appendColumns(1);
-    }
-    moveToCell(m_tableRow, m_tableColumn + 1);
+    m_breakPending = false;
+    ++m_tableColumn;
 }
 
 void RtfDocumentBuilder::endRow()

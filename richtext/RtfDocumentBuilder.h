@@ -41,6 +41,7 @@ public:
     void finish(const ParaProps &para);
 
     TableRowDef &rowDefinition() { return m_row; }
+    bool inTable() const { return m_table != nullptr; }
 
 private:
     void flush();
@@ -48,6 +49,7 @@ private:
     void enterTable();
     void exitTable();
     void moveToCell(int row, int column);
+    void enterCell();
     void applyColumnWidths();
     void applyBlock(const ParaProps &para);
     void applyList(const ParaProps &para, int indent);
@@ -65,7 +67,8 @@ private:
 
     QTextTable *m_table = nullptr;
     int m_tableRow = 0;
-    int m_tableColumn = 0;
+    int m_tableColumn = 0;   // the cell that content goes to
+    int m_cursorColumn = 0;  // the cell the cursor is in
     bool m_rowEnded = false;
     TableRowDef m_row;
 

@@ -107,6 +107,9 @@ void RtfReaderMachine::run()
         const RtfToken token = m_tokens.next();
         switch (token.type) {
         case RtfToken::Type::End:
+            m_overflow = 0;
+            while (m_states.size() > 2)
+                closeGroup();
             m_builder.finish(state().para);
             return;
         case RtfToken::Type::GroupStart:
@@ -114,11 +117,11 @@ void RtfReaderMachine::run()
             started = true;
             continue;
         case RtfToken::Type::GroupEnd:
-            closeGroup();
-            if (started && m_states.size() == 1 && m_overflow == 0) {  // the document group ended
+            if (started && m_states.size() == 2 && m_overflow == 0) {  // the document group ends
                 m_builder.finish(state().para);
                 return;
             }
+            closeGroup();
             continue;
         case RtfToken::Type::ControlWord:
             handleWord(token);
@@ -179,7 +182,8 @@ void RtfReaderMachine::leaveGroup(const GroupState &closed, GroupState &parent)
             finishPicture();
         break;
     case Destination::FontTable:
-        finishFont();
+        if (leavingDest || m_states.size() + 1 == m_fontGroupDepth)
+            finishFont();
         break;
     case Destination::StyleSheet:
         if (m_styleNumber >= 0)
@@ -396,7 +400,8 @@ bool RtfReaderMachine::handleDocumentWord(Kw kw, const RtfToken &token)
         return true;
     case Kw::Unicode: {
         const int value = param(token);
-        appendCharacter(char16_t(value < 0 ? value + 65536 : value));
+        if (value >= -32768 && value <= 65535)
+            appendCharacter(char16_t(value < 0 ? value + 65536 : value));
         m_skipCount = state().unicodeSkip;
         return true;
     }
@@ -437,6 +442,7 @@ bool RtfReaderMachine::handleDefinitionWord(Kw kw, const RtfToken &token)
             return false;
         finishFont();
         m_fontNumber = param(token);
+        m_fontGroupDepth = m_states.size();
         return true;
     case Kw::FontCharset:
         m_font.charset = param(token);
@@ -607,11 +613,17 @@ bool RtfReaderMachine::handleBodyWord(Kw kw)
     case Kw::NestedRow:
         m_builder.endParagraph(para);
         return true;
-    case Kw::Cell:
-        m_builder.endCell(para);
+    case Kw::Cell:  // outside a table it separates like a tab
+        if (para.inTable || m_builder.inTable())
+            m_builder.endCell(para);
+        else
+            appendCharacter(u'\t');
         return true;
     case Kw::Row:
-        m_builder.endRow();
+        if (m_builder.inTable())
+            m_builder.endRow();
+        else
+            m_builder.endParagraph(para);
         return true;
     case Kw::Line:
         appendCharacter(u'\u2028');

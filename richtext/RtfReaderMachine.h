@@ -99,6 +99,7 @@ private:
 
     FontDef m_font;
     int m_fontNumber = -1;
+    std::size_t m_fontGroupDepth = 0;  // depth of the group that holds the font entry
     bool m_fontNamed = false;      // the name of m_font ended with ';'
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colourSet = false;

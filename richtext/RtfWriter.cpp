@@ -321,7 +321,8 @@ void DocumentWriter::writeParagraphProps(const QTextBlock &block, bool inCell)
     }
     if (list)
         writeListMarker(block, list);
-    m_out += ' ';
+    else
+        m_out += ' ';
 }
 
 // Legacy \pn numbering, with the marker as \pntext for readers that draw no lists.

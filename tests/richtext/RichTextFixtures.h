@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <memory>
 
@@ -23,7 +24,7 @@ QTextBlock blockOf(const QTextDocument &doc, const QString &text);
 // All image formats in document order.
 QList<QTextImageFormat> images(const QTextDocument &doc);
 // Count of tables in the document.
-QList<class QTextTable *> tables(const QTextDocument &doc);
+QList<QTextTable *> tables(const QTextDocument &doc);
 
 QImage sampleImage(int width, int height);
 QByteArray encoded(const QImage &image, const char *format);

@@ -48,7 +48,7 @@ private Q_SLOTS:
         QTextCursor cursor(&doc);
         cursor.insertText("a");
         cursor.insertBlock();
-        cursor.insertText(QString(u"b\u2028c"));
+        cursor.insertText(QString::fromUtf16(u"b\u2028c"));
         QCOMPARE(richtext::plainText(doc), QStringLiteral("a\r\nb\r\nc"));
     }
 };

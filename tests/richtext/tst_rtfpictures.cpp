@@ -56,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, data);
         const auto doc = read(richEdit("a{\\pict" + kind + "\\picw8\\pich6\\picwgoal180\\pichgoal90 " +
                                        fixtures::hex(data) + "}b"));
-        QCOMPARE(doc->toPlainText(), QString(u"a\uFFFCb"));
+        QCOMPARE(doc->toPlainText(), QString::fromUtf16(u"a\uFFFCb"));
         const QList<QTextImageFormat> pictures = images(*doc);
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(pictures[0].width(), 12.0);
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, kind);
         QFETCH(QByteArray, hexData);
         const auto doc = read(richEdit("a{\\pict" + kind + "\\picwgoal1500\\pichgoal750 " + hexData + "}b"));
-        QCOMPARE(doc->toPlainText(), QString(u"a\uFFFCb"));
+        QCOMPARE(doc->toPlainText(), QString::fromUtf16(u"a\uFFFCb"));
         const QList<QTextImageFormat> pictures = images(*doc);
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(100, 50));

@@ -197,10 +197,10 @@ private Q_SLOTS:
                                               << QString::fromUtf8("Привет");
         QTest::newRow("raw 1251 bytes") << QByteArray("\xcf\xf0\xe8") << QString::fromUtf8("При");
         QTest::newRow("charset 0 font is Western") << QByteArray("\\f1 caf\\'e9") << QString::fromUtf8("café");
-        QTest::newRow("unicode with one fallback") << QByteArray("\\u1046?\\u1059?") << QString::fromUtf8("ЖЙ");
-        QTest::newRow("unicode with two fallbacks") << QByteArray("\\uc2\\u8364\\'80\\'80 x")
+        QTest::newRow("unicode with one fallback") << QByteArray("\\u1046?\\u1049?") << QString::fromUtf8("ЖЙ");
+        QTest::newRow("unicode with two fallbacks") << QByteArray("\\uc2\\u8364\\'80\\'80x")
                                                     << QString::fromUtf8("€x");
-        QTest::newRow("fallback that is a hex byte") << QByteArray("\\u1046\\'c6 ok") << QString::fromUtf8("Жok");
+        QTest::newRow("fallback that is a hex byte") << QByteArray("\\u1046\\'c6ok") << QString::fromUtf8("Жok");
         QTest::newRow("no fallback") << QByteArray("\\uc0\\u1046\\u1047") << QString::fromUtf8("ЖЗ");
         QTest::newRow("surrogate pair") << QByteArray("\\u-10179?\\u-8704?") << QString::fromUtf8("😀");
         QTest::newRow("uc ends with its group") << QByteArray("{\\uc2 a}\\u1046?b") << QString::fromUtf8("aЖb");

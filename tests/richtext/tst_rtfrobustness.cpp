@@ -20,39 +20,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("rtf");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("pictures");
         const QByteArray png = fixtures::hex(fixtures::encoded(fixtures::sampleImage(8, 8), "PNG"));
-        QTest::newRow("missing closing braces") << QByteArray("{\\rtf1{\\b a{\\i b") << "ab";
-        QTest::newRow("extra closing braces") << QByteArray("}}{\\rtf1 a}}}") << "a";
-        QTest::newRow("text after the document") << QByteArray("{\\rtf1 a}b") << "a";
-        QTest::newRow("no rtf header") << QByteArray("plain words") << "plain words";
+        QTest::newRow("missing closing braces") << QByteArray("{\\rtf1{\\b a{\\i b") << "ab" << 0;
+        QTest::newRow("extra closing braces") << QByteArray("}}{\\rtf1 a}}}") << "a" << 0;
+        QTest::newRow("text after the document") << QByteArray("{\\rtf1 a}b") << "a" << 0;
+        QTest::newRow("no rtf header") << QByteArray("plain words") << "plain words" << 0;
         QTest::newRow("cut in a hex picture")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.left(png.size() / 2))
-            << QString(u"a\uFFFC");
-        QTest::newRow("odd number of hex digits")
-            << QByteArray("{\\rtf1 a{\\pict\\pngblip " + png + "f}b}") << QString(u"a\uFFFCb");
-        QTest::newRow("bin longer than the data") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xyz") << QString(u"a\uFFFC");
-        QTest::newRow("negative bin") << QByteArray("{\\rtf1 a{\\pict\\bin-5 }b}") << QString(u"a\uFFFCb");
-        QTest::newRow("cut in a control word") << QByteArray("{\\rtf1 a\\pa") << "a";
-        QTest::newRow("cut in a hex byte") << QByteArray("{\\rtf1 a\\'c") << "ac";
+            << QByteArray("{\\rtf1 a{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.left(png.size() / 2)) << "a" << 1;
+        QTest::newRow("odd number of hex digits") << QByteArray("{\\rtf1 a{\\pict\\pngblip " + png + "f}b}") << "ab" << 1;
+        QTest::newRow("bin longer than the data") << QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin999999 xyz") << "a" << 1;
+        QTest::newRow("negative bin") << QByteArray("{\\rtf1 a{\\pict\\bin-5 }b}") << "ab" << 1;
+        QTest::newRow("cut in a control word") << QByteArray("{\\rtf1 a\\pa") << "a" << 0;
+        QTest::newRow("cut in a hex byte") << QByteArray("{\\rtf1 a\\'c") << "ac" << 0;
         QTest::newRow("huge parameters")
-            << QByteArray("{\\rtf1\\fs999999999\\li-99999999999\\uc99999 a\\u99999999 bcdef}") << QString(u"a\uFFFF");
-        QTest::newRow("cell outside any table") << QByteArray("{\\rtf1 a\\cell b\\row c}") << "a\tb\r\nc";
-        QTest::newRow("row without cells") << QByteArray("{\\rtf1 a\\row b}") << "ab";
+            << QByteArray("{\\rtf1\\fs999999999\\li-99999999999\\uc99999 a\\u99999999 bcdef}") << "a" << 0;
+        QTest::newRow("cell outside any table") << QByteArray("{\\rtf1 a\\cell b\\row c}") << "a\tb\r\nc" << 0;
+        QTest::newRow("row without cells") << QByteArray("{\\rtf1 a\\row b}") << "a\r\nb" << 0;
         QTest::newRow("huge picture goal")
-            << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal2147483647 00}}") << QString(u"\uFFFC");
-        QTest::newRow("star without destination") << QByteArray("{\\rtf1 a\\*b}") << "ab";
-        QTest::newRow("nul bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QString(u"a\0b", 3);
+            << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picwgoal2147483647\\pichgoal2147483647 00}}") << "" << 1;
+        QTest::newRow("star without destination") << QByteArray("{\\rtf1 a\\*b}") << "ab" << 0;
+        QTest::newRow("control bytes are dropped") << QByteArray("{\\rtf1 a\0\x01\x1f" "b}", 13) << "ab" << 0;
     }
 
     void damagedInput()
     {
         QFETCH(QByteArray, rtf);
         QFETCH(QString, expected);
+        QFETCH(int, pictures);
         QTextDocument doc;
         richtext::readRtf(rtf, doc);
         QCOMPARE(richtext::plainText(doc), expected);
+        const QList<QTextImageFormat> images = fixtures::images(doc);
+        QCOMPARE(images.size(), pictures);
+        for (const QTextImageFormat &image : images) {
+            QVERIFY(image.width() >= 1 && image.width() <= 20000);
+            QVERIFY(image.height() >= 1 && image.height() <= 20000);
+        }
         // whatever was read can be written and read again
-        QCOMPARE(richtext::rtfPlainText(richtext::writeRtf(doc)), richtext::plainText(doc));
+        QCOMPARE(richtext::rtfPlainText(richtext::writeRtf(doc)), expected);
     }
 
     void deepNesting_data()

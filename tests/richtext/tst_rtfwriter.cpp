@@ -147,7 +147,7 @@ private Q_SLOTS:
         QTest::newRow("above 32767 as negative \\u") << QString(QChar(0xF0B7)) << QByteArray("\\u-3913?");
         QTest::newRow("reserved characters") << QStringLiteral("{a}\\") << QByteArray("\\{a\\}\\\\");
         QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
-        QTest::newRow("no-break space") << QString(u"a\u00A0b") << QByteArray("a\\~b");
+        QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00A0b") << QByteArray("a\\~b");
     }
 
     void writtenHeaderAndEncoding()
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY2(rtf.contains(expected), rtf.constData());
         for (char c : rtf)
             QVERIFY(static_cast<unsigned char>(c) < 0x80);
-        QCOMPARE(read(rtf)->toPlainText(), text);
+        QCOMPARE(richtext::plainText(*read(rtf)), text);
     }
 
     void colourTableListsEachColourOnce()
