@@ -19,6 +19,8 @@ struct Command {
 
 // Each command group lives in its own file.
 QVector<Command> testCommands();
+QVector<Command> dbCommands();
+QVector<Command> resultsCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

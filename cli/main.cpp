@@ -11,6 +11,8 @@ QVector<Command> allCommands()
 {
     QVector<Command> commands;
     commands += testCommands();
+    commands += dbCommands();
+    commands += resultsCommands();
     return commands;
 }
 
