@@ -81,7 +81,7 @@ void RtfDocumentBuilder::flush()
     if (m_run.isEmpty())
         return;
     m_cursor.insertText(m_run, charFormat(m_runProps));
-    m_run.clear();
+    m_run.resize(0);  // keeps the buffer for the next run
 }
 
 QTextCharFormat RtfDocumentBuilder::charFormat(const CharProps &chr)

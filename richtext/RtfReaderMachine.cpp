@@ -391,9 +391,11 @@ bool RtfReaderMachine::handleDocumentWord(Kw kw, const RtfToken &token)
             m_tables.ansiCodePage = codepages::CodePage::Windows1252;
         else if (token.param == 1251)
             m_tables.ansiCodePage = codepages::CodePage::Windows1251;
+        m_codePageFont = kNoFont;
         return true;
     case Kw::DefaultFont:
         m_tables.defaultFont = param(token);
+        m_codePageFont = kNoFont;
         return true;
     case Kw::UnicodeSkip:
         state().unicodeSkip = qBound(0, param(token, 1), kMaxUnicodeSkip);
@@ -762,7 +764,7 @@ void RtfReaderMachine::handleText(QByteArrayView bytes)
     case Destination::Body:
         if (!s.chr.hidden)
             codepages::appendDecoded(m_builder.textBuffer(s.chr, s.para),
-                                     m_tables.codePageOf(s.chr.font), bytes.data(), bytes.size());
+                                     codePageOf(s.chr.font), bytes.data(), bytes.size());
         return;
     case Destination::FontTable:
         fontTableText(bytes);
@@ -778,7 +780,7 @@ void RtfReaderMachine::handleText(QByteArrayView bytes)
         return;
     default: {
         QString text;
-        codepages::appendDecoded(text, m_tables.codePageOf(s.chr.font), bytes.data(), bytes.size());
+        codepages::appendDecoded(text, codePageOf(s.chr.font), bytes.data(), bytes.size());
         appendToDestination(text);
         return;
     }
@@ -805,7 +807,7 @@ void RtfReaderMachine::appendByte(unsigned char b)
                                                    : codepages::CodePage::Windows1251, b));
         return;
     }
-    appendCharacter(codepages::toUnicode(m_tables.codePageOf(s.chr.font), b));
+    appendCharacter(codepages::toUnicode(codePageOf(s.chr.font), b));
 }
 
 void RtfReaderMachine::appendCharacter(char16_t c)
@@ -845,6 +847,15 @@ void RtfReaderMachine::appendToDestination(QStringView text)
     }
 }
 
+codepages::CodePage RtfReaderMachine::codePageOf(int font)
+{
+    if (font != m_codePageFont) {
+        m_codePageFont = font;
+        m_codePage = m_tables.codePageOf(font);
+    }
+    return m_codePage;
+}
+
 void RtfReaderMachine::fontTableText(QByteArrayView bytes)
 {
     for (char c : bytes) {
@@ -860,6 +871,7 @@ void RtfReaderMachine::finishFont()
     if (m_fontNumber >= 0) {
         m_font.name = m_font.name.trimmed();
         m_tables.fonts.insert(m_fontNumber, m_font);
+        m_codePageFont = kNoFont;
     }
     m_fontNumber = -1;
     m_font = {};

@@ -81,6 +81,7 @@ private:
     void pictureText(QByteArrayView bytes);
     void appendToDestination(QStringView text);
     void finishFont();
+    codepages::CodePage codePageOf(int font);
     void finishPicture();
     void applyStyle(int number, bool paragraph);
     QString hyperlinkTarget() const;
@@ -96,6 +97,10 @@ private:
     bool m_starPending = false;    // the last token was \*
     bool m_groupJustOpened = false;
     int m_skipCount = 0;           // fallback characters still to skip after \u
+
+    static constexpr int kNoFont = -2;
+    int m_codePageFont = kNoFont;  // the font whose code page m_codePage is
+    codepages::CodePage m_codePage = codepages::CodePage::Windows1251;
 
     FontDef m_font;
     int m_fontNumber = -1;
