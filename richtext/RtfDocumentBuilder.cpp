@@ -91,7 +91,7 @@ QTextCharFormat RtfDocumentBuilder::charFormat(const CharProps &chr)
             return format;
     }
     QTextCharFormat format;
-    if (const FontDef *font = m_tables.font(chr.font); font && !font->name.isEmpty())
+    if (const FontDef *font = m_tables.font(chr.font); font && !font->name.isEmpty() && !font->isSymbolFont())
         format.setFontFamilies(QStringList{font->name});
     if (chr.halfPoints > 0)
         format.setFontPointSize(chr.halfPoints / 2.0);

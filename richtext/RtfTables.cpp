@@ -20,6 +20,8 @@ codepages::CodePage RtfTables::codePageOf(int index) const
         return codepages::CodePage::Windows1251;
     case 0:
         return codepages::CodePage::Windows1252;
+    case 2:
+        return def->isSymbolFont() ? codepages::CodePage::SymbolFont : codepages::CodePage::PrivateFont;
     default:
         return ansiCodePage;
     }

@@ -14,6 +14,10 @@ namespace richtext {
 struct FontDef {
     QString name;
     int charset = 1;  // \fcharset; 1 (DEFAULT_CHARSET): the document's code page
+
+    // Text in the Symbol font is read as the Unicode characters it draws, so it needs the
+    // font no more.
+    bool isSymbolFont() const { return charset == 2 && name.startsWith(u"Symbol", Qt::CaseInsensitive); }
 };
 
 struct ListLevelDef {

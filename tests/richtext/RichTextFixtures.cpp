@@ -32,7 +32,7 @@ QByteArray richEdit(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl{\\f0\\fswiss\\fcharset204"
            "{\\*\\fname Arial;}Arial CYR;}{\\f1\\froman\\fcharset0 Times New Roman;}"
-           "{\\f2\\fnil\\fcharset2 Symbol;}}\r\n"
+           "{\\f2\\fnil\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset2 Wingdings;}}\r\n"
            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
            "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 " +
            body + "\r\n}\r\n";

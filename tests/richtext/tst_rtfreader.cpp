@@ -90,6 +90,8 @@ private Q_SLOTS:
                                         << QVariant(int(QTextCharFormat::AlignNormal));
         QTest::newRow("size in half-points") << QByteArray("\\fs28 x") << "x" << "size" << QVariant(14.0);
         QTest::newRow("font family") << QByteArray("\\f1 x") << "x" << "family" << QVariant("Times New Roman");
+        QTest::newRow("Symbol font is not kept") << QByteArray("\\f2 a") << QString::fromUtf8("α") << "family"
+                                                 << QVariant(QString());
         QTest::newRow("rich-edit font name") << QByteArray("x") << "x" << "family" << QVariant("Arial CYR");
         QTest::newRow("text colour") << QByteArray("\\cf1 x") << "x" << "foreground" << QVariant(QColor(Qt::red));
         QTest::newRow("highlight") << QByteArray("\\highlight2 x") << "x" << "background"
@@ -210,6 +212,10 @@ private Q_SLOTS:
             << QString::fromUtf8("—–•‘’“” ");
         QTest::newRow("optional hyphen is not shown") << QByteArray("ab\\-cd") << "abcd";
         QTest::newRow("tab") << QByteArray("a\\tab b") << "a\tb";
+        QTest::newRow("Symbol font draws Greek and signs") << QByteArray("{\\f2 a\\'b3p\\'b4\\'d6}2")
+                                                           << QString::fromUtf8("α≥π×√2");
+        QTest::newRow("other symbol fonts map to private use") << QByteArray("{\\f3\\'fc}")
+                                                               << QString::fromUtf16(u"\uF0FC");
     }
 
     void textEncodings()
