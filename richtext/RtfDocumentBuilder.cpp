@@ -214,6 +214,28 @@ void RtfDocumentBuilder::applyColumnWidths()
     m_table->setFormat(format);
 }
 
+// Cells that the row definition marks as merged into the cell before them or above them.
+void RtfDocumentBuilder::applyMerges()
+{
+    const int columns = qMin(int(m_row.merges.size()), m_table->columns());
+    int first = -1;
+    for (int column = 0; column <= columns; ++column) {
+        const uint8_t merge = column < columns ? m_row.merges[column] : 0;
+        if (merge & TableRowDef::MergeNext)
+            continue;
+        if (first >= 0 && column - first > 1)
+            m_table->mergeCells(m_tableRow, first, 1, column - first);
+        first = column;
+    }
+    for (int column = 0; column < columns && m_tableRow > 0; ++column) {
+        if (!(m_row.merges[column] & TableRowDef::MergeDownNext))
+            continue;
+        const QTextTableCell above = m_table->cellAt(m_tableRow - 1, column);
+        if (above.column() == column)
+            m_table->mergeCells(above.row(), column, m_tableRow - above.row() + 1, above.columnSpan());
+    }
+}
+
 void RtfDocumentBuilder::insertImage(const QTextImageFormat &format, const ParaProps &para)
 {
     beginContent(para);
@@ -245,6 +267,7 @@ void RtfDocumentBuilder::endRow()
     if (!m_table)
         return;
     flush();
+    applyMerges();
     m_breakPending = false;
     m_rowEnded = true;
 }

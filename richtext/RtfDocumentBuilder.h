@@ -19,7 +19,15 @@ namespace richtext {
 
 // The row that \trowd ... \cellx describes.
 struct TableRowDef {
+    enum Merge : uint8_t {
+        MergeFirst = 1,       // \clmgf: first of horizontally merged cells
+        MergeNext = 2,        // \clmrg
+        MergeDownFirst = 4,   // \clvmgf: top of vertically merged cells
+        MergeDownNext = 8,    // \clvmrg
+    };
     QList<int> cellRights;  // twips, from \cellx
+    QList<uint8_t> merges;  // per cell, Merge flags
+    uint8_t pendingMerge = 0;  // flags given before the cell's \cellx
     int left = 0;           // \trleft
     bool borders = false;
 };
@@ -51,6 +59,7 @@ private:
     void moveToCell(int row, int column);
     void enterCell();
     void applyColumnWidths();
+    void applyMerges();
     void applyBlock(const ParaProps &para);
     void applyList(const ParaProps &para, int indent);
     QTextCharFormat charFormat(const CharProps &chr);

@@ -78,7 +78,8 @@ Table buildTable()
         {"clbrdrt", Kw::Border}, {"clbrdrb", Kw::Border}, {"clbrdrl", Kw::Border},
         {"clbrdrr", Kw::Border}, {"trbrdrt", Kw::Border}, {"trbrdrb", Kw::Border},
         {"trbrdrl", Kw::Border}, {"trbrdrr", Kw::Border}, {"cell", Kw::Cell}, {"row", Kw::Row},
-        {"nestcell", Kw::NestedCell}, {"nestrow", Kw::NestedRow},
+        {"nestcell", Kw::NestedCell}, {"nestrow", Kw::NestedRow}, {"clmgf", Kw::MergeFirst},
+        {"clmrg", Kw::MergeNext}, {"clvmgf", Kw::MergeDownFirst}, {"clvmrg", Kw::MergeDownNext},
 
         {"pngblip", Kw::PngBlip}, {"jpegblip", Kw::JpegBlip}, {"dibitmap", Kw::DibBitmap},
         {"wmetafile", Kw::WindowsMetafile}, {"emfblip", Kw::EmfBlip},

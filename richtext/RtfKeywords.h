@@ -35,7 +35,8 @@ enum class Kw : uint16_t {
     Par, Line, Tab, Section, Page, EmDash, EnDash, Bullet, LeftQuote, RightQuote, LeftDoubleQuote,
     RightDoubleQuote, EmSpace, EnSpace,
     // tables
-    RowDefaults, CellRight, RowLeft, Border, Cell, Row, NestedCell, NestedRow,
+    RowDefaults, CellRight, RowLeft, Border, Cell, Row, NestedCell, NestedRow, MergeFirst,
+    MergeNext, MergeDownFirst, MergeDownNext,
     // pictures
     PngBlip, JpegBlip, DibBitmap, WindowsMetafile, EmfBlip, OtherPictureKind, PicWidth, PicHeight,
     PicGoalWidth, PicGoalHeight, PicScaleX, PicScaleY,

@@ -420,8 +420,23 @@ bool RtfReaderMachine::handleTableDefinitionWord(Kw kw, const RtfToken &token)
         row = {};
         return true;
     case Kw::CellRight:
-        if (row.cellRights.size() < kMaxCells)
+        if (row.cellRights.size() < kMaxCells) {
             row.cellRights.append(twips(token));
+            row.merges.append(row.pendingMerge);
+        }
+        row.pendingMerge = 0;
+        return true;
+    case Kw::MergeFirst:
+        row.pendingMerge |= TableRowDef::MergeFirst;
+        return true;
+    case Kw::MergeNext:
+        row.pendingMerge |= TableRowDef::MergeNext;
+        return true;
+    case Kw::MergeDownFirst:
+        row.pendingMerge |= TableRowDef::MergeDownFirst;
+        return true;
+    case Kw::MergeDownNext:
+        row.pendingMerge |= TableRowDef::MergeDownNext;
         return true;
     case Kw::RowLeft:
         row.left = twips(token);

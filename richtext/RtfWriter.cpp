@@ -222,6 +222,8 @@ void DocumentWriter::writeTable(const QTextTable *table)
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() == row && cell.column() == column)
                 writeCell(cell);
+            else
+                m_out += "\\pard\\intbl\\cell\r\n";  // a place that a merged cell covers
         }
         m_out += "\\row\r\n";
     }
@@ -243,8 +245,10 @@ void DocumentWriter::writeRowDefinition(const QTextTable *table, int row)
         else
             right += kPageTextWidthTwips / columns;
         const QTextTableCell cell = table->cellAt(row, column);
-        if (cell.column() + cell.columnSpan() - 1 > column)
-            continue;  // the cell spans further columns; its right edge comes later
+        if (cell.rowSpan() > 1)
+            m_out += cell.row() == row ? "\\clvmgf" : "\\clvmrg";
+        if (cell.columnSpan() > 1)
+            m_out += cell.column() == column ? "\\clmgf" : "\\clmrg";
         if (format.border() > 0)
             m_out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
                      "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";

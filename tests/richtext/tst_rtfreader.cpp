@@ -418,6 +418,25 @@ private Q_SLOTS:
         QCOMPARE(richtext::plainText(*doc), plain);
     }
 
+    void mergedCells()
+    {
+        // row 1: A spans two columns, C spans two rows; row 2: D, E, then the place C covers
+        const auto doc = read(richEdit(
+            "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\cellx3000\\intbl A\\cell\\cell C\\cell\\row"
+            "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\\intbl D\\cell E\\cell\\cell\\row\\pard after"));
+        const QList<QTextTable *> tables = fixtures::tables(*doc);
+        QCOMPARE(tables.size(), 1);
+        QTextTable *table = tables[0];
+        QCOMPARE(table->rows(), 2);
+        QCOMPARE(table->columns(), 3);
+        QCOMPARE(table->cellAt(0, 1).column(), 0);
+        QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+        QCOMPARE(table->cellAt(1, 2).row(), 0);
+        QCOMPARE(table->cellAt(0, 2).rowSpan(), 2);
+        QCOMPARE(table->cellAt(1, 1).firstCursorPosition().block().text(), QStringLiteral("E"));
+        QCOMPARE(richtext::plainText(*doc), QStringLiteral("A\tC\r\nD\tE\r\nafter"));
+    }
+
     void readingReplacesTheContentAndLeavesTheDocumentUnmodified()
     {
         QTextDocument doc;

@@ -84,6 +84,9 @@ private Q_SLOTS:
         QTest::newRow("table") << richEdit(
             "before\\par\\trowd\\clbrdrt\\brdrs\\cellx1500\\cellx4500\\pard\\intbl a\\cell {\\b b}\\par c\\cell\\row"
             "\\trowd\\cellx1500\\cellx4500\\pard\\intbl d\\cell e\\cell\\row\\pard after");
+        QTest::newRow("merged cells") << richEdit(
+            "\\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\clvmgf\\cellx3000\\intbl A\\cell\\cell C\\cell\\row"
+            "\\trowd\\cellx1000\\cellx2000\\clvmrg\\cellx3000\\intbl D\\cell E\\cell\\cell\\row\\pard after");
         QTest::newRow("table first") << richEdit("\\trowd\\cellx1500\\pard\\intbl a\\cell\\row\\pard after\\par");
         QTest::newRow("hyperlink") << richEdit(
             "see {\\field{\\*\\fldinst HYPERLINK \"http://example.com/x y\"}{\\fldrslt {\\ul\\cf2 here}}} now");
@@ -118,6 +121,28 @@ private Q_SLOTS:
         const QList<QTextLength> widths = tables[0]->format().columnWidthConstraints();
         QCOMPARE(widths.size(), 2);
         QCOMPARE(widths[1].rawValue(), 200.0);
+    }
+
+    void mergedCellsSurvive()
+    {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        QTextTable *table = cursor.insertTable(3, 3);
+        table->mergeCells(0, 0, 1, 2);
+        table->mergeCells(1, 2, 2, 1);
+        table->cellAt(1, 2).firstCursorPosition().insertText("tall");
+        table->cellAt(2, 1).firstCursorPosition().insertText("x");
+        const auto again = read(richtext::writeRtf(doc));
+        const QList<QTextTable *> tables = fixtures::tables(*again);
+        QCOMPARE(tables.size(), 1);
+        QTextTable *read = tables[0];
+        QCOMPARE(read->rows(), 3);
+        QCOMPARE(read->columns(), 3);
+        QCOMPARE(read->cellAt(0, 0).columnSpan(), 2);
+        QCOMPARE(read->cellAt(1, 2).rowSpan(), 2);
+        QCOMPARE(read->cellAt(1, 2).firstCursorPosition().block().text(), QStringLiteral("tall"));
+        QCOMPARE(read->cellAt(2, 1).firstCursorPosition().block().text(), QStringLiteral("x"));
+        QCOMPARE(richtext::plainText(*again), richtext::plainText(doc));
     }
 
     void pictureBytesSurvive()
