@@ -439,7 +439,7 @@ int runStress(QStringList args)
     }
     int failedWorkers = 0, killed = 0;
     QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
-    qint64 nextKill = 50 + random.bounded(150);
+    qint64 nextKill = 10 + random.bounded(50);
     for (bool running = true; running;) {
         running = false;
         for (Worker &w : pool) {
@@ -468,7 +468,7 @@ int runStress(QStringList args)
                 startWorker(victim, argumentsOf(victim.number));
                 running = true;
             }
-            nextKill = clock.elapsed() + 20 + random.bounded(200);
+            nextKill = clock.elapsed() + 10 + random.bounded(80);
         }
     }
     const double seconds = double(clock.elapsed()) / 1000.0;

@@ -16,6 +16,8 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
+#include <sys/file.h>
+
 using namespace fixtures;
 
 namespace {
@@ -110,6 +112,7 @@ private Q_SLOTS:
     void adminLookups();
     void heldLockMakesOthersWait();
     void staleLockIsRecovered();
+    void abandonedEmptyLockIsRecovered();
     void saveReplacesTheFileInOneStep();
 
 private:
@@ -417,6 +420,23 @@ void TestResultsDatabase::staleLockIsRecovered()
               "999999999\nkelvra\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     FolderLock lock(dir.path(), 2000);
     QVERIFY(QFileInfo::exists(FolderLock::lockFilePath(dir.path())));
+}
+
+void TestResultsDatabase::abandonedEmptyLockIsRecovered()
+{
+    QTemporaryDir dir;
+    const QString path = FolderLock::lockFilePath(dir.path());
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-10);
+    QVERIFY(empty.setFileTime(old, QFileDevice::FileModificationTime));
+    // While some program holds it, the empty file is a live lock.
+    QVERIFY(::flock(empty.handle(), LOCK_EX | LOCK_NB) == 0);
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, FolderLock(dir.path(), 300));
+    empty.close();
+    // Left behind by a killed program: taken well before the stale time has passed.
+    FolderLock lock(dir.path(), FolderLock::kStaleMs / 6);
+    QVERIFY(QFileInfo(path).size() > 0);
 }
 
 void TestResultsDatabase::saveReplacesTheFileInOneStep()
