@@ -1,6 +1,7 @@
 #include "richtext/RtfPictures.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImageReader>
 #include <QPainter>
 #include <QtEndian>
@@ -9,7 +10,9 @@ namespace richtext {
 namespace {
 
 constexpr double kMaxDisplayPixels = 20000;
-constexpr int kMaxPlaceholderPixels = 1024;
+constexpr int kMaxPlaceholderPixels = 128;  // a box is drawn this big at most and scaled up
+constexpr int kPlaceholderStep = 8;
+constexpr qint64 kMaxCompressedGrowth = 32;    // pixels per byte that RLE data may describe
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
 
 quint32 readU32(const QByteArray &data, qsizetype offset)
@@ -53,6 +56,22 @@ qsizetype dibBitsOffset(const QByteArray &dib)
     return headerSize + masks + 4 * qsizetype(colours);
 }
 
+// A header may claim any size; the image is made only if the data can hold its pixels.
+bool dibDataCoversPixels(const QByteArray &dib, qsizetype dataSize)
+{
+    const bool core = readU32(dib, 0) == 12;
+    const qint64 width = core ? readU16(dib, 4) : qint32(readU32(dib, 4));
+    const qint64 height = qAbs(core ? qint64(readU16(dib, 6)) : qint64(qint32(readU32(dib, 8))));
+    const int bits = readU16(dib, core ? 10 : 14);
+    const quint32 compression = core ? 0 : readU32(dib, 16);
+    if (width <= 0 || height <= 0 || bits <= 0 || bits > 32)
+        return false;
+    if (compression == 1 || compression == 2)  // RLE8, RLE4
+        return width * height <= kMaxCompressedGrowth * dataSize;
+    const qint64 stride = (width * bits + 31) / 32 * 4;
+    return stride * height <= dataSize;
+}
+
 QImage decodeBitmapLike(const PictureProps &props, const QByteArray &data)
 {
     switch (props.kind) {
@@ -90,15 +109,27 @@ QSizeF displaySize(const PictureProps &props, const QSize &pixels)
             qBound(1.0, natural.height() * sy, kMaxDisplayPixels)};
 }
 
+// Boxes are shared per size, and there are few sizes, so that many undecodable pictures
+// cost little memory.
 QImage placeholderImage(const QSizeF &size)
 {
-    const QSize pixels(qBound(2, qRound(size.width()), kMaxPlaceholderPixels),
-                       qBound(2, qRound(size.height()), kMaxPlaceholderPixels));
+    const double scale = qMin(1.0, kMaxPlaceholderPixels / qMax(size.width(), size.height()));
+    const auto side = [scale](double length) {
+        const int pixels = qRound(length * scale / kPlaceholderStep) * kPlaceholderStep;
+        return qBound(kPlaceholderStep, pixels, kMaxPlaceholderPixels);
+    };
+    const QSize pixels(side(size.width()), side(size.height()));
+    thread_local QHash<QPair<int, int>, QImage> boxes;
+    QImage &cached = boxes[{pixels.width(), pixels.height()}];
+    if (!cached.isNull())
+        return cached;
     QImage image(pixels, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setPen(Qt::gray);
     painter.drawRect(0, 0, pixels.width() - 1, pixels.height() - 1);
+    painter.end();
+    cached = image;
     return image;
 }
 
@@ -169,7 +200,7 @@ QImage imageFromDib(const QByteArray &dib)
         headerSize != 108 && headerSize != 124)
         return {};
     const qsizetype bitsOffset = dibBitsOffset(dib);
-    if (bitsOffset > dib.size())
+    if (bitsOffset > dib.size() || !dibDataCoversPixels(dib, dib.size() - bitsOffset))
         return {};
     QByteArray file("BM");
     file.resize(14);

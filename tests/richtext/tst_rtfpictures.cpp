@@ -6,6 +6,7 @@
 
 #include <QTextDocument>
 #include <QUrl>
+#include <QtEndian>
 
 using fixtures::images;
 using fixtures::read;
@@ -124,9 +125,49 @@ private Q_SLOTS:
         QCOMPARE(pictures.size(), 1);
         QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(100, 50));
         const QImage box = resourceImage(*doc, pictures[0]);
-        QCOMPARE(box.size(), QSize(100, 50));
-        QVERIFY(QColor(box.pixel(0, 0)) != QColor(box.pixel(50, 25)));  // a frame around a blank box
+        QVERIFY(box.width() <= 128 && box.height() <= 128);
+        QCOMPARE(qRound(double(box.width()) / box.height()), 2);
+        const QPoint centre(box.width() / 2, box.height() / 2);
+        QVERIFY(QColor(box.pixel(0, 0)) != QColor(box.pixel(centre)));  // a frame around a blank box
         QCOMPARE(pictures[0].property(richtext::OriginalPictureData).toByteArray(), QByteArray::fromHex(hexData));
+    }
+
+    void placeholdersOfOneSizeShareTheirPixels()
+    {
+        QByteArray body;
+        for (int i = 0; i < 3; ++i)
+            body += "{\\pict\\wbitmap0\\picwgoal30000\\pichgoal30000 00}";
+        const auto doc = read(richEdit(body));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 3);
+        QCOMPARE(pictures[2].width(), 2000.0);
+        const QImage first = resourceImage(*doc, pictures[0]);
+        QCOMPARE(first.size(), QSize(128, 128));
+        QCOMPARE(resourceImage(*doc, pictures[2]).constBits(), first.constBits());
+    }
+
+    void bitmapHeaderClaimingMorePixelsThanItsData_data()
+    {
+        QTest::addColumn<QByteArray>("dib");
+        QByteArray header = fixtures::dib(fixtures::sampleImage(8, 6)).left(40);
+        QByteArray huge = header;
+        qToLittleEndian<qint32>(4000, huge.data() + 4);  // under the image reader's own limit
+        qToLittleEndian<qint32>(4000, huge.data() + 8);
+        QTest::newRow("uncompressed") << huge + QByteArray(64, '\0');
+        QByteArray rle = huge;
+        qToLittleEndian<quint16>(8, rle.data() + 14);
+        qToLittleEndian<quint32>(1, rle.data() + 16);
+        QTest::newRow("run-length encoded") << rle + QByteArray(1024 + 64, '\0');
+        QTest::newRow("negative size") << [header]() mutable {
+            qToLittleEndian<qint32>(-5, header.data() + 4);
+            return header + QByteArray(64, '\0');
+        }();
+    }
+
+    void bitmapHeaderClaimingMorePixelsThanItsData()
+    {
+        QFETCH(QByteArray, dib);
+        QVERIFY(richtext::imageFromDib(dib).isNull());
     }
 
     void dibWithPalette()
