@@ -11,7 +11,7 @@ using Table = std::unordered_map<std::string_view, Kw>;
 Table buildTable()
 {
     return {
-        {"ansi", Kw::Ansi}, {"ansicpg", Kw::AnsiCodePage}, {"deff", Kw::DefaultFont},
+        {"ansicpg", Kw::AnsiCodePage}, {"deff", Kw::DefaultFont},
         {"uc", Kw::UnicodeSkip}, {"u", Kw::Unicode},
 
         {"fonttbl", Kw::FontTable}, {"colortbl", Kw::ColourTable}, {"stylesheet", Kw::StyleSheet},

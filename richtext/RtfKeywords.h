@@ -11,7 +11,7 @@ namespace richtext {
 enum class Kw : uint16_t {
     Unknown,
     // document
-    Ansi, AnsiCodePage, DefaultFont, UnicodeSkip, Unicode,
+    AnsiCodePage, DefaultFont, UnicodeSkip, Unicode,
     // destinations
     FontTable, ColourTable, StyleSheet, Info, Picture, ShapePicture, NonShapePicture, Shape,
     ShapeResult, Object, Result, Field, FieldInstruction, FieldResult, ListTable, List, ListLevel,

@@ -475,7 +475,6 @@ bool RtfReaderMachine::handleDefinitionWord(Kw kw, const RtfToken &token)
         if (dest != Destination::StyleSheet)
             return false;
         m_styleNumber = param(token);
-        m_styleIsParagraph = kw == Kw::ParaStyle;
         return true;
     case Kw::ListId:
         (dest == Destination::ListOverride ? m_overrideListId : m_listId) = param(token);

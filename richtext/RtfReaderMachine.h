@@ -109,7 +109,6 @@ private:
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colourSet = false;
     int m_styleNumber = -1;
-    bool m_styleIsParagraph = true;
     ListDef m_list;
     int m_listId = 0;
     int m_overrideListId = 0;

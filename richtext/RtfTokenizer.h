@@ -37,8 +37,6 @@ public:
     // (or at the end of the input). Costs no memory, however deep the group nests.
     void skipGroup();
 
-    qsizetype position() const { return m_pos; }
-
 private:
     RtfToken readControl();
     RtfToken readControlWord();
