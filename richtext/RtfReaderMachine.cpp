@@ -132,6 +132,12 @@ void RtfReaderMachine::run()
         case RtfToken::Type::Text:
             handleText(token.data);
             break;
+        case RtfToken::Type::HexBytes:
+            if (state().dest == Destination::Picture)
+                m_groupJustOpened = false;  // escaped bytes are no picture data
+            else
+                handleText(token.data);
+            break;
         case RtfToken::Type::Binary:
             handleBinary(token.data);
             break;
@@ -231,10 +237,6 @@ void RtfReaderMachine::handleSymbol(const RtfToken &token)
     case '*':
         m_starPending = atGroupStart;
         m_groupJustOpened = atGroupStart;
-        return;
-    case '\'':
-        if (token.hasParam)
-            appendByte(static_cast<unsigned char>(token.param));
         return;
     case '\\':
     case '{':

@@ -83,18 +83,37 @@ RtfToken RtfTokenizer::readControl()
     if (isLetter(c))
         return readControlWord();
 
+    if (c == '\'' && hexByteAt(m_pos - 1) >= 0)
+        return readHexBytes();
     ++m_pos;
     RtfToken token = tokenOf(RtfToken::Type::ControlSymbol);
     token.symbol = c;
-    if (c == '\'') {
-        const int high = m_pos < m_data.size() ? hexValue(m_data[m_pos]) : -1;
-        const int low = m_pos + 1 < m_data.size() ? hexValue(m_data[m_pos + 1]) : -1;
-        if (high >= 0 && low >= 0) {
-            m_pos += 2;
-            token.param = high * 16 + low;
-            token.hasParam = true;
-        }
+    return token;
+}
+
+// The byte of a \'hh escape starting at pos, or -1.
+int RtfTokenizer::hexByteAt(qsizetype pos) const
+{
+    if (pos + 4 > m_data.size())
+        return -1;
+    if (m_data[pos] != '\\' || m_data[pos + 1] != '\'')
+        return -1;
+    const int high = hexValue(m_data[pos + 2]);
+    const int low = hexValue(m_data[pos + 3]);
+    return high >= 0 && low >= 0 ? high * 16 + low : -1;
+}
+
+// Text in a code page is mostly \'hh escapes one after another; they come as one token.
+RtfToken RtfTokenizer::readHexBytes()
+{
+    m_hexBytes.resize(0);
+    --m_pos;  // back to the backslash
+    for (int byte = hexByteAt(m_pos); byte >= 0; byte = hexByteAt(m_pos)) {
+        m_hexBytes.append(char(byte));
+        m_pos += 4;
     }
+    RtfToken token = tokenOf(RtfToken::Type::HexBytes);
+    token.data = m_hexBytes;
     return token;
 }
 

@@ -11,8 +11,9 @@ struct RtfToken {
         GroupStart,     // {
         GroupEnd,       // }
         ControlWord,    // \name or \nameN; name holds the letters
-        ControlSymbol,  // \x for a non-letter x; symbol holds x (\'hh gives '\'' and param = byte)
+        ControlSymbol,  // \x for a non-letter x; symbol holds x (a damaged \'h gives '\'')
         Text,           // a run of plain bytes (no backslash, brace, CR or LF)
+        HexBytes,       // the bytes of consecutive \'hh escapes
         Binary,         // the data of \binN
     };
 
@@ -40,11 +41,14 @@ public:
 private:
     RtfToken readControl();
     RtfToken readControlWord();
+    RtfToken readHexBytes();
     RtfToken readText();
     RtfToken readBinary(int length);
+    int hexByteAt(qsizetype pos) const;
 
     QByteArrayView m_data;
     qsizetype m_pos = 0;
+    QByteArray m_hexBytes;  // the data of the last HexBytes token
 };
 
 }  // namespace richtext

@@ -203,6 +203,8 @@ private Q_SLOTS:
         QTest::newRow("unicode with two fallbacks") << QByteArray("\\uc2\\u8364\\'80\\'80x")
                                                     << QString::fromUtf8("€x");
         QTest::newRow("fallback that is a hex byte") << QByteArray("\\u1046\\'c6ok") << QString::fromUtf8("Жok");
+        QTest::newRow("fallback at the start of hex bytes") << QByteArray("\\u1046\\'c6\\'e0\\'e1")
+                                                            << QString::fromUtf8("Жаб");
         QTest::newRow("no fallback") << QByteArray("\\uc0\\u1046\\u1047") << QString::fromUtf8("ЖЗ");
         QTest::newRow("surrogate pair") << QByteArray("\\u-10179?\\u-8704?") << QString::fromUtf8("😀");
         QTest::newRow("uc ends with its group") << QByteArray("{\\uc2 a}\\u1046?b") << QString::fromUtf8("aЖb");

@@ -7,7 +7,7 @@ using richtext::RtfTokenizer;
 
 namespace {
 
-// Tokens written compactly: "{", "}", "\\name", "\\name=N", "sym:x", "hex:NN", "text:...",
+// Tokens written compactly: "{", "}", "\\name", "\\name=N", "sym:x", "hex:HHHH", "text:...",
 // "bin:...".
 QStringList describe(const QByteArray &rtf)
 {
@@ -29,10 +29,10 @@ QStringList describe(const QByteArray &rtf)
                        (t.hasParam ? "=" + QString::number(t.param) : QString());
             break;
         case RtfToken::Type::ControlSymbol:
-            if (t.symbol == '\'')
-                out << (t.hasParam ? "hex:" + QString::number(t.param, 16) : QStringLiteral("hex:bad"));
-            else
-                out << "sym:" + QString(QLatin1Char(t.symbol));
+            out << "sym:" + QString(QLatin1Char(t.symbol));
+            break;
+        case RtfToken::Type::HexBytes:
+            out << "hex:" + QString::fromLatin1(t.data.toByteArray().toHex());
             break;
         case RtfToken::Type::Text:
             out << "text:" + QString::fromLatin1(t.data.toByteArray());
@@ -69,8 +69,12 @@ private Q_SLOTS:
             << QByteArray("\\li-x") << QStringList{"\\li", "text:-x"};
         QTest::newRow("control symbols") << QByteArray("\\{\\}\\\\\\~\\*")
                                          << QStringList{"sym:{", "sym:}", "sym:\\", "sym:~", "sym:*"};
-        QTest::newRow("hex byte") << QByteArray("\\'cf\\'F0") << QStringList{"hex:cf", "hex:f0"};
-        QTest::newRow("hex byte cut off") << QByteArray("\\'c") << QStringList{"hex:bad", "text:c"};
+        QTest::newRow("hex bytes in a row") << QByteArray("\\'cf\\'F0ab") << QStringList{"hex:cff0", "text:ab"};
+        QTest::newRow("hex bytes around a word") << QByteArray("\\'cf\\b\\'f0")
+                                                 << QStringList{"hex:cf", "\\b", "hex:f0"};
+        QTest::newRow("hex byte cut off") << QByteArray("\\'c") << QStringList{"sym:'", "text:c"};
+        QTest::newRow("hex byte with a bad digit") << QByteArray("\\'cf\\'zz")
+                                                   << QStringList{"hex:cf", "sym:'", "text:zz"};
         QTest::newRow("line ends are not text")
             << QByteArray("ab\r\ncd\n") << QStringList{"text:ab", "text:cd"};
         QTest::newRow("binary data may hold braces")
