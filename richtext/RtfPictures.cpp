@@ -1,5 +1,7 @@
 #include "richtext/RtfPictures.h"
 
+#include "richtext/RtfMetafile.h"
+
 #include <QBuffer>
 #include <QHash>
 #include <QImageReader>
@@ -12,7 +14,8 @@ namespace {
 constexpr double kMaxDisplayPixels = 20000;
 constexpr int kMaxPlaceholderPixels = 128;  // a box is drawn this big at most and scaled up
 constexpr int kPlaceholderStep = 8;
-constexpr qint64 kMaxCompressedGrowth = 32;    // pixels per byte that RLE data may describe
+constexpr qint64 kMaxCompressedGrowth = 32;
+constexpr double kMaxDrawnPixels = 1024;       // longest side of a drawn vector picture    // pixels per byte that RLE data may describe
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
 
 quint32 readU32(const QByteArray &data, qsizetype offset)
@@ -218,7 +221,34 @@ QImage bitmapInMetafile(const QByteArray &data, BlipKind kind)
     return kind == BlipKind::Emf ? emfBitmap(data) : wmfBitmap(data);
 }
 
-DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data)
+namespace {
+
+// A vector metafile drawn into an image, if the budget allows.
+bool drawMetafile(const PictureProps &props, const QByteArray &data, PictureBudget &budget,
+                  DecodedPicture &picture)
+{
+    if (props.kind != BlipKind::Wmf)
+        return false;
+    const QSizeF frame = windowsMetafileFrame(data).size();
+    const QSizeF display = displaySize(props, QSize(qRound(qAbs(frame.width())), qRound(qAbs(frame.height()))));
+    const double scale = qMin(2.0, kMaxDrawnPixels / qMax(display.width(), display.height()));
+    const QSize pixels(qMax(1, qRound(display.width() * scale)), qMax(1, qRound(display.height() * scale)));
+    const qint64 cost = qint64(pixels.width()) * pixels.height();
+    if (cost > budget.pixels)
+        return false;
+    const QImage image = renderWindowsMetafile(data, pixels);
+    if (image.isNull())
+        return false;
+    budget.pixels -= cost;
+    picture.resource = image;
+    picture.displaySize = display;
+    picture.keepOriginal = true;
+    return true;
+}
+
+}  // namespace
+
+DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data, PictureBudget &budget)
 {
     DecodedPicture picture;
     if (props.kind == BlipKind::Png || props.kind == BlipKind::Jpeg) {
@@ -235,9 +265,12 @@ DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data)
         picture.displaySize = displaySize(props, image.size());
         return picture;
     }
+    if (drawMetafile(props, data, budget, picture))
+        return picture;
     picture.displaySize = displaySize(props, QSize(32, 32));
     picture.resource = placeholderImage(picture.displaySize);
     picture.placeholder = true;
+    picture.keepOriginal = true;
     return picture;
 }
 

@@ -28,11 +28,19 @@ struct PictureProps {
 struct DecodedPicture {
     QVariant resource;     // QByteArray (PNG or JPEG as stored) or QImage
     QSizeF displaySize;    // pixels at 96 dpi
-    bool placeholder = false;  // the picture could not be decoded; resource is a framed box
+    bool placeholder = false;   // the picture could not be decoded; resource is a framed box
+    bool keepOriginal = false;  // the resource stands in for data a writer should give back
 };
 
-// Never fails: a picture that cannot be decoded becomes a placeholder of its size.
-DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data);
+// What drawing vector pictures may still cost one document, in pixels, so that many or huge
+// drawings cannot exhaust memory; past it they become placeholders.
+struct PictureBudget {
+    qint64 pixels = 32 * 1024 * 1024;
+};
+
+// Never fails: a picture that cannot be decoded becomes a placeholder of its size. Windows
+// metafiles that draw lines and text (formulas) are drawn at twice their display size.
+DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data, PictureBudget &budget);
 
 // A device-independent bitmap (BITMAPINFOHEADER, colours, bits) as an image.
 QImage imageFromDib(const QByteArray &dib);

@@ -933,14 +933,14 @@ void RtfReaderMachine::finishPicture()
 {
     if (state().dest != Destination::Body)
         return;
-    const DecodedPicture picture = decodePicture(m_picture, m_pictureData);
+    const DecodedPicture picture = decodePicture(m_picture, m_pictureData, m_pictureBudget);
     const QString name = QStringLiteral("rtfimage://%1").arg(++m_pictureCount);
     m_doc.addResource(QTextDocument::ImageResource, QUrl(name), picture.resource);
     QTextImageFormat format;
     format.setName(name);
     format.setWidth(picture.displaySize.width());
     format.setHeight(picture.displaySize.height());
-    if (picture.placeholder && !m_picture.kindWord.isEmpty())
+    if (picture.keepOriginal && !m_picture.kindWord.isEmpty())
         keepOriginalPicture(format, m_picture, m_pictureData);
     m_builder.insertImage(format, state().para);
     m_pictureData.clear();

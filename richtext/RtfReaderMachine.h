@@ -120,6 +120,7 @@ private:
     QByteArray m_pictureData;
     int m_hexHigh = -1;
     int m_pictureCount = 0;
+    PictureBudget m_pictureBudget;
 };
 
 }  // namespace richtext

@@ -143,6 +143,50 @@ QByteArray wmfWithBitmap(const QByteArray &dibBytes)
     return wmf;
 }
 
+namespace {
+
+void putRecord(QByteArray &wmf, quint16 function, std::initializer_list<qint16> words,
+               const QByteArray &extra = {})
+{
+    const QByteArray padded = extra.size() % 2 ? extra + '\0' : extra;
+    putU32(wmf, quint32(3 + words.size() + padded.size() / 2));
+    putU16(wmf, function);
+    for (qint16 w : words)
+        putU16(wmf, quint16(w));
+    wmf += padded;
+}
+
+}  // namespace
+
+QByteArray wmfDrawing()
+{
+    QByteArray wmf;
+    putU16(wmf, 1);
+    putU16(wmf, 9);
+    putU16(wmf, 0x0300);
+    putU32(wmf, 0);
+    putU16(wmf, 3);
+    putU32(wmf, 0);
+    putU16(wmf, 0);
+    putRecord(wmf, 0x020B, {0, 0});                      // SetWindowOrg y, x
+    putRecord(wmf, 0x020C, {50, 100});                   // SetWindowExt y, x
+    putRecord(wmf, 0x02FA, {0, 2, 0, 0x00FF, 0});        // CreatePen solid, width 2, red
+    putRecord(wmf, 0x012D, {0});                         // SelectObject
+    putRecord(wmf, 0x0214, {0, 0});                      // MoveTo y, x
+    putRecord(wmf, 0x0213, {50, 100});                   // LineTo y, x
+    putRecord(wmf, 0x02FC, {0, 0, 0x00FF, 0});           // CreateBrush solid, blue
+    putRecord(wmf, 0x012D, {1});
+    putRecord(wmf, 0x041B, {20, 95, 5, 60});             // Rectangle bottom, right, top, left
+    QByteArray face("Arial");
+    face.resize(32, '\0');
+    putRecord(wmf, 0x02FB, {-20, 0, 0, 0, 700}, QByteArray("\0\0\0\xcc\0\0\0\0", 8) + face);
+    putRecord(wmf, 0x012D, {2});
+    putRecord(wmf, 0x0209, {0, 0x00FF});                 // SetTextColor blue
+    putRecord(wmf, 0x0521, {1, qint16(0x00c6), 15, 5});  // TextOut "\xc6" with its top at x 5, y 15
+    putRecord(wmf, 0x0000, {});
+    return wmf;
+}
+
 QByteArray emfWithBitmap(const QByteArray &dibBytes)
 {
     const quint32 headerSize = quint32(dibBytes.size() > 40 ? 40 : dibBytes.size());

@@ -33,6 +33,10 @@ QByteArray hex(const QByteArray &bytes);
 QByteArray dib(const QImage &image);
 // A Windows metafile whose only drawing is a META_STRETCHDIB of dibBytes.
 QByteArray wmfWithBitmap(const QByteArray &dibBytes);
+// A Windows metafile in a 100 x 50 window that draws a red line from (0,0) to (100,50) and
+// a blue filled rectangle from (60,5) to (95,20), then a blue "\xc6" (Ж) in a Cyrillic font
+// 20 units high with its top left at (5,15).
+QByteArray wmfDrawing();
 // An enhanced metafile whose only drawing is an EMR_STRETCHDIBITS of dibBytes.
 QByteArray emfWithBitmap(const QByteArray &dibBytes);
 

@@ -66,6 +66,28 @@ private Q_SLOTS:
         QVERIFY(looksLikeSample(resourceImage(*doc, pictures[0]).convertToFormat(QImage::Format_RGB32)));
     }
 
+    void vectorMetafileIsDrawn()
+    {
+        const auto doc = read(richEdit("{\\pict\\wmetafile8\\picwgoal1500\\pichgoal750 " +
+                                       fixtures::hex(fixtures::wmfDrawing()) + "}"));
+        const QList<QTextImageFormat> pictures = images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(100, 50));
+        const QImage drawing = resourceImage(*doc, pictures[0]);
+        QCOMPARE(drawing.size(), QSize(200, 100));  // twice the display size
+        const auto colourAt = [&drawing](int x, int y) { return QColor::fromRgba(drawing.pixel(x, y)); };
+        QVERIFY(colourAt(100, 50).red() > 200 && colourAt(100, 50).blue() < 60);   // on the line
+        QCOMPARE(colourAt(154, 24), QColor(Qt::blue));                              // in the rectangle
+        QCOMPARE(colourAt(40, 90).alpha(), 0);                                      // nothing drawn
+        int textPixels = 0;
+        for (int y = 30; y < 70; ++y)
+            for (int x = 10; x < 40; ++x)
+                textPixels += colourAt(x, y).blue() > 128 && colourAt(x, y).alpha() > 128;
+        QVERIFY(textPixels > 20);
+        // the drawing keeps the metafile for writing
+        QCOMPARE(pictures[0].property(richtext::OriginalPictureData).toByteArray(), fixtures::wmfDrawing());
+    }
+
     void jpegKeepsItsBytes()
     {
         const QByteArray jpeg = fixtures::encoded(fixtures::sampleImage(16, 16), "JPEG");

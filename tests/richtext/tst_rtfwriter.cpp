@@ -155,12 +155,21 @@ private Q_SLOTS:
         QCOMPARE(again->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray(), png);
     }
 
-    void undecodablePictureIsWrittenAsItCame()
+    void metafileIsWrittenAsItCame_data()
     {
-        const QByteArray written = richtext::writeRtf(*read(richEdit("{\\pict\\wmetafile8\\picwgoal300\\pichgoal300 "
-                                                                     "0100090000ab}")));
+        QTest::addColumn<QByteArray>("hexData");
+        QTest::newRow("undecodable") << QByteArray("0100090000ab");
+        QTest::newRow("drawn") << fixtures::hex(fixtures::wmfDrawing());
+    }
+
+    void metafileIsWrittenAsItCame()
+    {
+        QFETCH(QByteArray, hexData);
+        const QByteArray written =
+            richtext::writeRtf(*read(richEdit("{\\pict\\wmetafile8\\picwgoal300\\pichgoal300 " + hexData + "}")));
         QVERIFY(written.contains("\\wmetafile8"));
-        QVERIFY(written.contains("0100090000ab"));
+        QVERIFY(!written.contains("\\pngblip"));
+        QVERIFY(QByteArray(written).replace("\r\n", "").contains(hexData));
     }
 
     void writtenHeaderAndEncoding_data()
