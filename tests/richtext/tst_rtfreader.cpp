@@ -5,6 +5,7 @@
 #include "richtext/PlainText.h"
 #include "richtext/RtfReader.h"
 
+#include <QFile>
 #include <QTextBlock>
 #include <QTextList>
 #include <QTextTable>
@@ -365,6 +366,37 @@ private Q_SLOTS:
         QCOMPARE(pictures.size(), 1);  // the \nonshppict alternative is not shown
         QCOMPARE(pictures[0].width(), 20.0);
         QCOMPARE(doc->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray(), png);
+    }
+
+    // Written by LibreOffice Writer 7.4 (RTF export of a small document with a centred
+    // paragraph, a bullet list, a table, a hyperlink and a 4 x 4 PNG).
+    void libreOfficeDocument()
+    {
+        QFile file(QStringLiteral(RICHTEXT_TEST_DATA "/libreoffice-writer.rtf"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto doc = read(file.readAll());
+        QCOMPARE(richtext::plainText(*doc),
+                 QString::fromUtf8("Вопрос жирный it red H2O\r\nОдин\r\nДва\r\nA1\tB1\r\nlink \r\n"));
+        const QTextBlock first = doc->begin();
+        QCOMPARE(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(formatOf(*doc, QString::fromUtf8("жирный")).fontWeight(), int(QFont::Bold));
+        QVERIFY(formatOf(*doc, "it").fontItalic());
+        QCOMPARE(formatOf(*doc, "red").foreground().color(), QColor(Qt::red));
+        QCOMPARE(formatOf(*doc, "2").verticalAlignment(), QTextCharFormat::AlignSubScript);
+        QCOMPARE(formatOf(*doc, "link").anchorHref(), QStringLiteral("http://example.com/"));
+        QTextList *list = blockOf(*doc, QString::fromUtf8("Один")).textList();
+        QVERIFY(list);
+        QCOMPARE(list->format().style(), QTextListFormat::ListDisc);
+        QCOMPARE(blockOf(*doc, QString::fromUtf8("Два")).textList(), list);
+        const QList<QTextTable *> tables = fixtures::tables(*doc);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables[0]->columns(), 2);
+        const QList<QTextImageFormat> pictures = fixtures::images(*doc);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QSizeF(pictures[0].width(), pictures[0].height()), QSizeF(40, 40));
+        const QImage image = QImage::fromData(
+            doc->resource(QTextDocument::ImageResource, QUrl(pictures[0].name())).toByteArray());
+        QCOMPARE(image.size(), QSize(4, 4));
     }
 
     void hyperlinkToABookmark()
