@@ -34,6 +34,20 @@ bool isBullet(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
+// Qt's generic family names mean nothing to Windows programs; they get the font Windows
+// shows for them.
+QString windowsFamily(const QString &family)
+{
+    if (family.isEmpty() || family.compare(u"Sans Serif", Qt::CaseInsensitive) == 0 ||
+        family.compare(u"sans-serif", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(kDefaultFontFamily);
+    if (family.compare(u"Serif", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Times New Roman");
+    if (family.compare(u"Monospace", Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Courier New");
+    return family;
+}
+
 // One run of writing: fonts and colours collected first, then the body in document order.
 class DocumentWriter
 {
@@ -87,8 +101,7 @@ QByteArray DocumentWriter::write()
 
 void DocumentWriter::collect()
 {
-    fontIndex(m_doc.defaultFont().family().isEmpty() ? QString::fromLatin1(kDefaultFontFamily)
-                                                     : m_doc.defaultFont().family());
+    fontIndex(windowsFamily(m_doc.defaultFont().family()));
     for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
         if (const QTextList *list = block.textList(); list && isBullet(list->format().style()))
             m_usesBullets = true;
@@ -130,10 +143,10 @@ QString DocumentWriter::familyOf(const QTextCharFormat &format) const
     if (format.hasProperty(QTextFormat::FontFamilies)) {
         const QStringList families = format.fontFamilies().toStringList();
         if (!families.isEmpty() && !families.front().isEmpty())
-            return families.front();
+            return windowsFamily(families.front());
     }
     if (format.hasProperty(QTextFormat::FontFamily))
-        return format.stringProperty(QTextFormat::FontFamily);
+        return windowsFamily(format.stringProperty(QTextFormat::FontFamily));
     return m_fonts.value(0);
 }
 

@@ -240,6 +240,28 @@ private Q_SLOTS:
         QCOMPARE(list->itemText(fixtures::blockOf(*again, "two")), QStringLiteral("2."));
     }
 
+    void genericFamiliesGetWindowsFonts_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("sans serif") << "Sans Serif" << "Arial";
+        QTest::newRow("serif") << "Serif" << "Times New Roman";
+        QTest::newRow("monospace") << "Monospace" << "Courier New";
+        QTest::newRow("a real font") << "DejaVu Serif" << "DejaVu Serif";
+    }
+
+    void genericFamiliesGetWindowsFonts()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, written);
+        QTextDocument doc;
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        QTextCursor(&doc).insertText("x", format);
+        QCOMPARE(fixtures::formatOf(*read(richtext::writeRtf(doc)), "x").fontFamilies().toStringList(),
+                 QStringList{written});
+    }
+
     void plainTextToRtf_data()
     {
         QTest::addColumn<QString>("text");
