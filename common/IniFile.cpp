@@ -175,7 +175,7 @@ bool IniFile::writeString(QByteArrayView section, QByteArrayView key, QByteArray
         m_lines.append(parseLine('[' + section.trimmed().toByteArray() + ']'));
         m_lines.append(keyLine(key, value));
     }
-    return save();
+    return written();
 }
 
 bool IniFile::writeInteger(QByteArrayView section, QByteArrayView key, int value)
@@ -199,7 +199,7 @@ bool IniFile::deleteKey(QByteArrayView section, QByteArrayView key)
     if (i < 0)
         return true;
     m_lines.remove(i);
-    return save();
+    return written();
 }
 
 bool IniFile::eraseSection(QByteArrayView section)
@@ -211,7 +211,7 @@ bool IniFile::eraseSection(QByteArrayView section)
     while (end < m_lines.size() && !m_lines[end].isSection)
         ++end;
     m_lines.remove(header, end - header);
-    return save();
+    return written();
 }
 
 QByteArray IniFile::toBytes() const

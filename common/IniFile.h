@@ -44,6 +44,10 @@ public:
     // Bytes of the whole file as it would be written.
     QByteArray toBytes() const;
 
+    // While deferred, writes change only the memory copy until save() (many keys, one write).
+    void setDeferredWrites(bool deferred) { m_deferred = deferred; }
+    bool save() const;
+
 private:
     struct Line {
         QByteArray raw;
@@ -58,8 +62,9 @@ private:
     qsizetype findKey(QByteArrayView section, QByteArrayView key) const;
     static Line parseLine(const QByteArray &raw);
     static Line keyLine(QByteArrayView key, QByteArrayView value);
-    bool save() const;
+    bool written() const { return m_deferred || save(); }
 
     QString m_path;
     QVector<Line> m_lines;
+    bool m_deferred = false;
 };

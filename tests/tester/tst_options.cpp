@@ -1,0 +1,106 @@
+#include "TestRunner.h"
+#include "common/IniFile.h"
+#include "common/ParamStr.h"
+#include "tester/Options.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class OptionsTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString freshPath(const char *name)
+    {
+        const QString p = m_dir.filePath(QString::fromLatin1(name));
+        QFile::remove(p);
+        return p;
+    }
+
+private Q_SLOTS:
+    void missingFileIsWrittenWithDefaultsInOrder()
+    {
+        const QString p = freshPath("new.ini");
+        TShowOptions o;
+        o.Time = false;
+        LoadOptions(o, p);
+        QCOMPARE(o, TShowOptions{});
+        QCOMPARE(readAll(p), QByteArray("[show]\r\nDumpData=1\r\nCurrentQuestion=1\r\nTime=1\r\nStripAccess=0\r\n"
+                                        "Header=1\r\nIndicators=1\r\nResults=1\r\nRestart=0\r\nOpenLeftFile=1\r\n"
+                                        "AllowParamStrChange=1\r\nShowTrueFalseRez=1\r\nShowBallsPercRez=1\r\n"
+                                        "TestDir=Tests\\\r\nLanguage=\r\nDBDir=DB\\\r\nTheme=XP Blue\r\nMaximize=0\r\n"
+                                        "RetestAllow=1\r\nRetestKey=\r\n"));
+    }
+
+    void missingKeysOfAnExistingFile()
+    {
+        const QString p = freshPath("partial.ini");
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[show]\r\nTime=0\r\nHeader=x\r\nRestart=5\r\n");
+        f.close();
+        TShowOptions o;
+        LoadOptions(o, p);
+        QCOMPARE(o.Time, false);
+        QCOMPARE(o.Header, true);    // not an integer: the default
+        QCOMPARE(o.Restart, true);   // any non-zero integer is on
+        QCOMPARE(o.Indicators, true);
+        QCOMPARE(o.TestDir, QString());  // a missing text is empty, not "Tests\"
+        QCOMPARE(o.Theme, QString());
+    }
+
+    void retestKeyIsScrambledAndFoldersKeepBackslashes()
+    {
+        const QString p = freshPath("key.ini");
+        TShowOptions o;
+        o.RetestKey = QStringLiteral("Ключ1");
+        o.TestDir = QStringLiteral("/srv/tests/");
+        SaveOptions(o, p);
+        const QByteArray stored = IniFile(p).readString("show", "RetestKey");
+        QCOMPARE(stored, QByteArray("\x35\x14\x01\x08\xCE"));
+        QCOMPARE(IniFile(p).readString("show", "TestDir"), QByteArray("\\srv\\tests\\"));
+        TShowOptions back;
+        LoadOptions(back, p);
+        QCOMPARE(back.RetestKey, o.RetestKey);
+        QCOMPARE(back.TestDir, o.TestDir);
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("results");
+        QTest::addColumn<QString>("theme");
+        QTest::addColumn<QString>("testDir");
+        QTest::newRow("results off") << true << QStringList{"/results", "0"} << false << "XP Blue" << "Tests/";
+        QTest::newRow("theme and folder") << true << QStringList{"/Theme", "XP Olive", "/TestDir", "D:\\T\\"} << true << "XP Olive" << "D:/T/";
+        QTest::newRow("not allowed") << false << QStringList{"/results", "0", "/Theme", "X"} << true << "XP Blue" << "Tests/";
+        QTest::newRow("value 2 is absent") << true << QStringList{"/results", "2"} << true << "XP Blue" << "Tests/";
+        QTest::newRow("not a number") << true << QStringList{"/results", "no"} << true << "XP Blue" << "Tests/";
+    }
+    void switches()
+    {
+        QFETCH(bool, allowed);
+        QFETCH(QStringList, args);
+        TShowOptions o;
+        o.AllowParamStrChange = allowed;
+        ApplyOptionSwitches(o, TParamStr(QLatin1Char('/'), args));
+        QTEST(o.Results, "results");
+        QTEST(o.Theme, "theme");
+        QTEST(o.TestDir, "testDir");
+    }
+};
+
+KELVRA_REGISTER_TEST(OptionsTest)
+#include "tst_options.moc"
