@@ -4,6 +4,7 @@
 
 #include "richtext/RtfPictures.h"
 
+#include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
 #include <QtEndian>
@@ -86,6 +87,33 @@ private Q_SLOTS:
         QVERIFY(textPixels > 20);
         // the drawing keeps the metafile for writing
         QCOMPARE(pictures[0].property(richtext::OriginalPictureData).toByteArray(), fixtures::wmfDrawing());
+    }
+
+    // The resources are of a kind that the text layout draws: the picture shows on the page.
+    void documentDrawsItsPictures_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<QByteArray>("data");
+        const QImage sample = fixtures::sampleImage(40, 30);
+        QTest::newRow("png") << QByteArray("\\pngblip") << fixtures::encoded(sample, "PNG");
+        QTest::newRow("bitmap") << QByteArray("\\dibitmap0") << fixtures::dib(sample);
+    }
+
+    void documentDrawsItsPictures()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(QByteArray, data);
+        const auto doc = read(richEdit("{\\pict" + kind + "\\picwgoal600\\pichgoal450 " + fixtures::hex(data) + "}"));
+        QImage page(200, 100, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        doc->drawContents(&painter);
+        painter.end();
+        int red = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                red += page.pixelColor(x, y) == QColor(Qt::red);
+        QCOMPARE(red, 20 * 15);  // the red quarter of the 40 x 30 picture, drawn at its size
     }
 
     void jpegKeepsItsBytes()
