@@ -436,6 +436,11 @@ private Q_SLOTS:
         QTest::newRow("two tables") << QByteArray(row + "\\intbl a\\cell\\row\\pard\\par" + row +
                                                   "\\intbl b\\cell\\row\\pard")
                                     << 1 << 2 << "a\t\r\n\r\nb\t\r\n";
+        QTest::newRow("nested table flattened into its cell")
+            << QByteArray("\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 outer\\par\\pard\\intbl\\itap2 in1\\nestcell "
+                          "in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}{\\nonesttables\\par}"
+                          "\\pard\\intbl\\itap1\\cell right\\cell\\row\\pard after")
+            << 1 << 2 << "outer\r\nin1\tin2\t\r\n\tright\r\nafter";
     }
 
     void tables()
