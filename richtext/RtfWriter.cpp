@@ -207,12 +207,13 @@ void DocumentWriter::writeItems(QTextFrame::iterator it, bool inCell)
         const bool nextIsTable = !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
         if (const QTextFrame *frame = it.currentFrame()) {
             const auto *table = qobject_cast<const QTextTable *>(frame);
-            if (table && !inCell)
+            if (table && !inCell) {
                 writeTable(table);
-            else
-                writeItems(frame->begin(), inCell);  // a nested table's cells become paragraphs
-            if (inCell && !next.atEnd())
-                m_out += "\\par\r\n";
+            } else {
+                writeItems(frame->begin(), inCell);  // other frames and nested tables: their paragraphs
+                if (!next.atEnd())
+                    m_out += "\\par\r\n";
+            }
         } else {
             const QTextBlock block = it.currentBlock();
             const bool leadingEmpty = first && block.length() <= 1 && nextIsTable && !inCell;

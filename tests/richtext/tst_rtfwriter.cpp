@@ -8,6 +8,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -121,6 +122,28 @@ private Q_SLOTS:
         const QList<QTextLength> widths = tables[0]->format().columnWidthConstraints();
         QCOMPARE(widths.size(), 2);
         QCOMPARE(widths[1].rawValue(), 200.0);
+    }
+
+    void framesAndNestedTablesBecomeParagraphs()
+    {
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        cursor.insertText("before");
+        cursor.insertFrame(QTextFrameFormat());
+        cursor.insertText("framed");
+        cursor.insertBlock();
+        cursor.insertText("framed too");
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText("after");
+        QTextTable *outer = cursor.insertTable(1, 2);
+        QTextCursor inCell = outer->cellAt(0, 0).firstCursorPosition();
+        inCell.insertText("cell");
+        QTextTable *inner = inCell.insertTable(1, 2);
+        inner->cellAt(0, 0).firstCursorPosition().insertText("x");
+        inner->cellAt(0, 1).firstCursorPosition().insertText("y");
+        const QString text = richtext::plainText(*read(richtext::writeRtf(doc)));
+        QVERIFY2(text.startsWith("before\r\nframed\r\nframed too\r\nafter\r\ncell"), qPrintable(text));
+        QVERIFY2(text.contains("x\r\ny"), qPrintable(text));
     }
 
     void mergedCellsSurvive()
