@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+namespace ui {
+
+class HtmlLabel;
+
+// What an about box tells: the program, its version and the package it belongs to.
+struct AboutInfo {
+    QString description;  // the program's own name, e.g. "Тестер"
+    QString details;      // a sentence on what the program does
+    QString fileVersion = QStringLiteral(KELVRA_VERSION);
+    QString productName = QStringLiteral(KELVRA_PRODUCT_NAME);
+    QString productVersion = QStringLiteral(KELVRA_VERSION);
+    QString mailAddress;  // empty hides the mail line
+    QString webAddress;   // empty hides the web line
+
+    // The addresses set for this build.
+    static QString builtInMailAddress();
+    static QString builtInWebAddress();
+};
+
+// "О программе": the program's name and version, the package line and the maker's addresses.
+// A click on the program's name or the web link opens the web address, a click on the mail
+// link a new message. Enter or Escape closes it. Every time it is shown it first runs the
+// hook given to it (the programs translate their windows again there).
+class TFAbout : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFAbout(const AboutInfo &info, QWidget *parent = nullptr);
+    ~TFAbout() override;
+
+    void setBeforeShow(std::function<void()> hook) { m_beforeShow = std::move(hook); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    HtmlLabel *addLink(const QString &name, const QString &pattern, const QString &address);
+
+    AboutInfo m_info;
+    std::function<void()> m_beforeShow;
+};
+
+}  // namespace ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/MessageService.h"
+
+#include <QPointer>
+
+namespace ui {
+
+class TFPasswordDlg;
+
+// The real boxes: QMessageBox over the active window, and one password dialog kept for the run
+// so that a language file finds it by its name.
+class DialogMessageService : public MessageService
+{
+public:
+    ~DialogMessageService() override;
+
+    void show(Icon icon, const QString &text, const QString &caption) override;
+    Answer ask(Buttons buttons, Icon icon, const QString &text, const QString &caption) override;
+    std::optional<QString> askPassword(const QString &caption) override;
+
+    // Created on first use; a program creates it at start by calling this.
+    TFPasswordDlg &passwordDialog();
+
+private:
+    QPointer<TFPasswordDlg> m_passwordDialog;
+};
+
+}  // namespace ui

@@ -1,0 +1,63 @@
+#include "ui/MessageService.h"
+
+#include "ui/DialogMessageService.h"
+
+#include <QGuiApplication>
+
+namespace ui {
+
+void MessageService::message(const QString &text, const QString &caption)
+{
+    show(Icon::None, text, caption);
+}
+
+void MessageService::information(const QString &text, const QString &caption)
+{
+    show(Icon::Information, text, caption);
+}
+
+void MessageService::error(const QString &text, const QString &caption)
+{
+    show(Icon::Error, text, caption);
+}
+
+Answer MessageService::askYesNo(const QString &text, const QString &caption, Icon icon)
+{
+    return ask(Buttons::YesNo, icon, text, caption);
+}
+
+Answer MessageService::askYesNoCancel(const QString &text, const QString &caption, Icon icon)
+{
+    return ask(Buttons::YesNoCancel, icon, text, caption);
+}
+
+QString captionOrTitle(const QString &caption)
+{
+    return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+}
+
+namespace {
+
+std::unique_ptr<MessageService> &installed()
+{
+    static std::unique_ptr<MessageService> service;
+    return service;
+}
+
+}  // namespace
+
+MessageService &messages()
+{
+    if (!installed())
+        installed() = std::make_unique<DialogMessageService>();
+    return *installed();
+}
+
+std::unique_ptr<MessageService> setMessageService(std::unique_ptr<MessageService> service)
+{
+    std::unique_ptr<MessageService> previous = std::move(installed());
+    installed() = std::move(service);
+    return previous;
+}
+
+}  // namespace ui

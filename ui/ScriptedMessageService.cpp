@@ -1,0 +1,40 @@
+#include "ui/ScriptedMessageService.h"
+
+#include <QStringList>
+
+namespace ui {
+
+void ScriptedMessageService::show(Icon icon, const QString &text, const QString &caption)
+{
+    m_boxes.append({Kind::Message, icon, captionOrTitle(caption), text});
+}
+
+Answer ScriptedMessageService::ask(Buttons buttons, Icon icon, const QString &text, const QString &caption)
+{
+    m_boxes.append({Kind::Question, icon, captionOrTitle(caption), text});
+    if (m_answers.isEmpty()) {
+        ++m_unexpected;
+        return buttons == Buttons::YesNoCancel ? Answer::Cancel : Answer::No;
+    }
+    return m_answers.dequeue();
+}
+
+std::optional<QString> ScriptedMessageService::askPassword(const QString &caption)
+{
+    m_boxes.append({Kind::Password, Icon::Question, caption, QString()});
+    if (m_passwords.isEmpty()) {
+        ++m_unexpected;
+        return std::nullopt;
+    }
+    return m_passwords.dequeue();
+}
+
+QStringList ScriptedMessageService::texts() const
+{
+    QStringList result;
+    for (const Box &box : m_boxes)
+        result.append(box.text);
+    return result;
+}
+
+}  // namespace ui
