@@ -5,11 +5,26 @@
 #include <QFile>
 #include <QSaveFile>
 
-void writeFileAtomically(const QString &path, const QByteArray &bytes)
+FileIdentity writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &write)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+    write(file);  // on a throw the new file is discarded and the old one stays
+    if (file.flush()) {
+        const FileIdentity identity = identityOfHandle(file.handle());
+        if (file.commit())
+            return identity;
+    }
+    throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+}
+
+FileIdentity writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    return writeFileAtomically(path, [&](QIODevice &file) {
+        if (file.write(bytes) != bytes.size())
+            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+    });
 }
 
 bool createNewFile(const QString &path, const QByteArray &bytes)
@@ -27,10 +42,16 @@ bool createNewFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QByteArray readWholeFile(const QString &path, const QString &failureText)
+QByteArray readWholeFile(const QString &path, const QString &failureText, FileIdentity *identity)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EDatabaseError(failureText);
-    return file.readAll();
+    const FileIdentity before = identityOfHandle(file.handle());
+    QByteArray bytes = file.readAll();
+    if (identity) {
+        const FileIdentity after = identityOfHandle(file.handle());
+        *identity = before == after && after.size == bytes.size() ? after : FileIdentity();
+    }
+    return bytes;
 }

@@ -2,12 +2,16 @@
 
 #include "common/Cp1251.h"
 #include "store/AtomicFile.h"
+#include "store/TableCache.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -418,8 +422,17 @@ void TFileTable::Open()
     const QString openError = QStringLiteral("Error opening file %1").arg(path);
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(openError);
-    const ReadResult result = readTableImage(readWholeFile(path, openError), m_store);
     m_partialOpenMessage.clear();
+    ReadResult result;
+    if (std::optional<TableStore> cached = tablecache::find(path, identityOfPath(path))) {
+        m_store = std::move(*cached);
+    } else {
+        FileIdentity identity;
+        result = readTableImage(readWholeFile(path, openError, &identity), m_store);
+        m_store.source = identity;
+        if (result.ok)
+            tablecache::remember(path, identity, m_store);
+    }
     if (!result.ok) {
         if (!m_partialOpen || m_store.fields.isEmpty()) {
             m_store = TableStore();
@@ -997,7 +1010,68 @@ void TFileTable::writeFile()
     }
     if ((m_saveOptions & savSortOnIndex) && !m_indexFields.isEmpty())
         sortStore();
-    writeFileAtomically(path, writeTableImage(m_store));
+    settleRecords(m_store);
+    std::vector<qsizetype> positions;
+    FileIdentity identity;
+    try {
+        identity = writeCopyingFrom(path, positions);
+    } catch (const SourceChanged &) {
+        identity = writeFileAtomically(path, [&](QIODevice &file) { positions = writeTable(m_store, file); });
+    }
+    for (size_t i = 0; i < m_store.records.size(); ++i)
+        m_store.records[i].filePos = positions[i];
+    m_store.source = identity;
+    tablecache::remember(path, identity, unchangedCopy());
+}
+
+FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsizetype> &positions)
+{
+    // Unchanged records are copied from the file as it is by the kernel, which is much
+    // cheaper than writing them from memory, as long as the file is the one they came from.
+    QFile source(path);
+    const bool usable = m_store.source.valid() && source.open(QIODevice::ReadOnly) &&
+                        identityOfHandle(source.handle()) == m_store.source;
+    return writeFileAtomically(path, [&](QIODevice &file) {
+        const int to = static_cast<QFileDevice &>(file).handle();
+        const FileRangeCopier copier = [&](qint64 filePos, qint64 size) -> qint64 {
+            if (!static_cast<QFileDevice &>(file).flush())
+                return 0;
+            loff_t from = filePos;
+            qint64 copied = 0;
+            while (copied < size) {
+                const ssize_t n = ::copy_file_range(source.handle(), &from, to, nullptr, size_t(size - copied), 0);
+                if (n <= 0)
+                    break;
+                copied += n;
+            }
+            return copied;
+        };
+        positions = writeTable(m_store, file, usable ? copier : FileRangeCopier());
+        if (usable && !(identityOfHandle(source.handle()) == m_store.source))
+            throw SourceChanged();
+    });
+}
+
+TableStore TFileTable::unchangedCopy() const
+{
+    TableStore copy;
+    copy.fields = m_store.fields;
+    copy.notes = m_store.notes;
+    copy.hasNotes = m_store.hasNotes;
+    copy.buffers = m_store.buffers;
+    copy.source = m_store.source;
+    copy.records.reserve(m_store.records.size());
+    for (const StoredRecord &r : m_store.records) {
+        if (!r.isLive())
+            continue;
+        StoredRecord base;
+        base.rawOffset = r.rawOffset;
+        base.rawSize = r.rawSize;
+        base.buffer = r.buffer;
+        base.filePos = r.filePos;
+        copy.records.push_back(std::move(base));
+    }
+    return copy;
 }
 
 bool TFileTable::SaveChanges()

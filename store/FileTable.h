@@ -166,6 +166,9 @@ private:
     void endEdit();
     void changed(int delta);
     void writeFile();
+    TableStore unchangedCopy() const;
+    struct SourceChanged {};
+    FileIdentity writeCopyingFrom(const QString &path, std::vector<qsizetype> &positions);
     void moveTo(int pos);
 
     TTableDatabase *m_database;

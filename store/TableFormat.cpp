@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 
+#include <QBuffer>
 #include <QtEndian>
 #include <cstring>
 
@@ -378,7 +379,7 @@ Cell TableStore::cell(const StoredRecord &record, int field) const
 {
     if (!record.isRaw())
         return record.cells.value(field);
-    const char *lengths = image.constData() + record.rawOffset;
+    const char *lengths = rawData(record);
     const char *p = lengths + fields.size();
     for (int i = 0; i < field; ++i) {
         const int length = quint8(lengths[i]);
@@ -393,7 +394,7 @@ Cells TableStore::cells(const StoredRecord &record) const
     if (!record.isRaw())
         return record.cells;
     Cells result(fields.size());
-    const char *lengths = image.constData() + record.rawOffset;
+    const char *lengths = rawData(record);
     const char *p = lengths + fields.size();
     for (int i = 0; i < fields.size(); ++i) {
         const int length = quint8(lengths[i]);
@@ -408,7 +409,7 @@ Cells TableStore::cells(const StoredRecord &record) const
 ReadResult readTableImage(const QByteArray &image, TableStore &store)
 {
     store = TableStore();
-    store.image = image;
+    store.buffers = {image};
     qint64 recordsRead = 0;
     try {
         const qsizetype size = image.size();
@@ -442,6 +443,7 @@ ReadResult readTableImage(const QByteArray &image, TableStore &store)
             StoredRecord record;
             record.rawOffset = pos;
             record.rawSize = recordSize;
+            record.filePos = pos;
             if (!canonical) {
                 record.cells = store.cells(record);
                 record.rawOffset = -1;
@@ -480,27 +482,102 @@ QByteArray definitionText(const QVector<TTableField> &fields)
     return text;
 }
 
-QByteArray writeTableImage(const TableStore &store)
+void settleRecords(TableStore &store)
 {
-    qsizetype estimate = 17 + 64 * store.fields.size() + store.notes.size() + 3;
+    QByteArray fresh;
+    for (StoredRecord &r : store.records) {
+        if (!r.isLive() || r.isRaw())
+            continue;
+        r.rawOffset = fresh.size();
+        encodeRecord(fresh, store.fields, r.cells);
+        r.rawSize = fresh.size() - r.rawOffset;
+        r.buffer = qint32(store.buffers.size());
+        r.filePos = -1;
+        r.cells.clear();
+    }
+    if (!fresh.isEmpty())
+        store.buffers.append(fresh);
+
+    QVector<qint32> renumbered(store.buffers.size(), -1);
     for (const StoredRecord &r : store.records)
-        estimate += r.isRaw() ? r.rawSize : store.fields.size() * 12;
-    QByteArray out;
-    out.reserve(estimate);
-    writeHeader(out, store.fields, store.notes, store.hasNotes);
-    quint32 written = 0;
+        if (r.isRaw())
+            renumbered[r.buffer] = 0;
+    QVector<QByteArray> kept;
+    for (qsizetype i = 0; i < store.buffers.size(); ++i) {
+        if (renumbered[i] < 0)
+            continue;
+        renumbered[i] = qint32(kept.size());
+        kept.append(store.buffers[i]);
+    }
+    for (StoredRecord &r : store.records)
+        if (r.isRaw())
+            r.buffer = renumbered[r.buffer];
+    store.buffers = kept;
+}
+
+std::vector<qsizetype> writeTable(const TableStore &store, QIODevice &device, const FileRangeCopier &copier)
+{
+    QByteArray header;
+    writeHeader(header, store.fields, store.notes, store.hasNotes);
+    qint64 total = header.size();
+    quint32 count = 0;
     for (const StoredRecord &r : store.records) {
+        if (r.isLive()) {
+            total += r.rawSize;
+            ++count;
+        }
+    }
+    patchLittle(header, 5, count);
+    patchLittle(header, 0, quint64(total));
+
+    const auto put = [&](const char *data, qint64 size) {
+        if (size > 0 && device.write(data, size) != size)
+            throw EDatabaseError(QStringLiteral("Error writing table: %1").arg(device.errorString()));
+    };
+    // Records that lie one after another (in the source file, or else in one buffer) go out
+    // in one piece.
+    struct Run {
+        const char *data = nullptr;
+        qint64 filePos = -1;
+        qint64 size = 0;
+    } run;
+    const auto flush = [&] {
+        const qint64 copied = copier && run.filePos >= 0 ? copier(run.filePos, run.size) : 0;
+        put(run.data + copied, run.size - copied);
+    };
+    put(header.constData(), header.size());
+    std::vector<qsizetype> positions(store.records.size(), -1);
+    qsizetype at = header.size();
+    for (size_t i = 0; i < store.records.size(); ++i) {
+        const StoredRecord &r = store.records[i];
         if (!r.isLive())
             continue;
-        if (r.isRaw())
-            out.append(store.image.constData() + r.rawOffset, r.rawSize);
-        else
-            encodeRecord(out, store.fields, r.cells);
-        ++written;
+        positions[i] = at;
+        at += r.rawSize;
+        const char *data = store.rawData(r);
+        const qint64 filePos = copier ? r.filePos : -1;
+        const bool nextInMemory = run.size > 0 && run.data + run.size == data;
+        const bool nextInFile = run.filePos >= 0 ? filePos == run.filePos + run.size : filePos < 0;
+        if (nextInMemory && nextInFile) {
+            run.size += r.rawSize;
+            continue;
+        }
+        flush();
+        run = {data, filePos, r.rawSize};
     }
-    patchLittle(out, 5, written);
-    patchLittle(out, 0, quint64(out.size()));
-    return out;
+    flush();
+    return positions;
+}
+
+QByteArray writeTableImage(const TableStore &store)
+{
+    TableStore settled = store;
+    settleRecords(settled);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeTable(settled, buffer);
+    return bytes;
 }
 
 QByteArray CreateEmptyImage(const QVector<TTableField> &fields)

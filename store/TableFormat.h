@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
+#include <functional>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -28,6 +30,18 @@ enum class FieldType : quint8 {
     Memo = 14,
     FmtMemo = 15,
     Graphic = 16,
+};
+
+// What tells one content of a file from another: a replaced file is a new inode, a file
+// rewritten in place gets a new modification time (and usually size).
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+
+    bool valid() const { return size >= 0; }
+    bool operator==(const FileIdentity &) const = default;
 };
 
 // The engine's own names of the types, indexed by code.
@@ -79,11 +93,14 @@ using Cells = QVector<Cell>;
 
 enum class RecordState : quint8 { Unchanged, Modified, Inserted, Deleted, Discarded };
 
-// A record of the store. While a record read from a file is unchanged it stays a slice of
-// the file image (written back by copying); once changed it holds decoded cells.
+// A record of the store. While a record is unchanged it stays a slice of the bytes it was read
+// from or last written as (and is written back by copying them); once changed it holds decoded
+// cells until the next save.
 struct StoredRecord {
     qsizetype rawOffset = -1;
     qsizetype rawSize = 0;
+    qint32 buffer = 0;       // which of the store's buffers holds the raw bytes
+    qsizetype filePos = -1;  // where the same bytes lie in the file the store was read or written as
     Cells cells;
     std::optional<Cells> before;  // values before the first change since the last accept
     RecordState state = RecordState::Unchanged;
@@ -97,7 +114,8 @@ struct TableStore {
     QVector<TTableField> fields;
     QByteArray notes;
     bool hasNotes = false;
-    QByteArray image;  // the file that raw records point into
+    QVector<QByteArray> buffers;  // the bytes that raw records point into
+    FileIdentity source;           // the file that the records' filePos refer to
     std::vector<StoredRecord> records;
 
     int fieldIndex(QByteArrayView name) const;  // case-insensitive, -1 when missing
@@ -105,6 +123,10 @@ struct TableStore {
     Cell cell(const StoredRecord &record, int field) const;
     Cells cells(const StoredRecord &record) const;
     Cells emptyCells() const { return Cells(fields.size()); }
+    const char *rawData(const StoredRecord &record) const
+    {
+        return buffers[record.buffer].constData() + record.rawOffset;
+    }
 };
 
 struct ReadResult {
@@ -117,6 +139,18 @@ struct ReadResult {
 ReadResult readTableImage(const QByteArray &image, TableStore &store);
 
 QByteArray definitionText(const QVector<TTableField> &fields);
+// Encodes every changed record into one new buffer and points it there, so that all records
+// are raw; drops the buffers no record needs any more.
+void settleRecords(TableStore &store);
+// Copies `size` bytes at `filePos` of the store's source file to the output; returns how many
+// it copied (the rest is then written from memory).
+using FileRangeCopier = std::function<qint64(qint64 filePos, qint64 size)>;
+
+// Writes the image of the live records of a settled store, in store order, by copying runs of
+// raw bytes, from the source file when `copier` is given; throws EDatabaseError when the
+// device refuses. Returns the position of every record in the written image (-1 when not
+// written).
+std::vector<qsizetype> writeTable(const TableStore &store, QIODevice &device, const FileRangeCopier &copier = {});
 // The image of the live records of the store, in store order.
 QByteArray writeTableImage(const TableStore &store);
 // The image of an empty table.

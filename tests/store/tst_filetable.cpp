@@ -4,6 +4,7 @@
 #include "store/FileTable.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 using namespace fixtures;
@@ -80,6 +81,8 @@ private Q_SLOTS:
     void unicodCode();
     void stringsAreCutToSize();
     void blobKeyFieldIsRefused();
+    void repeatedSavesReadBackCold();
+    void fileChangedByAnotherProgramIsReadAgain();
 };
 
 void TestFileTable::databasePathGetsSeparator()
@@ -560,6 +563,73 @@ void TestFileTable::blobKeyFieldIsRefused()
     } catch (const EDatabaseError &e) {
         QCOMPARE(e.message(), QStringLiteral("There are calc or BLOB fields in list of key fields"));
     }
+}
+
+void TestFileTable::repeatedSavesReadBackCold()
+{
+    // Saves copy unchanged records from the file they came from; what a fresh reader finds
+    // must be exactly the table as changed.
+    QVector<std::pair<int, QByteArray>> rows;
+    for (int i = 1; i <= 50; ++i)
+        rows.append({i, "N" + QByteArray::number(i)});
+    People people(rows);
+    TFileTable table(&people.db, "People.d");
+    table.Open();
+    QMap<int, QByteArray> expected;
+    for (const auto &[id, name] : rows)
+        expected.insert(id, name);
+    for (int round = 0; round < 6; ++round) {
+        QVERIFY(table.Locate("Id", 2 + round * 3));
+        table.Edit();
+        table.FieldByName("Name").setString("Edited" + QByteArray::number(round) + QByteArray(round * 5, 'x'));
+        table.Post();
+        expected[2 + round * 3] = "Edited" + QByteArray::number(round) + QByteArray(round * 5, 'x');
+        QVERIFY(table.Locate("Id", 45 - round));
+        table.Delete();
+        expected.remove(45 - round);
+        table.Append();
+        table.FieldByName("Id").setInteger(100 + round);
+        table.FieldByName("Name").setString("New");
+        table.Post();
+        expected.insert(100 + round, "New");
+        QVERIFY(table.SaveChanges());
+
+        TableStore cold;
+        const ReadResult result = readTableImage(readFile(people.path), cold);
+        QVERIFY2(result.ok, qPrintable(result.errorText));
+        QMap<int, QByteArray> found;
+        for (const StoredRecord &r : cold.records)
+            found.insert(qint32(cold.cell(r, 0).raw), cold.cell(r, 1).bytes);
+        QCOMPARE(found, expected);
+        QCOMPARE(writeTableImage(cold), readFile(people.path));
+        table.Close();
+        table.Open();
+        QCOMPARE(table.RecordCount(), expected.size());
+    }
+}
+
+void TestFileTable::fileChangedByAnotherProgramIsReadAgain()
+{
+    People people({{1, "Ann"}});
+    TFileTable mine(&people.db, "People.d");
+    mine.Open();
+    // Another program rewrites the file in place (same file, new content).
+    {
+        People other({{1, "Ann"}, {2, "Bob"}});
+        QFile file(people.path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(readFile(other.path));
+    }
+    mine.Close();
+    mine.Open();
+    QCOMPARE(mine.RecordCount(), 2);
+    mine.Append();
+    mine.FieldByName("Id").setInteger(3);
+    mine.Post();
+    mine.SaveChanges();
+    TFileTable fresh(&people.db, "People.d");
+    fresh.Open();
+    QCOMPARE(ids(fresh), (QVector<int>{1, 2, 3}));
 }
 
 KELVRA_REGISTER_TEST(TestFileTable)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "store/TableFormat.h"
+
+#include <QString>
+#include <optional>
+
+FileIdentity identityOfPath(const QString &path);
+FileIdentity identityOfHandle(int fd);
+
+// The last table each file was read as or written as in this process. Programs reopen a
+// table before every change to see the changes of others; when the file is still the one
+// they read or wrote, its records are taken from here instead of reading and parsing it again.
+namespace tablecache {
+
+std::optional<TableStore> find(const QString &path, const FileIdentity &identity);
+void remember(const QString &path, const FileIdentity &identity, const TableStore &store);
+void forget(const QString &path);
+
+}  // namespace tablecache
