@@ -1099,6 +1099,8 @@ void TFileTable::CancelChanges()
             if (r.before) {
                 r.cells = *r.before;
                 r.before.reset();
+                r.rawOffset = -1;
+                r.filePos = -1;
             }
             r.state = RecordState::Unchanged;
         }

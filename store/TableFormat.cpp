@@ -254,6 +254,37 @@ void encodeRecord(QByteArray &out, const QVector<TTableField> &fields, const Cel
     }
 }
 
+// Writes a record read from a file as the engine writes it, one value at a time.
+void encodeRawRecord(QByteArray &out, const TableStore &store, const StoredRecord &record)
+{
+    const QVector<TTableField> &fields = store.fields;
+    const qsizetype lengthsAt = out.size();
+    out.append(fields.size(), '\0');
+    const char *lengths = store.rawData(record);
+    const char *p = lengths + fields.size();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const int length = quint8(lengths[i]);
+        if (!length)
+            continue;
+        const TTableField &field = fields[i];
+        const Cell c = decodeValue(field, p, length);
+        p += storedSize(field, p, length);
+        if (!isStored(field, c))
+            continue;
+        if (isFixedType(field.Type)) {
+            appendLittle(out, c.raw, field.DataSize);
+            out[lengthsAt + i] = char(field.DataSize);
+        } else if (field.Type == FieldType::SmallStr) {
+            out.append(c.bytes.left(field.DataSize));
+            out[lengthsAt + i] = char(std::min<qsizetype>(c.bytes.size(), field.DataSize));
+        } else {
+            appendLittle(out, quint64(c.bytes.size()), 4);
+            out.append(c.bytes);
+            out[lengthsAt + i] = 4;
+        }
+    }
+}
+
 void writeHeader(QByteArray &out, const QVector<TTableField> &fields, const QByteArray &notes, bool hasNotes)
 {
     const QByteArray definitions = definitionText(fields);
@@ -444,10 +475,7 @@ ReadResult readTableImage(const QByteArray &image, TableStore &store)
             record.rawOffset = pos;
             record.rawSize = recordSize;
             record.filePos = pos;
-            if (!canonical) {
-                record.cells = store.cells(record);
-                record.rawOffset = -1;
-            }
+            record.canonical = canonical;
             store.records.push_back(std::move(record));
             ++recordsRead;
             pos += recordSize;
@@ -486,10 +514,15 @@ void settleRecords(TableStore &store)
 {
     QByteArray fresh;
     for (StoredRecord &r : store.records) {
-        if (!r.isLive() || r.isRaw())
+        if (!r.isLive() || (r.isRaw() && r.canonical))
             continue;
-        r.rawOffset = fresh.size();
-        encodeRecord(fresh, store.fields, r.cells);
+        const qsizetype offset = fresh.size();
+        if (r.isRaw())
+            encodeRawRecord(fresh, store, r);
+        else
+            encodeRecord(fresh, store.fields, r.cells);
+        r.rawOffset = offset;
+        r.canonical = true;
         r.rawSize = fresh.size() - r.rawOffset;
         r.buffer = qint32(store.buffers.size());
         r.filePos = -1;

@@ -101,6 +101,7 @@ struct StoredRecord {
     qsizetype rawSize = 0;
     qint32 buffer = 0;       // which of the store's buffers holds the raw bytes
     qsizetype filePos = -1;  // where the same bytes lie in the file the store was read or written as
+    bool canonical = true;   // raw bytes as the engine writes them; others are rewritten on saving
     Cells cells;
     std::optional<Cells> before;  // values before the first change since the last accept
     RecordState state = RecordState::Unchanged;

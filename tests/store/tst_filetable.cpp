@@ -399,6 +399,15 @@ void TestFileTable::cancelAndAcceptChanges()
     table.Delete();
     table.AcceptChanges();
     QCOMPARE(table.ChangeCount(), 0);
+    // Changes already saved are still undone by CancelChanges, until they are accepted.
+    table.Edit();
+    table.FieldByName("Name").setString("Saved");
+    table.Post();
+    table.SaveChanges();
+    table.CancelChanges();
+    QCOMPARE(table.FieldByName("Name").asString(), QByteArray("Bob"));
+    table.AcceptChanges();
+    QCOMPARE(table.ChangeCount(), 0);
     QCOMPARE(ids(table), (QVector<int>{2}));
     table.CancelChanges();  // nothing left to bring back
     QCOMPARE(ids(table), (QVector<int>{2}));
