@@ -1,0 +1,142 @@
+#pragma once
+
+#include "testdoc/KVTest.h"
+#include "testdoc/QuestionOrder.h"
+#include "tester/Attempt.h"
+#include "tester/Options.h"
+#include "tester/Scoring.h"
+
+#include <QWidget>
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTextEdit;
+class QTimer;
+class MatchingBoard;
+namespace ui {
+class HtmlLabel;
+class TJvLEDScrollingWindow;
+}
+
+// The attempt window: one question at a time with the answer controls of its kind, the
+// accept/hint/move buttons, the answer indicators and the two clocks. Recording and the results
+// window belong to the caller, reached through the hooks.
+class TFMain : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Hooks {
+        std::function<void(const QByteArray &hintText)> showHint;       // modal
+        std::function<void(const QByteArray &descriptionRtf)> showWelcome;  // modal
+        std::function<void(bool timedOut)> finish;  // the attempt is over: record, show results
+        std::function<void()> showAbout;
+    };
+
+    TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setEducation(bool education) { m_education = education; }
+    bool education() const { return m_education; }
+    void setInfo(const QString &caption);
+    // Shows or hides the header, clock, counter and indicator panels by the settings.
+    void applyPanelOptions();
+    void setTestFile(const QString &path) { m_testFile = path; }
+    const QString &testFile() const { return m_testFile; }
+
+    // Picks the questions, shows the first one, the description when the test asks for it, and
+    // starts the clock.
+    void startAttempt();
+
+    int current() const { return m_current; }
+    const QVector<TShowQuestionsItem> &items() const { return m_items; }
+    const AttemptClock &clock() const { return m_clock; }
+    QString elapsedText() const;
+    QString remainingText() const;
+    bool finished() const { return m_finished; }
+    QTimer *timer() const { return m_timer; }
+
+public Q_SLOTS:
+    // One second of the attempt clock.
+    void TimerTimer();
+    void BtnCheckClick();
+    void BtnNextClick();
+    void BtnHintClick();
+    void BtnForwardClick();
+    void BtnBackClick();
+    void LEDClick(int index);
+
+private:
+    QWidget *buildHeader();
+    QWidget *buildButtons();
+    QWidget *buildIndicators();
+    void buildQuestionPages();
+    QWidget *questionPage(const QString &name, QTextEdit *&rich, QWidget *answerArea);
+    void addFontMenu(QWidget *answerArea);
+    void setAnswerFont(int points);
+
+    void ShowQuestion(int index);
+    void showRich(QTextEdit *view, const QByteArray &rtf);
+    void ShowRadio(int row);
+    void ShowCheck(int row);
+    void ShowSopost(int row);
+    void ShowEnter(int row);
+    void ShowSort(int row);
+    bool AnswerGiven() const;
+    ShownAnswer shownAnswer() const;
+    qint8 checkCurrent();
+    void AcceptAnswer();
+    void leaveHintState();
+    void moveSortItem(int step);
+    void showClocks();
+    void finish(bool timedOut);
+    bool shuffles() const { return m_test.Header.Details.ShuffleAnswers; }
+
+    TKVTest &m_test;
+    const TShowOptions &m_options;
+    RandomSource m_random;
+    Hooks m_hooks;
+    bool m_education = false;
+    bool m_finished = false;
+    int m_current = 0;
+    QString m_testFile;
+    QByteArray m_pendingHint;
+    QVector<TShowQuestionsItem> m_items;
+    AttemptClock m_clock{0};
+
+    QLabel *m_name = nullptr;
+    ui::HtmlLabel *m_info = nullptr;
+    QWidget *m_questionPanel = nullptr;
+    QLabel *m_currentQuestion = nullptr;
+    QLabel *m_questionCount = nullptr;
+    QWidget *m_timePanel = nullptr;
+    QLabel *m_elapsed = nullptr;
+    QLabel *m_remaining = nullptr;
+    QWidget *m_header = nullptr;
+    QStackedWidget *m_container = nullptr;
+    QTextEdit *m_richRadio = nullptr;
+    QTextEdit *m_richCheck = nullptr;
+    QTextEdit *m_richEnter = nullptr;
+    QTextEdit *m_richSopost = nullptr;
+    QTextEdit *m_richSort = nullptr;
+    QWidget *m_groupRadio = nullptr;
+    QButtonGroup *m_radioButtons = nullptr;
+    QListWidget *m_groupCheck = nullptr;
+    QLineEdit *m_groupEnter = nullptr;
+    MatchingBoard *m_board = nullptr;
+    QListWidget *m_sortList = nullptr;
+    QPushButton *m_btnCheck = nullptr;
+    QPushButton *m_btnNext = nullptr;
+    QPushButton *m_btnHint = nullptr;
+    QPushButton *m_btnBack = nullptr;
+    QPushButton *m_btnForward = nullptr;
+    QWidget *m_indicatorPanel = nullptr;
+    ui::TJvLEDScrollingWindow *m_leds = nullptr;
+    QTimer *m_timer = nullptr;
+    QVector<QWidget *> m_answerAreas;
+};
