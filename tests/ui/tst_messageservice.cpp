@@ -1,0 +1,180 @@
+#include "TestRunner.h"
+#include "UiTestHelpers.h"
+
+#include "testdoc/Digest.h"
+#include "ui/DialogMessageService.h"
+#include "ui/PasswordDialog.h"
+#include "ui/ScriptedMessageService.h"
+#include "ui/TestFileDialogs.h"
+
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace ui;
+
+class TestMessageService : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Тестер")); }
+
+    void scriptedRecordsBoxesWithTheApplicationTitle()
+    {
+        ScriptedMessageService service;
+        service.message(QStringLiteral("Вы не выделили ни одного ответа."));
+        service.error(QStringLiteral("Указанный файл теста не найден:"), QStringLiteral("Ошибка"));
+        QCOMPARE(service.boxes().size(), 2);
+        QCOMPARE(service.boxes().at(0).caption, QStringLiteral("Тестер"));
+        QCOMPARE(service.boxes().at(0).icon, Icon::None);
+        QCOMPARE(service.boxes().at(1).caption, QStringLiteral("Ошибка"));
+        QCOMPARE(service.boxes().at(1).icon, Icon::Error);
+        QCOMPARE(service.texts(), QStringList({QStringLiteral("Вы не выделили ни одного ответа."),
+                                               QStringLiteral("Указанный файл теста не найден:")}));
+    }
+
+    void scriptedAnswersInQueueOrder()
+    {
+        ScriptedMessageService service;
+        service.queueAnswer(Answer::No);
+        service.queueAnswer(Answer::Yes);
+        QCOMPARE(service.askYesNo(QStringLiteral("first")), Answer::No);
+        QCOMPARE(service.askYesNoCancel(QStringLiteral("second")), Answer::Yes);
+        QCOMPARE(service.unexpected(), 0);
+        QCOMPARE(service.pendingAnswers(), 0);
+    }
+
+    void scriptedCountsUnansweredQuestions_data()
+    {
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<Answer>("fallback");
+        QTest::newRow("yes/no") << false << Answer::No;
+        QTest::newRow("yes/no/cancel") << true << Answer::Cancel;
+    }
+
+    void scriptedCountsUnansweredQuestions()
+    {
+        QFETCH(bool, withCancel);
+        QFETCH(Answer, fallback);
+        ScriptedMessageService service;
+        const Answer answer = withCancel ? service.askYesNoCancel(QStringLiteral("?"))
+                                         : service.askYesNo(QStringLiteral("?"));
+        QCOMPARE(answer, fallback);
+        QCOMPARE(service.unexpected(), 1);
+        QVERIFY(!service.askPassword({}).has_value());
+        QCOMPARE(service.unexpected(), 2);
+    }
+
+    void installedServiceAnswersForEveryone()
+    {
+        auto *scripted = new ScriptedMessageService;
+        std::unique_ptr<MessageService> previous = setMessageService(std::unique_ptr<MessageService>(scripted));
+        messages().information(QStringLiteral("Сообщение"));
+        QCOMPARE(scripted->texts(), QStringList(QStringLiteral("Сообщение")));
+        const std::unique_ptr<MessageService> mine = setMessageService(std::move(previous));
+        QCOMPARE(mine.get(), scripted);
+    }
+
+    void realQuestionBoxShowsTextAndTitle_data()
+    {
+        QTest::addColumn<bool>("withCancel");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<Answer>("expected");
+        QTest::newRow("yes") << false << int(Qt::Key_Y) << Answer::Yes;
+        QTest::newRow("escape without cancel is no") << false << int(Qt::Key_Escape) << Answer::No;
+        QTest::newRow("escape is cancel") << true << int(Qt::Key_Escape) << Answer::Cancel;
+        QTest::newRow("no") << true << int(Qt::Key_N) << Answer::No;
+    }
+
+    void realQuestionBoxShowsTextAndTitle()
+    {
+        QFETCH(bool, withCancel);
+        QFETCH(int, key);
+        QFETCH(Answer, expected);
+        DialogMessageService service;
+        QString title, text;
+        int buttons = 0;
+        onNextModal([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = int(box->buttons().size());
+            // The box's shortcuts: Y and N are the underlined letters of Yes and No.
+            if (key == Qt::Key_Escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(key == Qt::Key_Y ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        const QString question = QStringLiteral("Режим обучения для данного теста запрещен.");
+        const Answer answer = withCancel
+            ? service.askYesNoCancel(question, QStringLiteral("Только режим контроля"))
+            : service.askYesNo(question, QStringLiteral("Только режим контроля"));
+        QCOMPARE(answer, expected);
+        QCOMPARE(title, QStringLiteral("Только режим контроля"));
+        QCOMPARE(text, question);
+        QCOMPARE(buttons, withCancel ? 3 : 2);
+    }
+
+    void realMessageBoxUsesTheApplicationTitle()
+    {
+        DialogMessageService service;
+        QString title;
+        onNextModal([&](QWidget *modal) {
+            title = modal->windowTitle();
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        service.message(QStringLiteral("Пароль не верен"));
+        QCOMPARE(title, QStringLiteral("Тестер"));
+    }
+
+    void realServiceAsksWithItsPasswordDialog()
+    {
+        DialogMessageService service;
+        QCOMPARE(service.passwordDialog().objectName(), QStringLiteral("FPasswordDlg"));
+        QString title;
+        onNextModal([&](QWidget *modal) {
+            title = modal->windowTitle();
+            typeText(modal->findChild<QLineEdit *>(QStringLiteral("Password")), QStringLiteral("ключ"));
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCOMPARE(service.askPassword(QStringLiteral("Аутентификация")), std::optional<QString>(QStringLiteral("ключ")));
+        QCOMPARE(title, QStringLiteral("Аутентификация"));
+    }
+
+    void testFileDialogsCheckAPasswordThroughTheService_data()
+    {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("right") << std::optional<QString>(QStringLiteral("учитель")) << true;
+        QTest::newRow("wrong") << std::optional<QString>(QStringLiteral("ученик")) << false;
+        QTest::newRow("cancelled") << std::optional<QString>() << false;
+    }
+
+    void testFileDialogsCheckAPasswordThroughTheService()
+    {
+        QFETCH(std::optional<QString>, typed);
+        QFETCH(bool, accepted);
+        auto *scripted = new ScriptedMessageService;
+        std::unique_ptr<MessageService> previous = setMessageService(std::unique_ptr<MessageService>(scripted));
+        scripted->queuePassword(typed);
+        TKVTest test;
+        test.Header.Security.PasswordDigest = DigestText(cp1251::fromUnicode(QStringLiteral("учитель")));
+        TestFileDialogs dialogs;
+        const bool result = CheckTestPassword(test, dialogs);
+        const QVector<ScriptedMessageService::Box> boxes = scripted->boxes();
+        setMessageService(std::move(previous));
+
+        QCOMPARE(result, accepted);
+        QCOMPARE(boxes.first().kind, ScriptedMessageService::Kind::Password);
+        QCOMPARE(boxes.size(), accepted ? 1 : 2);
+        if (!accepted) {
+            QCOMPARE(boxes.last().text, QStringLiteral("Пароль не верен"));
+            QCOMPARE(boxes.last().caption, QStringLiteral("Тестер"));
+        }
+    }
+};
+
+KELVRA_REGISTER_TEST(TestMessageService)
+#include "tst_messageservice.moc"
