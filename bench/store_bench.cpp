@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kAttempts = 20000;
@@ -172,5 +174,20 @@ int main(int argc, char **argv)
               QFile::remove(copyPath);
               QFile::copy(testsPath, copyPath);
           }));
+    // The flush to disk that every save does before it replaces the table (cp does none).
+    QByteArray bytes;
+    {
+        QFile tests(testsPath);
+        tests.open(QIODevice::ReadOnly);
+        bytes = tests.readAll();
+    }
+    QFile copy(copyPath);
+    print("flush_ms", medianMs([&] { ::fdatasync(copy.handle()); },
+                               [&] {
+                                   copy.close();
+                                   copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                                   copy.write(bytes);
+                                   copy.flush();
+                               }));
     return 0;
 }

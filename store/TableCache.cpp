@@ -68,11 +68,11 @@ std::optional<TableStore> find(const QString &path, const FileIdentity &identity
     return it->store;
 }
 
-void remember(const QString &path, const FileIdentity &identity, const TableStore &store)
+void remember(const QString &path, const FileIdentity &identity, TableStore store)
 {
     QMutexLocker locker(&cacheMutex());
     if (identity.valid())
-        entries().insert(keyOf(path), {identity, store});
+        entries().insert(keyOf(path), {identity, std::move(store)});
     else
         entries().remove(keyOf(path));
 }

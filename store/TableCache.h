@@ -14,7 +14,7 @@ FileIdentity identityOfHandle(int fd);
 namespace tablecache {
 
 std::optional<TableStore> find(const QString &path, const FileIdentity &identity);
-void remember(const QString &path, const FileIdentity &identity, const TableStore &store);
+void remember(const QString &path, const FileIdentity &identity, TableStore store);
 void forget(const QString &path);
 
 }  // namespace tablecache

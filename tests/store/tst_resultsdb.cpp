@@ -104,6 +104,7 @@ private Q_SLOTS:
     void findTest_data();
     void findTest();
     void missingTablesAreReported();
+    void withoutDatabaseTheResultGoesToUnallocFile();
     void registerUser();
     void groupNameOfLearner();
     void dumpDataOffWritesNoFile();
@@ -326,6 +327,34 @@ void TestResultsDatabase::missingTablesAreReported()
     QCOMPARE(prompts.messages, QStringList{QStringLiteral("Невозможно подготовить базу данных к работе")});
     QVERIFY(logDescriptions("UUserAPI").contains("ERROR can't find data files"));
     QVERIFY(!data.TestsTable.Active());
+}
+
+void TestResultsDatabase::withoutDatabaseTheResultGoesToUnallocFile()
+{
+    Setup s;
+    QFile::remove(s.dbDir + "Tests.d");
+    writeFile(s.dataDir + "unalloc7.dat", "an older run");
+    TDBData data;
+    TTestUser user;
+    user.UserId = 5;
+    FakePrompts prompts;
+    TUserAPI api(data, user, prompts, {s.dbDir, true, s.dataDir});
+    api.setRandom([](quint32 bound) { return bound == 1000 ? 7u : 0u; });
+    api.RegisterInfo("Test");
+    QCOMPARE(user.ResultFileName, QByteArray("unalloc7"));
+    QCOMPARE(user.TestId, -1);
+    QVERIFY(!QFileInfo::exists(s.dataDir + "unalloc7[2].dat"));
+    api.AddInfo("Test", {{}, threeQuestions(), "5"});
+    QCOMPARE(prompts.messages, QStringList(2, QStringLiteral("Невозможно подготовить базу данных к работе")));
+    QCOMPARE(readFile(s.dataDir + "unalloc7.dat"), QByteArray("an older run"));
+    QCOMPARE(user.ResultFileName, QByteArray("unalloc7[2]"));
+    QFile file(s.dataDir + "unalloc7[2].dat");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const ResultFileRecord record = readResultFile(file);
+    QCOMPARE(int(record.Finished), 1);
+    QCOMPARE(record.TestId, -1);
+    QCOMPARE(record.UserId, 5);
+    QCOMPARE(record.Entries.size(), 3);
 }
 
 void TestResultsDatabase::registerUser()
