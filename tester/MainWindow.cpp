@@ -167,8 +167,8 @@ QWidget *TFMain::questionPage(const QString &name, QTextEdit *&rich, QWidget *an
     scroll->setWidgetResizable(true);
     scroll->setWidget(answerArea);
     splitter->addWidget(scroll);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
     layout->addWidget(splitter);
     addFontMenu(answerArea);
     m_container->addWidget(page);
@@ -177,7 +177,8 @@ QWidget *TFMain::questionPage(const QString &name, QTextEdit *&rich, QWidget *an
 
 void TFMain::buildQuestionPages()
 {
-    m_container->addWidget(new QWidget(m_container));  // nothing shown for an unknown kind
+    // Page kind + 1 shows a question of that kind; page 0 shows nothing (an unknown kind).
+    m_container->addWidget(new QWidget(m_container));
 
     m_groupRadio = new QWidget;
     m_groupRadio->setObjectName(QStringLiteral("GroupRadio"));
@@ -188,15 +189,6 @@ void TFMain::buildQuestionPages()
     m_groupCheck = new QListWidget;
     m_groupCheck->setObjectName(QStringLiteral("GroupCheck"));
     questionPage(QStringLiteral("PCheckQ"), m_richCheck, m_groupCheck);
-
-    auto *enterArea = new QWidget;
-    auto *enterLayout = new QHBoxLayout(enterArea);
-    enterLayout->addWidget(new QLabel(QStringLiteral("Ответ:"), enterArea));
-    m_groupEnter = new QLineEdit(enterArea);
-    m_groupEnter->setObjectName(QStringLiteral("GroupEnter"));
-    enterLayout->addWidget(m_groupEnter, 1);
-    enterLayout->setAlignment(Qt::AlignTop);
-    questionPage(QStringLiteral("PEnterQ"), m_richEnter, enterArea);
 
     auto *sopostArea = new QWidget;
     sopostArea->setObjectName(QStringLiteral("GroupSopost"));
@@ -212,6 +204,15 @@ void TFMain::buildQuestionPages()
     });
     sopostLayout->addWidget(help);
     questionPage(QStringLiteral("PSopostQ"), m_richSopost, sopostArea);
+
+    auto *enterArea = new QWidget;
+    auto *enterLayout = new QHBoxLayout(enterArea);
+    enterLayout->addWidget(new QLabel(QStringLiteral("Ответ:"), enterArea));
+    m_groupEnter = new QLineEdit(enterArea);
+    m_groupEnter->setObjectName(QStringLiteral("GroupEnter"));
+    enterLayout->addWidget(m_groupEnter, 1);
+    enterLayout->setAlignment(Qt::AlignTop);
+    questionPage(QStringLiteral("PEnterQ"), m_richEnter, enterArea);
 
     auto *sortArea = new QWidget;
     auto *sortLayout = new QHBoxLayout(sortArea);
