@@ -23,10 +23,12 @@ void log(const QString &text)
 class LogScope
 {
 public:
-    explicit LogScope(QString name, bool active = true) : m_name(std::move(name)), m_active(active)
+    explicit LogScope(const QString &name, bool active = true, const QString &detail = {})
+        : m_name(name)
+        , m_active(active)
     {
         if (m_active)
-            log(QStringLiteral("INIT ") + m_name);
+            log(QStringLiteral("INIT ") + m_name + detail);
     }
     ~LogScope()
     {
@@ -107,7 +109,7 @@ QByteArray TUserAPI::GetGroupNameByUserId(qint32 userId)
 
 bool TUserAPI::FindTest(const QByteArray &caption)
 {
-    LogScope scope(QStringLiteral("FindTest ") + cp1251::toUnicode(caption));
+    LogScope scope(QStringLiteral("FindTest"), true, QLatin1Char(' ') + cp1251::toUnicode(caption));
     if (!PrepareDB()) {
         m_prompts.showMessage(sCantPrepareDB());
         return false;

@@ -312,6 +312,10 @@ void TestResultsDatabase::findTest()
     s.addAttempt(1, stored, sameUser ? s.user.UserId : s.user.UserId + 1);
     TDBData::reopen(s.tests());
     QTEST(s.api->FindTest(wanted), "found");
+    const QStringList lines = logDescriptions("UUserAPI");
+    QVERIFY(lines.contains("INIT FindTest " + cp1251::toUnicode(wanted)));
+    QVERIFY(lines.contains("Hint> DB dir - " + s.dbDir));
+    QCOMPARE(lines.last(), QStringLiteral("END INIT FindTest"));
 }
 
 void TestResultsDatabase::missingTablesAreReported()
