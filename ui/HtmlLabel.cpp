@@ -86,6 +86,7 @@ QString HtmlLabel::linkAt(const QPoint &point) const
 
 QRect HtmlLabel::linkRect(const QString &link) const
 {
+    m_document.size();  // lays the document out, so that its lines exist
     for (QTextBlock block = m_document.begin(); block.isValid(); block = block.next()) {
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
@@ -94,6 +95,8 @@ QRect HtmlLabel::linkRect(const QString &link) const
             const QTextLayout *layout = block.layout();
             const int inBlock = piece.position() - block.position();
             const QTextLine line = layout->lineForTextPosition(inBlock);
+            if (!line.isValid())
+                return {};
             const QPointF origin = layout->position() + line.position();
             const qreal left = line.cursorToX(inBlock);
             const qreal right = line.cursorToX(inBlock + piece.length());
