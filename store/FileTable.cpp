@@ -689,7 +689,7 @@ void TFileTable::Post()
     requireActive();
     if (m_state == State::Insert) {
         StoredRecord record;
-        record.cells = m_buffer;
+        record.edit().cells = m_buffer;
         record.state = RecordState::Inserted;
         m_store.records.push_back(std::move(record));
         const int index = int(m_store.records.size()) - 1;
@@ -717,10 +717,10 @@ void TFileTable::Post()
         if (!(old[key] == m_buffer[key]))
             m_sorted = false;
     if (record.state == RecordState::Unchanged) {
-        record.before = old;
+        record.edit().before = old;
         record.state = RecordState::Modified;
     }
-    record.cells = m_buffer;
+    record.edit().cells = m_buffer;
     record.rawOffset = -1;
     m_state = State::Browse;
 }
@@ -1096,9 +1096,9 @@ void TFileTable::CancelChanges()
         if (r.state == RecordState::Inserted) {
             r.state = RecordState::Discarded;
         } else if (r.state != RecordState::Discarded) {
-            if (r.before) {
-                r.cells = *r.before;
-                r.before.reset();
+            if (r.edits && r.edits->before) {
+                r.edits->cells = *r.edits->before;
+                r.edits->before.reset();
                 r.rawOffset = -1;
                 r.filePos = -1;
             }
@@ -1116,7 +1116,11 @@ void TFileTable::AcceptChanges()
     requireActive();
     endEdit();
     for (StoredRecord &r : m_store.records) {
-        r.before.reset();
+        if (r.edits) {
+            r.edits->before.reset();
+            if (r.isRaw())
+                r.edits.reset();
+        }
         if (r.state == RecordState::Deleted)
             r.state = RecordState::Discarded;
         else if (r.state != RecordState::Discarded)

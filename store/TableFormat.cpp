@@ -409,7 +409,7 @@ int TableStore::fieldIndex(QByteArrayView name) const
 Cell TableStore::cell(const StoredRecord &record, int field) const
 {
     if (!record.isRaw())
-        return record.cells.value(field);
+        return record.edits ? record.edits->cells.value(field) : Cell();
     const char *lengths = rawData(record);
     const char *p = lengths + fields.size();
     for (int i = 0; i < field; ++i) {
@@ -423,7 +423,7 @@ Cell TableStore::cell(const StoredRecord &record, int field) const
 Cells TableStore::cells(const StoredRecord &record) const
 {
     if (!record.isRaw())
-        return record.cells;
+        return record.edits ? record.edits->cells : Cells();
     Cells result(fields.size());
     const char *lengths = rawData(record);
     const char *p = lengths + fields.size();
@@ -520,13 +520,16 @@ void settleRecords(TableStore &store)
         if (r.isRaw())
             encodeRawRecord(fresh, store, r);
         else
-            encodeRecord(fresh, store.fields, r.cells);
+            encodeRecord(fresh, store.fields, r.edits->cells);
         r.rawOffset = offset;
         r.canonical = true;
         r.rawSize = fresh.size() - r.rawOffset;
         r.buffer = qint32(store.buffers.size());
         r.filePos = -1;
-        r.cells.clear();
+        if (r.edits && r.edits->before)
+            r.edits->cells.clear();
+        else
+            r.edits.reset();
     }
     if (!fresh.isEmpty())
         store.buffers.append(fresh);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <QString>
 #include <QVector>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -97,17 +98,47 @@ enum class RecordState : quint8 { Unchanged, Modified, Inserted, Deleted, Discar
 // from or last written as (and is written back by copying them); once changed it holds decoded
 // cells until the next save.
 struct StoredRecord {
+    // The values of a changed record, and its values before the first change since the last
+    // accept. Most records have neither, so they live apart.
+    struct Edits {
+        Cells cells;
+        std::optional<Cells> before;
+    };
+
     qsizetype rawOffset = -1;
-    qsizetype rawSize = 0;
-    qint32 buffer = 0;       // which of the store's buffers holds the raw bytes
     qsizetype filePos = -1;  // where the same bytes lie in the file the store was read or written as
-    bool canonical = true;   // raw bytes as the engine writes them; others are rewritten on saving
-    Cells cells;
-    std::optional<Cells> before;  // values before the first change since the last accept
+    qint32 rawSize = 0;
+    qint32 buffer = 0;       // which of the store's buffers holds the raw bytes
     RecordState state = RecordState::Unchanged;
+    bool canonical = true;   // raw bytes as the engine writes them; others are rewritten on saving
+    std::unique_ptr<Edits> edits;
+
+    StoredRecord() = default;
+    StoredRecord(StoredRecord &&) = default;
+    StoredRecord &operator=(StoredRecord &&) = default;
+    StoredRecord(const StoredRecord &other) { *this = other; }
+    StoredRecord &operator=(const StoredRecord &other)
+    {
+        if (this == &other)
+            return *this;
+        rawOffset = other.rawOffset;
+        filePos = other.filePos;
+        rawSize = other.rawSize;
+        buffer = other.buffer;
+        state = other.state;
+        canonical = other.canonical;
+        edits = other.edits ? std::make_unique<Edits>(*other.edits) : nullptr;
+        return *this;
+    }
 
     bool isRaw() const { return rawOffset >= 0; }
     bool isLive() const { return state != RecordState::Deleted && state != RecordState::Discarded; }
+    Edits &edit()
+    {
+        if (!edits)
+            edits = std::make_unique<Edits>();
+        return *edits;
+    }
 };
 
 // The in-memory store of one table.
