@@ -42,6 +42,12 @@ void TKVJvLED::paintEvent(QPaintEvent *)
     painter.drawEllipse(lamp);
 }
 
+void TKVJvLED::mousePressEvent(QMouseEvent *event)
+{
+    // Taking the press makes the release, which is the click, come here.
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
 void TKVJvLED::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
