@@ -42,16 +42,10 @@ bool createNewFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-QByteArray readWholeFile(const QString &path, const QString &failureText, FileIdentity *identity)
+QByteArray readWholeFile(const QString &path, const QString &failureText)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EDatabaseError(failureText);
-    const FileIdentity before = identityOfHandle(file.handle());
-    QByteArray bytes = file.readAll();
-    if (identity) {
-        const FileIdentity after = identityOfHandle(file.handle());
-        *identity = before == after && after.size == bytes.size() ? after : FileIdentity();
-    }
-    return bytes;
+    return file.readAll();
 }

@@ -20,6 +20,4 @@ FileIdentity writeFileAtomically(const QString &path, const std::function<void(Q
 bool createNewFile(const QString &path, const QByteArray &bytes);
 
 // Reads a whole file; throws EDatabaseError with `failureText` when it can't be opened.
-// `identity`, when given, gets the file's identity, or an invalid one when the file changed
-// while it was read.
-QByteArray readWholeFile(const QString &path, const QString &failureText, FileIdentity *identity = nullptr);
+QByteArray readWholeFile(const QString &path, const QString &failureText);

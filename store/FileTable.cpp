@@ -423,15 +423,22 @@ void TFileTable::Open()
     if (!QFileInfo(path).isFile())
         throw EDatabaseError(openError);
     m_partialOpenMessage.clear();
+    // The identity comes from the opened file, not from the path: a network share may answer
+    // a lookup by path from its attribute cache, but opening asks the server.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDatabaseError(openError);
+    const FileIdentity identity = identityOfHandle(file.handle());
     ReadResult result;
-    if (std::optional<TableStore> cached = tablecache::find(path, identityOfPath(path))) {
+    if (std::optional<TableStore> cached = tablecache::find(path, identity)) {
         m_store = std::move(*cached);
     } else {
-        FileIdentity identity;
-        result = readTableImage(readWholeFile(path, openError, &identity), m_store);
-        m_store.source = identity;
+        const QByteArray bytes = file.readAll();
+        result = readTableImage(bytes, m_store);
+        const bool unchangedMeanwhile = identityOfHandle(file.handle()) == identity && identity.size == bytes.size();
+        m_store.source = unchangedMeanwhile ? identity : FileIdentity();
         if (result.ok)
-            tablecache::remember(path, identity, m_store);
+            tablecache::remember(path, m_store.source, m_store);
     }
     if (!result.ok) {
         if (!m_partialOpen || m_store.fields.isEmpty()) {

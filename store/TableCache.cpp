@@ -39,14 +39,6 @@ QString keyOf(const QString &path)
 
 }  // namespace
 
-FileIdentity identityOfPath(const QString &path)
-{
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return {};
-    return fromStat(st);
-}
-
 FileIdentity identityOfHandle(int fd)
 {
     struct stat st {};

@@ -5,7 +5,6 @@
 #include <QString>
 #include <optional>
 
-FileIdentity identityOfPath(const QString &path);
 FileIdentity identityOfHandle(int fd);
 
 // The last table each file was read as or written as in this process. Programs reopen a
