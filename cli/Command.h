@@ -19,6 +19,7 @@ struct Command {
 
 // Each command group lives in its own file.
 QVector<Command> testCommands();
+QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();
 

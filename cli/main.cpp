@@ -12,6 +12,7 @@ QVector<Command> allCommands()
     QVector<Command> commands;
     commands += testCommands();
     commands += dbCommands();
+    commands += learnerCommands();
     commands += resultsCommands();
     return commands;
 }

@@ -1,0 +1,259 @@
+#include "tester/TesterApp.h"
+
+#include "common/Cp1251.h"
+#include "common/EventLog.h"
+#include "common/IniFile.h"
+#include "common/ParamStr.h"
+#include "testdoc/Digest.h"
+#include "testdoc/TestFile.h"
+#include "tester/CatalogueDialog.h"
+#include "tester/HintWindow.h"
+#include "tester/MainWindow.h"
+#include "tester/ModeDialog.h"
+#include "tester/OptionsDialog.h"
+#include "tester/ResultsWindow.h"
+#include "tester/SignInDialog.h"
+#include "tester/WelcomeWindow.h"
+#include "tester/WindowPrompts.h"
+#include "ui/AboutBox.h"
+#include "ui/ColorScheme.h"
+#include "ui/MessageService.h"
+#include "ui/TestFileDialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr auto kForm = "FMain";
+
+void log(const QString &text)
+{
+    LogEvent(QString::fromLatin1(kForm), text);
+}
+
+}  // namespace
+
+TesterApp::TesterApp(QString folder, QStringList arguments, Services services)
+    : m_folder(std::move(folder))
+    , m_arguments(std::move(arguments))
+    , m_services(std::move(services))
+{
+    ResetTest(m_test);
+    m_test.AskPassword = false;
+}
+
+TesterApp::~TesterApp() = default;
+
+QByteArray TesterApp::OptionsToken(const QString &folder)
+{
+    const QByteArray word = IniFile(folder + QStringLiteral("kelvra.ini")).readString("security", "OptionsWord");
+    return word.isEmpty() ? QByteArray() : DigestText(word);
+}
+
+QString TesterApp::resolved(const QString &folder) const
+{
+    return folder.isEmpty() || QDir::isAbsolutePath(folder) ? (folder.isEmpty() ? m_folder : folder) : m_folder + folder;
+}
+
+bool TesterApp::start()
+{
+    LoadOptions(m_options, m_folder + QStringLiteral("tester.ini"));
+    const TParamStr params(QLatin1Char('/'), m_arguments);
+    if (settingsRun(params))
+        return false;
+    // Switches take effect before the database and the catalogue are used, so one run keeps
+    // one database folder from its start to its end.
+    ApplyOptionSwitches(m_options, params);
+    m_options.TestDir = resolved(m_options.TestDir);
+    m_options.DBDir = resolved(m_options.DBDir);
+    m_styles = std::make_unique<ui::StyleManager>();
+    m_styles->setTheme(m_options.Theme);
+    m_prompts = std::make_unique<WindowPrompts>();
+    m_api = std::make_unique<TUserAPI>(m_data, m_user, *m_prompts,
+                                       TUserAPI::Settings{m_options.DBDir, m_options.DumpData,
+                                                          m_folder + QStringLiteral("tdata/")});
+
+    log(QStringLiteral("INIT"));
+    showWelcome();
+    if (m_options.StripAccess) {
+        log(QStringLiteral("Hint> StripAccess is on, INIT DB"));
+        if (!signInNow())
+            return false;
+    }
+    log(QStringLiteral("Hint> try to get FileName (/file, global, FCategories)"));
+    const std::optional<QString> path = chooseTestFile(params);
+    if (!path || !loadTest(*path))
+        return false;
+    const std::optional<bool> education = chooseEducation(params);
+    if (!education)
+        return false;
+    m_education = *education;
+    if (!m_options.StripAccess && !m_education && !signInNow())
+        return false;
+    if (!m_education && !retestAllowed())
+        return false;
+    prepareWindow(*path);
+    return true;
+}
+
+bool TesterApp::settingsRun(const TParamStr &params)
+{
+    const QStringList *values = params.KeyValues(QStringLiteral("/setoptions"));
+    const QByteArray token = OptionsToken(m_folder);
+    if (!values || values->isEmpty() || token.isEmpty() || values->first().toLatin1() != token)
+        return false;
+    TFOptionsDlg dialog(m_options, m_folder + QStringLiteral("tester.ini"));
+    dialog.exec();
+    return true;
+}
+
+void TesterApp::showWelcome()
+{
+    TFWelcome welcome(m_styles.get());
+    if (!welcome.loadFile(m_folder + QStringLiteral("intro.rtf"))) {
+        log(QStringLiteral("ERROR> can't find intro.rtf."));
+        return;
+    }
+    if (!welcome.isEmpty())
+        welcome.exec();
+}
+
+bool TesterApp::signInNow()
+{
+    if (m_signedIn)
+        return true;
+    if (!m_api->PrepareDB() || !m_api->RegisterUser())
+        return false;
+    m_signedIn = true;
+    return true;
+}
+
+std::optional<QString> TesterApp::chooseTestFile(const TParamStr &params)
+{
+    QString path = params.HasKey(QStringLiteral("/file")) ? params.JoinedValues(QStringLiteral("/file"))
+                                                           : params.GlobalParam();
+    if (!path.isEmpty()) {
+        if (QFileInfo::exists(path))
+            return path;
+        ui::messages().error(QStringLiteral("Указанный файл теста не найден:\n\r") + path, QStringLiteral("Ошибка"));
+        return std::nullopt;
+    }
+    TFCategories catalogue(m_options, [this] {
+        return m_signedIn ? cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId)) : QString();
+    });
+    if (catalogue.exec() != QDialog::Accepted || catalogue.chosenFile().isEmpty())
+        return std::nullopt;
+    return catalogue.chosenFile();
+}
+
+bool TesterApp::loadTest(const QString &path)
+{
+    log(QStringLiteral("Hint> preloading test"));
+    ui::TestFileDialogs dialogs;
+    bool loaded = false;
+    try {
+        loaded = OpenTest(m_test, path, dialogs);
+    } catch (const TestFileError &e) {
+        ui::messages().error(e.message());
+        return false;
+    }
+    if (loaded && !m_test.Questions.QuestionTable.isEmpty())
+        return true;
+    ui::messages().error(QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n") + path);
+    return false;
+}
+
+std::optional<bool> TesterApp::chooseEducation(const TParamStr &params)
+{
+    const bool allowed = m_test.Header.Security.AllowEducation;
+    if (params.HasKey(QStringLiteral("/control")))
+        return false;
+    if (params.HasKey(QStringLiteral("/education"))) {
+        if (allowed)
+            return true;
+        const ui::Answer answer = ui::messages().askYesNo(
+            QStringLiteral("Режим обучения для данного теста запрещен.\n\rХотите начать тестирование в режиме контроля?"),
+            QStringLiteral("Только режим контроля"));
+        return answer == ui::Answer::Yes ? std::optional<bool>(false) : std::nullopt;
+    }
+    if (!allowed)
+        return false;
+    TFTestType mode;
+    return mode.askEducation();
+}
+
+bool TesterApp::retestAllowed()
+{
+    log(QStringLiteral("Hint> reTest check"));
+    if (m_options.RetestAllow || !m_api->FindTest(m_test.Header.Details.Name))
+        return true;
+    if (m_services.playSound)
+        m_services.playSound(m_folder + QStringLiteral("Sounds/Alarm.wav"));
+    ui::messages().message(QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+    const std::optional<QString> code = ui::messages().askPassword({});
+    return code && *code == m_options.RetestKey;
+}
+
+void TesterApp::prepareWindow(const QString &path)
+{
+    m_main = std::make_unique<TFMain>(m_test, m_options, m_services.random);
+    m_main->setTestFile(path);
+    m_main->setEducation(m_education);
+    m_styles->addWindow(m_main.get());
+    if (m_signedIn)
+        m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
+    if (m_education) {
+        m_main->setInfo(QStringLiteral("Обучение"));
+    } else {
+        m_main->setInfo(QStringLiteral("Контрольное тестирование.<br>Тестируемый: ") + cp1251::toUnicode(m_user.Name));
+        m_api->RegisterInfo(m_test.Header.Details.Name);
+    }
+    m_results = std::make_unique<TFResults>(m_options, m_styles.get());
+    m_results->setTestFile(path);
+    if (m_services.startDetached)
+        m_results->setStarter(m_services.startDetached);
+    if (m_services.playSound)
+        m_results->setSoundPlayer(m_services.playSound);
+
+    TFMain::Hooks hooks;
+    hooks.showHint = [this](const QByteArray &hint) {
+        TFHint window(m_styles.get(), m_main.get());
+        window.setHint(cp1251::toUnicode(hint));
+        window.exec();
+    };
+    hooks.showWelcome = [this](const QByteArray &description) {
+        TFWelcome window(m_styles.get(), m_main.get());
+        window.loadRtf(description);
+        window.exec();
+    };
+    hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
+    hooks.showAbout = [this] {
+        ui::AboutInfo info;
+        info.description = QStringLiteral("Тестер");
+        info.details = QStringLiteral("Программа тестирования знаний");
+        ui::TFAbout about(info, m_main.get());
+        about.exec();
+    };
+    m_main->setHooks(hooks);
+    if (m_options.Maximize)
+        m_main->showMaximized();
+    else
+        m_main->show();
+    m_main->startAttempt();
+}
+
+void TesterApp::finishAttempt(bool timedOut)
+{
+    const QVector<TShowQuestionsItem> &items = m_main->items();
+    if (!m_education) {
+        AttemptEnd end;
+        end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
+        end.Questions = items;
+        end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, items).mark);
+        m_api->AddInfo(m_test.Header.Details.Name, end);
+    }
+    m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
+    m_results->exec();
+    Q_EMIT finished();
+}

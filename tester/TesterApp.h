@@ -1,0 +1,81 @@
+#pragma once
+
+#include "store/DBData.h"
+#include "store/UserApi.h"
+#include "testdoc/KVTest.h"
+#include "tester/Options.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TFMain;
+class TFResults;
+class WindowPrompts;
+class TParamStr;
+namespace ui {
+class StyleManager;
+}
+
+// The tester's start: settings, switches, the settings-only run, and the preparation of an
+// attempt (welcome text, sign-in, choice and loading of the test, mode, retake check, the record
+// of the unfinished attempt) before the attempt window is shown.
+class TesterApp : public QObject
+{
+    Q_OBJECT
+public:
+    // Things a test replaces: the random source, how programs are started, how sounds play.
+    struct Services {
+        RandomSource random = systemRandomSource();
+        std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
+        std::function<void(const QString &path)> playSound;
+    };
+
+    // folder: the program's folder, ending with '/'; arguments: after the program path.
+    TesterApp(QString folder, QStringList arguments, Services services);
+    ~TesterApp() override;
+
+    // Runs the start. False when the program is to end (settings run done, cancelled, refused).
+    bool start();
+
+    const TShowOptions &options() const { return m_options; }
+    TFMain *mainWindow() const { return m_main.get(); }
+    TFResults *resultsWindow() const { return m_results.get(); }
+    const TTestUser &user() const { return m_user; }
+
+    // The options hand-off token: the digest of the installation's word in "kelvra.ini".
+    static QByteArray OptionsToken(const QString &folder);
+
+Q_SIGNALS:
+    // The attempt is over and its results window closed: the program ends.
+    void finished();
+
+private:
+    bool settingsRun(const TParamStr &params);
+    void showWelcome();
+    bool signInNow();
+    std::optional<QString> chooseTestFile(const TParamStr &params);
+    bool loadTest(const QString &path);
+    std::optional<bool> chooseEducation(const TParamStr &params);
+    bool retestAllowed();
+    void prepareWindow(const QString &path);
+    void finishAttempt(bool timedOut);
+    QString resolved(const QString &folder) const;
+
+    QString m_folder;
+    QStringList m_arguments;
+    Services m_services;
+    TShowOptions m_options;
+    TKVTest m_test;
+    TDBData m_data;
+    TTestUser m_user;
+    std::unique_ptr<WindowPrompts> m_prompts;
+    std::unique_ptr<TUserAPI> m_api;
+    bool m_signedIn = false;
+    bool m_education = false;
+    std::unique_ptr<ui::StyleManager> m_styles;
+    std::unique_ptr<TFMain> m_main;
+    std::unique_ptr<TFResults> m_results;
+};
