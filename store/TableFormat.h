@@ -107,7 +107,7 @@ struct StoredRecord {
 
     qsizetype rawOffset = -1;
     qsizetype filePos = -1;  // where the same bytes lie in the file the store was read or written as
-    qint32 rawSize = 0;
+    qsizetype rawSize = 0;
     qint32 buffer = 0;       // which of the store's buffers holds the raw bytes
     RecordState state = RecordState::Unchanged;
     bool canonical = true;   // raw bytes as the engine writes them; others are rewritten on saving
