@@ -22,7 +22,7 @@ QVector<ColorScheme> schemes()
         {QStringLiteral("XP Blue"), QColor(0x7B, 0xA2, 0xE7), QColor(0x3D, 0x5F, 0xC4), QColor(Qt::white),
          QColor(0xD6, 0xDF, 0xF7), QColor(0xC6, 0xD3, 0xF7), QColor(0x7B, 0x9E, 0xBD),
          QColor(0xFF, 0xD5, 0x8C), QColor(0x21, 0x5D, 0xC6)},
-        {QStringLiteral("XP Olive"), QColor(0xCC, 0xD9, 0xAD), QColor(0x8C, 0xA6, 0x5E), QColor(Qt::white),
+        {QStringLiteral("XP Olive"), QColor(0xA9, 0xBA, 0x7E), QColor(0x73, 0x8A, 0x4A), QColor(Qt::white),
          QColor(0xF2, 0xF3, 0xE4), QColor(0xE2, 0xE9, 0xC8), QColor(0x93, 0xA0, 0x70),
          QColor(0xFF, 0xD5, 0x8C), QColor(0x56, 0x66, 0x3D)},
         {QStringLiteral("XP Silver"), QColor(0xEE, 0xEE, 0xF4), QColor(0xA8, 0xA7, 0xBF), QColor(0x3F, 0x3D, 0x3D),
@@ -92,7 +92,7 @@ QString StyleManager::styleSheet() const
     return QStringLiteral(
                "*[schemeRole=\"header\"] { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
                "stop:0 %1, stop:1 %2); color: %3; }\n"
-               "*[schemeRole=\"header\"] QLabel { background: transparent; color: %3; }\n"
+               "*[schemeRole=\"header\"] * { background: transparent; color: %3; }\n"
                "*[schemeRole=\"panel\"] { background: %4; }\n"
                "QPushButton { background: %5; border: 1px solid %6; border-radius: 3px; "
                "padding: 4px 14px; color: black; }\n"

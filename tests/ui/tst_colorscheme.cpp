@@ -1,8 +1,8 @@
 #include "TestRunner.h"
 
 #include "ui/ColorScheme.h"
+#include "ui/HtmlLabel.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -17,13 +17,14 @@ struct SchemeWindow {
     QWidget *header = new QWidget(&window);
     QWidget *panel = new QWidget(&window);
     QPushButton *button = new QPushButton(QStringLiteral("Принять ответ"), panel);
+    HtmlLabel *info = new HtmlLabel(QStringLiteral("Контрольное тестирование."), header);
 
     SchemeWindow()
     {
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(header);
         layout->addWidget(panel);
-        new QLabel(QStringLiteral("Тема"), header);
+        info->move(0, 14);
         header->setFixedHeight(30);
         panel->setMinimumHeight(60);
         StyleManager::markHeader(header);
@@ -87,6 +88,9 @@ private Q_SLOTS:
         // The header runs from the top colour to the bottom colour.
         const QColor top = shown.colourAt(shown.header, QPoint(shown.header->width() - 2, 0));
         QVERIFY(qAbs(top.blue() - blue.headerTop.blue()) < 12 && qAbs(top.red() - blue.headerTop.red()) < 12);
+        // Text on the header, the HTML labels' included, takes the header's text colour.
+        shown.info->ensurePolished();
+        QCOMPARE(shown.info->palette().color(QPalette::WindowText), blue.headerText);
 
         manager.setTheme(QStringLiteral("XP Olive"));
         QCOMPARE(shown.colourAt(shown.panel, QPoint(shown.panel->width() - 2, shown.panel->height() - 2)),
