@@ -52,11 +52,12 @@ QByteArray qtPropertyName(QObject *object, const QString &name)
         return "toolTip";
     if (!sameName(name, QStringLiteral("Caption")))
         return {};
+    // A menu is a window of its own, but its caption is its title.
+    if (qobject_cast<QGroupBox *>(object) || qobject_cast<QMenu *>(object))
+        return "title";
     auto *widget = qobject_cast<QWidget *>(object);
     if (widget && widget->isWindow())
         return "windowTitle";
-    if (qobject_cast<QGroupBox *>(object) || qobject_cast<QMenu *>(object))
-        return "title";
     return meta->indexOfProperty("text") >= 0 ? QByteArray("text") : QByteArray();
 }
 

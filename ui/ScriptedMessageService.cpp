@@ -37,4 +37,15 @@ QStringList ScriptedMessageService::texts() const
     return result;
 }
 
+ScopedScriptedMessages::ScopedScriptedMessages()
+    : m_service(new ScriptedMessageService)
+    , m_previous(setMessageService(std::unique_ptr<MessageService>(m_service)))
+{
+}
+
+ScopedScriptedMessages::~ScopedScriptedMessages()
+{
+    setMessageService(std::move(m_previous));
+}
+
 }  // namespace ui

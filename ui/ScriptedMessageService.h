@@ -42,4 +42,21 @@ private:
     int m_unexpected = 0;
 };
 
+// Installs a scripted service for the life of a test and puts the previous one back.
+class ScopedScriptedMessages
+{
+public:
+    ScopedScriptedMessages();
+    ~ScopedScriptedMessages();
+    ScopedScriptedMessages(const ScopedScriptedMessages &) = delete;
+    ScopedScriptedMessages &operator=(const ScopedScriptedMessages &) = delete;
+
+    ScriptedMessageService *operator->() const { return m_service; }
+    ScriptedMessageService &operator*() const { return *m_service; }
+
+private:
+    ScriptedMessageService *m_service;
+    std::unique_ptr<MessageService> m_previous;
+};
+
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,6 +28,7 @@ struct NamedWindow {
     QLineEdit *answer;
     HtmlLabel *info;
     QTabWidget *pages;
+    QMenu *fonts;
 
     NamedWindow()
     {
@@ -49,6 +51,8 @@ struct NamedWindow {
         auto *page = new QWidget;
         page->setObjectName(QStringLiteral("TabPaths"));
         pages->addTab(page, QStringLiteral("Пути"));
+        fonts = new QMenu(QStringLiteral("Шрифт"), &window);
+        fonts->setObjectName(QStringLiteral("FontMenu"));
     }
 };
 
@@ -109,6 +113,7 @@ private Q_SLOTS:
         QTest::newRow("integer") << "FMain.GroupEnter.MaxLength" << "12" << true;
         QTest::newRow("not a whole number") << "FMain.GroupEnter.MaxLength" << "12a" << false;
         QTest::newRow("html label caption") << "FMain.LInfo.Caption" << "<b>Education</b>" << true;
+        QTest::newRow("menu caption") << "FMain.FontMenu.Caption" << "Font" << true;
         QTest::newRow("tab page caption") << "FMain.TabPaths.Caption" << "Paths" << true;
         QTest::newRow("unknown window") << "FNone.Caption" << "x" << false;
         QTest::newRow("unknown control") << "FMain.BtnNone.Caption" << "x" << false;
@@ -141,6 +146,8 @@ private Q_SLOTS:
             QCOMPARE(named.answer->maxLength(), 12);
         else if (tag == "html label caption")
             QCOMPARE(named.info->plainText(), QStringLiteral("Education"));
+        else if (tag == "menu caption")
+            QCOMPARE(named.fonts->title(), value);
         else if (tag == "tab page caption")
             QCOMPARE(named.pages->tabText(0), value);
         else

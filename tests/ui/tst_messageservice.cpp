@@ -68,12 +68,14 @@ private Q_SLOTS:
 
     void installedServiceAnswersForEveryone()
     {
-        auto *scripted = new ScriptedMessageService;
-        std::unique_ptr<MessageService> previous = setMessageService(std::unique_ptr<MessageService>(scripted));
-        messages().information(QStringLiteral("Сообщение"));
-        QCOMPARE(scripted->texts(), QStringList(QStringLiteral("Сообщение")));
-        const std::unique_ptr<MessageService> mine = setMessageService(std::move(previous));
-        QCOMPARE(mine.get(), scripted);
+        MessageService *before = &messages();
+        {
+            ScopedScriptedMessages scripted;
+            QCOMPARE(&messages(), &*scripted);
+            messages().information(QStringLiteral("Сообщение"));
+            QCOMPARE(scripted->texts(), QStringList(QStringLiteral("Сообщение")));
+        }
+        QCOMPARE(&messages(), before);
     }
 
     void realQuestionBoxShowsTextAndTitle_data()
@@ -156,15 +158,13 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<QString>, typed);
         QFETCH(bool, accepted);
-        auto *scripted = new ScriptedMessageService;
-        std::unique_ptr<MessageService> previous = setMessageService(std::unique_ptr<MessageService>(scripted));
+        ScopedScriptedMessages scripted;
         scripted->queuePassword(typed);
         TKVTest test;
         test.Header.Security.PasswordDigest = DigestText(cp1251::fromUnicode(QStringLiteral("учитель")));
         TestFileDialogs dialogs;
         const bool result = CheckTestPassword(test, dialogs);
         const QVector<ScriptedMessageService::Box> boxes = scripted->boxes();
-        setMessageService(std::move(previous));
 
         QCOMPARE(result, accepted);
         QCOMPARE(boxes.first().kind, ScriptedMessageService::Kind::Password);
