@@ -537,6 +537,14 @@ TField TFileTable::FieldByName(const QString &name)
     return TField(this, requireField(cp1251::fromUnicode(name)));
 }
 
+TField TFileTable::Fields(int index)
+{
+    requireActive();
+    if (index < 0 || index >= m_store.fields.size())
+        throw EDatabaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    return TField(this, index);
+}
+
 const Cell &TFileTable::currentCell(int field) const
 {
     static thread_local Cell scratch;

@@ -114,7 +114,7 @@ public:
 
     const QVector<TTableField> &FieldDefs() const { return m_store.fields; }
     TField FieldByName(const QString &name);
-    TField Fields(int index) { return TField(this, index); }
+    TField Fields(int index);
 
     void Append();
     void Edit();
