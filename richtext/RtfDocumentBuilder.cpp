@@ -187,7 +187,7 @@ void RtfDocumentBuilder::enterCell()
             m_breakPending = true;
             return;
         }
-        m_table->appendColumns(m_tableColumn + 1 - m_table->columns());
+        addColumns(m_tableColumn + 1 - m_table->columns());
     }
     moveToCell(m_tableRow, m_tableColumn);
     m_breakPending = false;
@@ -198,7 +198,7 @@ void RtfDocumentBuilder::applyColumnWidths()
     if (m_row.cellRights.isEmpty())
         return;
     if (m_table->columns() < m_row.cellRights.size())
-        m_table->appendColumns(qMin<int>(m_row.cellRights.size(), kMaxColumns) - m_table->columns());
+        addColumns(qMin<int>(m_row.cellRights.size(), kMaxColumns) - m_table->columns());
     QTextTableFormat format = m_table->format();
     QList<QTextLength> widths;
     int left = m_row.left;
@@ -208,10 +208,25 @@ void RtfDocumentBuilder::applyColumnWidths()
         if (widths.size() == m_table->columns())
             break;
     }
+    widths.resize(m_table->columns());  // one width per column, see addColumns()
     format.setColumnWidthConstraints(widths);
     if (m_row.borders)
         format.setBorder(1);
     m_table->setFormat(format);
+}
+
+// QTextTable (Qt 6.4) corrupts memory when it inserts columns while it holds fewer column
+// widths than columns; so the widths are made as many as the columns first.
+void RtfDocumentBuilder::addColumns(int count)
+{
+    QTextTableFormat format = m_table->format();
+    QList<QTextLength> widths = format.columnWidthConstraints();
+    if (!widths.isEmpty() && widths.size() != m_table->columns()) {
+        widths.resize(m_table->columns());
+        format.setColumnWidthConstraints(widths);
+        m_table->setFormat(format);
+    }
+    m_table->appendColumns(count);
 }
 
 // Cells that the row definition marks as merged into the cell before them or above them.

@@ -59,6 +59,7 @@ private:
     void moveToCell(int row, int column);
     void enterCell();
     void applyColumnWidths();
+    void addColumns(int count);
     void applyMerges();
     void applyBlock(const ParaProps &para);
     void applyList(const ParaProps &para, int indent);

@@ -23,7 +23,7 @@ void appendUnicode(QByteArray &out, char16_t c)
 
 }  // namespace
 
-void appendRtfText(QByteArray &out, QStringView text)
+void appendRtfText(QByteArray &out, QStringView text, bool symbolFont)
 {
     for (QChar qc : text) {
         const char16_t c = qc.unicode();
@@ -52,11 +52,11 @@ void appendRtfText(QByteArray &out, QStringView text)
         }
         if (c < 0x20)
             continue;
-        if (c < 0x80) {
+        if (c < 0x80 && !symbolFont) {
             out += char(c);
             continue;
         }
-        if (const unsigned char b = codepages::toWindows1251(c))
+        if (const unsigned char b = symbolFont ? 0 : codepages::toWindows1251(c))
             appendHexByte(out, b);
         else
             appendUnicode(out, c);

@@ -288,6 +288,8 @@ void RtfReaderMachine::appendByte(unsigned char b)
 
 void RtfReaderMachine::appendCharacter(char16_t c)
 {
+    if (c < 0x20 && c != u'\t')
+        return;  // control characters show nothing, wherever they come from
     GroupState &s = state();
     if (s.dest == Destination::Body) {
         if (!s.chr.hidden)

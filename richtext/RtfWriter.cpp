@@ -59,6 +59,7 @@ private:
     void collect();
     int fontIndex(const QString &family);
     int colourIndex(const QColor &colour);
+    bool isSymbolFont(int index) const;
     QString familyOf(const QTextCharFormat &format) const;
     CharProps propsOf(const QTextCharFormat &format);
 
@@ -125,6 +126,13 @@ int DocumentWriter::fontIndex(const QString &family)
     return int(index);
 }
 
+// The fonts written with \fcharset2, as Windows knows them.
+bool DocumentWriter::isSymbolFont(int index) const
+{
+    const QString &family = m_fonts[index];
+    return family == u"Symbol" || family == u"Wingdings";
+}
+
 int DocumentWriter::colourIndex(const QColor &colour)
 {
     if (!colour.isValid())
@@ -181,7 +189,7 @@ void DocumentWriter::writeHeader(QByteArray &header) const
 {
     header += "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049{\\fonttbl";
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        const bool symbol = m_fonts[i] == u"Symbol" || m_fonts[i] == u"Wingdings";
+        const bool symbol = isSymbolFont(int(i));
         header += "{" + word("\\f", int(i)) + (symbol ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset204 ");
         appendRtfText(header, m_fonts[i]);
         header += ";}";
@@ -388,7 +396,7 @@ void DocumentWriter::writeFragment(const QTextFragment &fragment)
         return;
     }
     writeCharProps(props);
-    appendRtfText(m_out, fragment.text());
+    appendRtfText(m_out, fragment.text(), isSymbolFont(props.font));
 }
 
 void DocumentWriter::writeCharProps(const CharProps &props)

@@ -436,6 +436,10 @@ private Q_SLOTS:
         QTest::newRow("two tables") << QByteArray(row + "\\intbl a\\cell\\row\\pard\\par" + row +
                                                   "\\intbl b\\cell\\row\\pard")
                                     << 1 << 2 << "a\t\r\n\r\nb\t\r\n";
+        QTest::newRow("a later row defines fewer cells and holds more")
+            << QByteArray("\\trowd\\cellx100\\cellx200\\cellx300\\intbl a\\cell b\\cell c\\cell\\row"
+                          "\\trowd\\cellx100\\intbl d\\cell e\\cell f\\cell g\\cell\\row\\pard")
+            << 2 << 4 << "a\tb\tc\t\r\nd\te\tf\tg\r\n";
         QTest::newRow("nested table flattened into its cell")
             << QByteArray("\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\itap1 outer\\par\\pard\\intbl\\itap2 in1\\nestcell "
                           "in2\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}{\\nonesttables\\par}"
@@ -455,6 +459,9 @@ private Q_SLOTS:
         QCOMPARE(tables[0]->rows(), rows);
         QCOMPARE(tables[0]->columns(), columns);
         QCOMPARE(richtext::plainText(*doc), plain);
+        // a width for every column or none: QTextTable needs that to add columns safely
+        const qsizetype widths = tables[0]->format().columnWidthConstraints().size();
+        QVERIFY2(widths == 0 || widths == columns, qPrintable(QString::number(widths)));
     }
 
     void mergedCells()

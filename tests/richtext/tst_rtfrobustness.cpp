@@ -6,6 +6,7 @@
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
+#include <QRandomGenerator>
 #include <QTextDocument>
 
 using fixtures::richEdit;
@@ -84,6 +85,33 @@ private Q_SLOTS:
         QByteArray rtf = "{\\rtf1 a{\\*\\unknown ";
         rtf += QByteArray(300000, '{') + QByteArray(300000, '}') + "}b}";
         QCOMPARE(richtext::rtfPlainText(rtf), QStringLiteral("ab"));
+    }
+
+    // Bytes of a document changed at random places (a fixed seed, so every run is the same).
+    void damagedDocumentsRead()
+    {
+        const QByteArray png = fixtures::hex(fixtures::encoded(fixtures::sampleImage(4, 4), "PNG"));
+        const QByteArray rtf = richEdit(
+            "{\\b\\'c0\\'e1}\\par{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}\\li720 one\\par\\pard"
+            "\\trowd\\clvmgf\\cellx100\\clmgf\\cellx200\\clmrg\\cellx300\\intbl a\\cell b\\cell c\\cell\\row"
+            "\\trowd\\clvmrg\\cellx100\\cellx300\\intbl\\cell d\\cell\\row\\pard"
+            "{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}\\u1046?{\\pict\\pngblip " + png + "}"
+            "{\\pict\\wmetafile8 " + fixtures::hex(fixtures::wmfDrawing()) + "}{\\pict\\dibitmap0 " +
+            fixtures::hex(fixtures::dib(fixtures::sampleImage(3, 3))) + "}");
+        static const char kReplacements[] = "{}\\'0123456789abcdef -;\r\n";
+        QRandomGenerator random(1251);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray damaged = rtf;
+            for (int change = 1 + round % 8; change > 0; --change) {
+                const qsizetype at = random.bounded(damaged.size());
+                damaged[at] = kReplacements[random.bounded(int(sizeof kReplacements) - 1)];
+            }
+            QTextDocument doc;
+            richtext::readRtf(damaged, doc);
+            const QString text = richtext::plainText(doc);
+            QVERIFY(text.size() <= damaged.size());
+            QCOMPARE(richtext::rtfPlainText(richtext::writeRtf(doc)), text);
+        }
     }
 
     void everyPrefixOfADocumentReads()

@@ -263,6 +263,26 @@ private Q_SLOTS:
         QCOMPARE(list->itemText(fixtures::blockOf(*again, "two")), QStringLiteral("2."));
     }
 
+    void textInASymbolFontKeepsItsCharacters_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Cyrillic in Wingdings") << "Wingdings" << QString::fromUtf8("Жук");
+        QTest::newRow("private-use characters in Wingdings") << "Wingdings" << QString::fromUtf16(u"\uF0FC\uF0A7");
+        QTest::newRow("Greek in Symbol") << "Symbol" << QString::fromUtf8("απ≥");
+    }
+
+    void textInASymbolFontKeepsItsCharacters()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, text);
+        QTextDocument doc;
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        QTextCursor(&doc).insertText(text, format);
+        QCOMPARE(richtext::plainText(*read(richtext::writeRtf(doc))), text);
+    }
+
     void genericFamiliesGetWindowsFonts_data()
     {
         QTest::addColumn<QString>("family");
