@@ -498,12 +498,12 @@ int runStress(QStringList args)
 QVector<Command> dbCommands()
 {
     return {
-        {QStringLiteral("db"), QStringLiteral("init"), QStringLiteral("Create an empty results database"),
+        {QStringLiteral("db"), QStringLiteral("init"), QStringLiteral("create an empty results database"),
          QStringLiteral("kelvra db init DIR"),
          QStringLiteral("Creates DIR (when missing) with the three empty tables Groups.d, Users.d and Tests.d.\n"
                         "Refuses, changing nothing, when any of them already exists."),
          runInit},
-        {QStringLiteral("db"), QStringLiteral("dump"), QStringLiteral("Show a table or a database as JSON or CSV"),
+        {QStringLiteral("db"), QStringLiteral("dump"), QStringLiteral("show a table or a database as JSON or CSV"),
          QStringLiteral("kelvra db dump PATH [--json|--csv] [--details]"),
          QStringLiteral("PATH is one table file (.d) or a database folder (all three tables).\n"
                         "Prints the field definitions and every record. JSON (the default): numbers, UTF-8\n"
@@ -511,7 +511,7 @@ QVector<Command> dbCommands()
                         "--details also decodes the Details of each attempt."),
          runDump},
         {QStringLiteral("db"), QStringLiteral("stress"),
-         QStringLiteral("Check that a shared database folder loses no attempts under load"),
+         QStringLiteral("check that a shared database folder loses no attempts under load"),
          QStringLiteral("kelvra db stress DBDIR --workers N --attempts M [--kill K]"),
          QStringLiteral("Starts N processes that each record M complete attempts the way Tester does, at the\n"
                         "same time, then checks that all N x M attempts are there, finished, with distinct\n"

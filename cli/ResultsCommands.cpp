@@ -83,7 +83,7 @@ int runImport(QStringList args)
 QVector<Command> resultsCommands()
 {
     return {
-        {QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("Add offline result files to a database"),
+        {QStringLiteral("results"), QStringLiteral("import"), QStringLiteral("add offline result files to a database"),
          QStringLiteral("kelvra results import DBDIR FILE.dat... [--yes]"),
          QStringLiteral("Shows the summary of each offline result file (tdata/*.dat) and stores its attempt in\n"
                         "DBDIR/Tests.d: the attempt with the file's number is updated; when there is none, it\n"
