@@ -3,9 +3,6 @@
 #include <QDialog>
 #include <functional>
 
-class QLabel;
-class QPushButton;
-
 namespace ui {
 
 class HtmlLabel;

@@ -25,8 +25,9 @@ struct ColorScheme {
 };
 
 // Keeps the scheme of a program and applies it to the windows given to it, now and whenever
-// the scheme changes. A widget marked as a header gets the title gradient; one marked as a
-// panel gets the panel colour; buttons everywhere get the button colours.
+// the scheme changes. A widget marked as a header gets the title gradient and its text colour;
+// one marked as a panel gets the panel colour; buttons everywhere get the button colours.
+// The scheme is the window's style sheet: a window given here keeps none of its own.
 class StyleManager : public QObject
 {
     Q_OBJECT
