@@ -13,6 +13,13 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= 0x20;
 }
 
+// With the prefix "/" an absolute path such as "/home/tests/a.test" also begins with the
+// prefix; a switch name never holds a '/' after its prefix, so such an argument is a path.
+bool isSwitch(const QString &argument, QChar prefix)
+{
+    return argument.front() == prefix && !argument.mid(1).contains(QLatin1Char('/'));
+}
+
 }  // namespace
 
 QString trimBlanksAndControls(const QString &text)
@@ -45,7 +52,7 @@ void TParamStr::parse(const QStringList &arguments)
     for (const QString &argument : arguments) {
         if (argument.isEmpty())
             break;
-        if (argument.front() == m_prefix)
+        if (isSwitch(argument, m_prefix))
             m_keys.append({argument, {}});
         else if (m_keys.isEmpty())
             m_globalParam = argument;

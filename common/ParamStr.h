@@ -12,7 +12,8 @@ struct TParamKey {
 };
 
 // The parsed command line: switches beginning with the prefix, their values, and the free
-// argument before the first switch. An empty argument ends the parsing.
+// argument before the first switch. An empty argument ends the parsing. An argument holding a
+// '/' after its first character is a path, never a switch.
 class TParamStr
 {
 public:

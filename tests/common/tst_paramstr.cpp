@@ -67,9 +67,17 @@ private Q_SLOTS:
 
     void valueCannotStartWithPrefix()
     {
-        const TParamStr p(QLatin1Char('/'), {"/file", "/tmp/a.test"});
-        QCOMPARE(p.Keys().size(), 2);
+        const TParamStr p(QLatin1Char('/'), {"/file", "/control", "/education"});
+        QCOMPARE(p.Keys().size(), 3);
         QVERIFY(p.KeyValues("/file")->isEmpty());
+    }
+
+    void absolutePathsAreNotSwitches()
+    {
+        const TParamStr p(QLatin1Char('/'), {"/home/ученик/a.test", "/file", "/tmp/b.test", "/control"});
+        QCOMPARE(p.GlobalParam(), QStringLiteral("/home/ученик/a.test"));
+        QCOMPARE(*p.KeyValues("/file"), QStringList{"/tmp/b.test"});
+        QVERIFY(p.HasKey("/control"));
     }
 };
 
