@@ -1,4 +1,5 @@
 #include "TestFixtures.h"
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "testdoc/Digest.h"
@@ -28,19 +29,6 @@ Run kelvra(const QStringList &args, const QByteArray &input = {})
     p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 const char *kSampleJson = R"({

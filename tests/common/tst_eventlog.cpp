@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/EventLog.h"
 
@@ -7,12 +8,6 @@
 namespace {
 
 const QDateTime kMoment(QDate(2026, 12, 15), QTime(11, 40, 5));
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray line(const QByteArray &title, const QByteArray &description)
 {

@@ -1,26 +1,10 @@
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
-}  // namespace
 
 class IniFileTest : public QObject
 {

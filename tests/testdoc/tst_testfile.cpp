@@ -1,4 +1,5 @@
 #include "TestFixtures.h"
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "testdoc/Digest.h"
@@ -8,13 +9,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 TKVTest resetTest()
 {
@@ -36,7 +30,7 @@ class TestFileTest : public QObject
     bool load(const QByteArray &bytes, TKVTest &test, ScriptedUi &ui)
     {
         const QString p = path("load.test");
-        writeFile(p, bytes);
+        writeAll(p, bytes);
         test = resetTest();
         test.AskPassword = false;
         return OpenTest(test, p, ui);
@@ -155,7 +149,7 @@ private Q_SLOTS:
         const QString upgraded = path("upgraded.test");
         SaveTest(old, upgraded);
         TKVTest again;
-        QVERIFY(load([&] { QFile f(upgraded); f.open(QIODevice::ReadOnly); return f.readAll(); }(), again, ui));
+        QVERIFY(load(readAll(upgraded), again, ui));
         QCOMPARE(again.Header.Id, QByteArray("KVzLib"));
         QCOMPARE(again.Header.Version, QByteArray("1.2.6"));
         QCOMPARE(again.Questions, old.Questions);
@@ -188,7 +182,7 @@ private Q_SLOTS:
         QFETCH(bool, loads);
         QFETCH(int, prompts);
         const QString p = path("protected.test");
-        writeFile(p, encodeAs(makeSampleTest(), "KVzLib", "1.2.6"));
+        writeAll(p, encodeAs(makeSampleTest(), "KVzLib", "1.2.6"));
         TKVTest t = resetTest();
         t.AskPassword = askPassword;
         ScriptedUi ui;
@@ -224,7 +218,7 @@ private Q_SLOTS:
         TKVTest t = resetTest();
         t.Header.Details.Author = "kept";
         const QString p = path("badid.test");
-        writeFile(p, bytes);
+        writeAll(p, bytes);
         ScriptedUi ui;
         QVERIFY(!OpenTest(t, p, ui));
         QCOMPARE(ui.messages,
@@ -312,7 +306,7 @@ private Q_SLOTS:
     void peekReadsOnlyTheHeader()
     {
         const QString p = path("peek.test");
-        writeFile(p, encodeAs(makeSampleTest(), "KVzLib", "1.2.6"));
+        writeAll(p, encodeAs(makeSampleTest(), "KVzLib", "1.2.6"));
         TKVTest t = resetTest();
         t.Header.Details.Author = "unchanged";
         ScriptedUi ui;

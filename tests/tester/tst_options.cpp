@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
@@ -5,16 +6,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-}  // namespace
 
 class OptionsTest : public QObject
 {
