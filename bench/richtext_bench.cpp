@@ -101,6 +101,9 @@ void measure(const char *name, const QByteArray &rtf)
 
 int main(int argc, char **argv)
 {
+    // Measured without a display, like the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     measure("text", textDocument(1000000));
     measure("pictures", pictureDocument(2000000));
