@@ -1,0 +1,45 @@
+#pragma once
+
+#include "tester/Options.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+
+// "Настройки тестера": the tester's settings on three pages. "Сохранить" writes them to the
+// settings file and closes the dialog with OK; Escape closes it without saving. The settings
+// without a control (DumpData, Language, Maximize) are written back unchanged.
+class TFOptionsDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Picks a folder starting at the one given; empty when cancelled.
+    using FolderPicker = std::function<QString(QWidget *parent, const QString &start)>;
+
+    TFOptionsDlg(TShowOptions &options, QString settingsFile, QWidget *parent = nullptr);
+    ~TFOptionsDlg() override;
+
+    void setFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
+
+private:
+    QWidget *testingPage();
+    QWidget *pathsPage();
+    QWidget *resultsPage();
+    QCheckBox *addCheck(QWidget *page, const QString &name, const QString &caption);
+    QLineEdit *addFolderField(QWidget *page, const QString &name, const QString &caption);
+    void fillControls();
+    void BtnSaveClick();
+
+    TShowOptions &m_options;
+    QString m_settingsFile;
+    FolderPicker m_folderPicker;
+    QTabWidget *m_pages;
+    QComboBox *m_theme = nullptr;
+    QLineEdit *m_dbDir = nullptr;
+    QLineEdit *m_testDir = nullptr;
+    QLineEdit *m_retestKey = nullptr;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/UserApi.h"
+
+#include <QPointer>
+
+class QWidget;
+class TFDBUsers;
+
+// What the results database asks of the tester, answered by its windows: messages through the
+// message service, the learner through the sign-in window (created on first use and kept).
+class WindowPrompts : public TesterPrompts
+{
+public:
+    explicit WindowPrompts(QWidget *dialogParent = nullptr);
+    ~WindowPrompts() override;
+
+    void showMessage(const QString &text) override;
+    std::optional<SignedInUser> signIn(TDBData &data) override;
+
+    // The sign-in window, once signIn has created it.
+    TFDBUsers *signInWindow() const { return m_signIn; }
+
+private:
+    QWidget *m_parent;
+    QPointer<TFDBUsers> m_signIn;
+};
