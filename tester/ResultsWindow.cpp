@@ -177,6 +177,10 @@ void TFResults::showEvent(QShowEvent *event)
     log(QStringLiteral("INIT"));
     m_playSound(kAlarm);
     log(QStringLiteral("END INIT"));
+    // Sized to what it shows: the timer line is there only after a time-out.
+    for (QWidget *w = m_timer; w != this; w = w->parentWidget())
+        w->updateGeometry();
+    layout()->activate();
     QDialog::showEvent(event);
     centerOnScreen(this);
 }

@@ -116,7 +116,6 @@ private Q_SLOTS:
         QCOMPARE(comboItems(child<QComboBox>(&dialog, "ChTheme")), shown);
         // The group is asked for afresh for every category, and only when access is restricted.
         QCOMPARE(lookups, stripAccess ? 3 : 0);
-        saveScreenshot(&dialog, "catalogue");
     }
 
     void rootWithoutAliasesOffersEveryCategory()
@@ -153,6 +152,7 @@ private Q_SLOTS:
         QCOMPARE(row->text(1), questions);
         QCOMPARE(row->text(2), time);
         QCOMPARE(tests->headerItem()->text(0), u"Название теста"_qs);
+        saveScreenshot(&dialog, "catalogue");
         QVERIFY(logged("FCategories", u"Change theme to "_qs + root() + u"Физика"_qs));
     }
 
