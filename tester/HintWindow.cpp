@@ -69,9 +69,8 @@ QString TFHint::hint() const
 
 void TFHint::applyScheme()
 {
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Text, m_styles->scheme().frame);
-    m_text->setPalette(palette);
+    // A style sheet, because the window's own style sheet would override a palette.
+    m_text->setStyleSheet(QStringLiteral("color: %1;").arg(m_styles->scheme().frame.name()));
 }
 
 void TFHint::showEvent(QShowEvent *event)

@@ -85,9 +85,8 @@ bool TFWelcome::isEmpty() const
 
 void TFWelcome::applyScheme()
 {
-    QPalette palette = m_memo->palette();
-    palette.setColor(QPalette::Text, m_styles->scheme().frame);
-    m_memo->setPalette(palette);
+    // A style sheet, because the window's own style sheet would override a palette.
+    m_memo->setStyleSheet(QStringLiteral("color: %1;").arg(m_styles->scheme().frame.name()));
 }
 
 void TFWelcome::showEvent(QShowEvent *event)

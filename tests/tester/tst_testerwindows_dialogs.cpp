@@ -295,10 +295,13 @@ private Q_SLOTS:
         ui::StyleManager styles;
         styles.setTheme("XP Olive");
         TFHint hint(&styles);
+        hint.setHint(u"Подсказка в цветах схемы."_qs);
+        hint.show();
         auto *text = child<QTextEdit>(&hint, "RichHint");
         QCOMPARE(text->palette().color(QPalette::Text), styles.scheme().frame);
         styles.setTheme("XP Blue");
         QCOMPARE(text->palette().color(QPalette::Text), ui::ColorScheme::named("XP Blue").frame);
+        saveScreenshot(&hint, "hint_xpblue");
     }
 
     void welcomeShowsRtf()

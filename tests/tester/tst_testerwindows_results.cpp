@@ -3,6 +3,7 @@
 
 #include "tester/ResultsWindow.h"
 #include "tester/TitleBar.h"
+#include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"
 
 #include <QDate>
@@ -139,7 +140,9 @@ private Q_SLOTS:
 
     void timeOutShown()
     {
-        TFResults window(m_options);
+        ui::StyleManager styles;
+        styles.setTheme("XP Blue");
+        TFResults window(m_options, &styles);
         prepare(window);
         window.setAttempt(markedTest(10), answers(10, 6, 2), "0:00:10", true);
         window.show();
