@@ -1,0 +1,195 @@
+#include "TestRunner.h"
+#include "common/Cp1251.h"
+#include "common/IniFile.h"
+#include "common/Lines.h"
+#include "store/ResultsSchema.h"
+#include "store/UserApi.h"
+#include "testdoc/Digest.h"
+#include "testdoc/TestFile.h"
+#include "tester/MainWindow.h"
+#include "tester/TesterApp.h"
+#include "ui/ScriptedMessageService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+QByteArray cp(const QString &text)
+{
+    return cp1251::fromUnicode(text);
+}
+
+// Runs an action on the modal dialog that the next exec() opens.
+void onNextDialog(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            action(dialog);
+    });
+}
+
+}  // namespace
+
+class TesterAppTest : public QObject
+{
+    Q_OBJECT
+    ui::ScriptedMessageService *m_messages = nullptr;
+    std::unique_ptr<ui::MessageService> m_previous;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_folder;
+    QStringList m_sounds;
+
+    TesterApp::Services services()
+    {
+        TesterApp::Services s;
+        s.random = [](quint32) { return 0u; };
+        s.startDetached = [](const QString &, const QStringList &) { return true; };
+        s.playSound = [this](const QString &path) { m_sounds.append(path); };
+        return s;
+    }
+
+    // A folder with the hand-off word, a database with one learner and a one-question test.
+    void makeInstallation()
+    {
+        QFile kelvra(m_folder + QStringLiteral("kelvra.ini"));
+        QVERIFY(kelvra.open(QIODevice::WriteOnly));
+        kelvra.write("[security]\r\nOptionsWord=school-word\r\n");
+        kelvra.close();
+        QDir(m_folder).mkpath(QStringLiteral("DB"));
+        schema::createDatabase(m_folder + QStringLiteral("DB/"));
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.Name = cp(QStringLiteral("Арифметика"));
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.QuestionTable.append({qkEnter, 0, {}, 1, {}});
+        SaveTest(test, m_folder + QStringLiteral("math.test"));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        auto service = std::make_unique<ui::ScriptedMessageService>();
+        m_messages = service.get();
+        m_previous = ui::setMessageService(std::move(service));
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_folder = m_dir->path() + QLatin1Char('/');
+        m_sounds.clear();
+        makeInstallation();
+    }
+    void cleanup() { ui::setMessageService(std::move(m_previous)); }
+
+    void rightTokenShowsOnlyTheSettings()
+    {
+        const QString token = QString::fromLatin1(DigestText("school-word"));
+        TesterApp app(m_folder, {QStringLiteral("/setoptions"), token}, services());
+        bool dialogSeen = false;
+        onNextDialog([&](QWidget *dialog) {
+            dialogSeen = dialog->objectName() == QLatin1String("FOptionsDlg");
+            dialog->findChild<QCheckBox *>(QStringLiteral("Time"))->setChecked(false);
+            dialog->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+        });
+        QVERIFY(!app.start());
+        QVERIFY(dialogSeen);
+        QVERIFY(!app.mainWindow());
+        QCOMPARE(IniFile(m_folder + QStringLiteral("tester.ini")).readString("show", "Time"), QByteArray("0"));
+    }
+
+    void wrongTokenIsIgnored()
+    {
+        const QString missing = m_folder + QStringLiteral("none.test");
+        TesterApp app(m_folder, {QStringLiteral("/setoptions"), QStringLiteral("0123"), QStringLiteral("/file"), missing},
+                      services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Указанный файл теста не найден:\n\r") + missing});
+        QCOMPARE(m_messages->boxes().first().caption, QStringLiteral("Ошибка"));
+    }
+
+    void educationRunNeedsNoSignIn()
+    {
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        QVERIFY(app.mainWindow());
+        QVERIFY(app.mainWindow()->education());
+        QCOMPARE(app.user().UserId, -1);
+        app.mainWindow()->timer()->stop();
+    }
+
+    void educationRefusedByTheTestAsksForControl()
+    {
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Security.AllowEducation = false;
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.QuestionTable.append({qkEnter, 0, {}, 1, {}});
+        SaveTest(test, m_folder + QStringLiteral("control.test"));
+        m_messages->queueAnswer(ui::Answer::No);
+        TesterApp app(m_folder, {m_folder + QStringLiteral("control.test"), QStringLiteral("/education")}, services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->boxes().first().caption, QStringLiteral("Только режим контроля"));
+    }
+
+    void testWithoutQuestionsEndsWithAMessage()
+    {
+        TKVTest empty;
+        ResetTest(empty);
+        SaveTest(empty, m_folder + QStringLiteral("empty.test"));
+        TesterApp app(m_folder, {m_folder + QStringLiteral("empty.test"), QStringLiteral("/education")}, services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->boxes().size(), 1);
+        QVERIFY(m_messages->texts().first().contains(QStringLiteral("нет ни одного вопроса")));
+    }
+
+    void retakeNeedsTheUnlockCode_data()
+    {
+        QTest::addColumn<std::optional<QString>>("typed");
+        QTest::addColumn<bool>("starts");
+        QTest::newRow("right code") << std::optional<QString>(QStringLiteral("ключ")) << true;
+        QTest::newRow("wrong code") << std::optional<QString>(QStringLiteral("КЛЮЧ")) << false;
+        QTest::newRow("cancelled") << std::optional<QString>() << false;
+    }
+    void retakeNeedsTheUnlockCode()
+    {
+        QFETCH(std::optional<QString>, typed);
+        IniFile ini(m_folder + QStringLiteral("tester.ini"));
+        ini.writeString("show", "RetestAllow", "0");
+        ini.writeString("show", "RetestKey", ScrambleText(cp(QStringLiteral("ключ"))));
+        ini.writeString("show", "DBDir", "DB\\");
+
+        // An earlier attempt of the learner at this test.
+        TDBData data;
+        TTestUser user;
+        struct Quiet : TesterPrompts {
+            void showMessage(const QString &) override {}
+            std::optional<SignedInUser> signIn(TDBData &) override { return std::nullopt; }
+        } prompts;
+        TUserAPI api(data, user, prompts, {m_folder + QStringLiteral("DB/"), false, m_folder + QStringLiteral("tdata/")});
+        QVERIFY(api.PrepareDB());
+        const qint32 group = addGroup(data, cp(QStringLiteral("9А")));
+        user.UserId = addLearner(data, cp(QStringLiteral("Петров")), EmptyPasswordDigest(), group, 0);
+        user.Name = cp(QStringLiteral("Петров"));
+        api.RegisterInfo(cp(QStringLiteral("Арифметика")));
+
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        // The sign-in window: pick the learner and confirm with the empty password.
+        onNextDialog([](QWidget *dialog) {
+            dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);
+            dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        });
+        m_messages->queuePassword(typed);
+        QTEST(app.start(), "starts");
+        QCOMPARE(m_sounds, QStringList{m_folder + QStringLiteral("Sounds/Alarm.wav")});
+        QVERIFY(m_messages->texts().contains(
+            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки.")));
+        if (app.mainWindow())
+            app.mainWindow()->timer()->stop();
+    }
+};
+
+KELVRA_REGISTER_TEST(TesterAppTest)
+#include "tst_testerapp.moc"
