@@ -6,6 +6,8 @@
 #include "common/Lines.h"
 #include "richtext/RichText.h"
 #include "tester/MatchingBoard.h"
+#include "tester/ResizeBand.h"
+#include "tester/TitleBar.h"
 #include "tester/Scoring.h"
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
@@ -64,7 +66,7 @@ TFMain::TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, 
     m_test.AskPassword = false;
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 3, 3, 3);
+    layout->setContentsMargins(ResizeBand::kWidth, ResizeBand::kWidth, ResizeBand::kWidth, ResizeBand::kWidth);
     layout->addWidget(buildHeader());
     m_container = new QStackedWidget(this);
     m_container->setObjectName(QStringLiteral("Container"));
@@ -78,6 +80,7 @@ TFMain::TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, 
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TFMain::TimerTimer);
     applyPanelOptions();
+    new ResizeBand(this);
 }
 
 TFMain::~TFMain()
@@ -92,31 +95,19 @@ QWidget *TFMain::buildHeader()
     auto *layout = new QVBoxLayout(m_header);
     layout->setContentsMargins(4, 2, 4, 2);
 
-    auto *titleRow = new QHBoxLayout;
-    m_name = namedLabel(QStringLiteral("LName"), QString(), m_header);
-    QFont bold = m_name->font();
-    bold.setBold(true);
-    m_name->setFont(bold);
-    titleRow->addWidget(m_name, 1);
-    auto *about = namedButton(QStringLiteral("NavBtnMenu"), QStringLiteral("?"), m_header);
-    auto *menu = new QMenu(about);
+    m_titleBar = new TitleBar(QStringLiteral("LName"), m_header);
+    auto *menu = new QMenu(m_titleBar);
     menu->addAction(QStringLiteral("О программе..."), this, [this] {
         if (m_hooks.showAbout)
             m_hooks.showAbout();
     });
-    about->setMenu(menu);
-    auto *minimize = namedButton(QStringLiteral("NavBtnMin"), QStringLiteral("_"), m_header);
-    auto *maximize = namedButton(QStringLiteral("NavBtnMax"), QStringLiteral("□"), m_header);
-    auto *close = namedButton(QStringLiteral("NavBtnClose"), QStringLiteral("×"), m_header);
-    for (QPushButton *b : {about, minimize, maximize, close}) {
-        b->setFixedSize(26, 22);
-        b->setFocusPolicy(Qt::NoFocus);
-        titleRow->addWidget(b);
-    }
-    connect(minimize, &QPushButton::clicked, this, &QWidget::showMinimized);
-    connect(maximize, &QPushButton::clicked, this, [this] { isMaximized() ? showNormal() : showMaximized(); });
-    connect(close, &QPushButton::clicked, this, &QWidget::close);
-    layout->addLayout(titleRow);
+    m_titleBar->setMenu(menu);
+    m_titleBar->addButton(TitleBar::Button::Minimize, QStringLiteral("NavBtnMin"));
+    m_titleBar->addButton(TitleBar::Button::Maximize, QStringLiteral("NavBtnMax"));
+    m_titleBar->addButton(TitleBar::Button::Close, QStringLiteral("NavBtnClose"));
+    // The close icon ends the program at once; the unfinished-attempt record stays.
+    connect(m_titleBar, &TitleBar::closeClicked, this, &QWidget::close);
+    layout->addWidget(m_titleBar);
 
     m_info = new ui::HtmlLabel(m_header);
     m_info->setObjectName(QStringLiteral("LInfo"));
@@ -313,7 +304,7 @@ void TFMain::startAttempt()
     const TTestDetails &d = m_test.Header.Details;
     m_btnBack->setVisible(d.AllowSkip);
     m_btnForward->setVisible(d.AllowSkip);
-    m_name->setText(cp1251::toUnicode(d.Name));
+    m_titleBar->setCaption(cp1251::toUnicode(d.Name));
 
     m_items = GenerateQuestionOrder(m_test, m_random);
     m_leds->clearLeds();

@@ -18,6 +18,7 @@ class QStackedWidget;
 class QTextEdit;
 class QTimer;
 class MatchingBoard;
+class TitleBar;
 namespace ui {
 class HtmlLabel;
 class TJvLEDScrollingWindow;
@@ -109,7 +110,7 @@ private:
     QVector<TShowQuestionsItem> m_items;
     AttemptClock m_clock{0};
 
-    QLabel *m_name = nullptr;
+    TitleBar *m_titleBar = nullptr;
     ui::HtmlLabel *m_info = nullptr;
     QWidget *m_questionPanel = nullptr;
     QLabel *m_currentQuestion = nullptr;

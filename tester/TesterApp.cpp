@@ -13,6 +13,7 @@
 #include "tester/OptionsDialog.h"
 #include "tester/ResultsWindow.h"
 #include "tester/SignInDialog.h"
+#include "tester/TitleBar.h"
 #include "tester/WelcomeWindow.h"
 #include "tester/WindowPrompts.h"
 #include "ui/AboutBox.h"
@@ -236,6 +237,8 @@ void TesterApp::prepareWindow(const QString &path)
         about.exec();
     };
     m_main->setHooks(hooks);
+    m_main->resize(800, 600);
+    centerOnScreen(m_main.get());
     if (m_options.Maximize)
         m_main->showMaximized();
     else

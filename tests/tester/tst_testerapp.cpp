@@ -3,7 +3,11 @@
 #include "common/IniFile.h"
 #include "common/Lines.h"
 #include "store/ResultsSchema.h"
+#include "store/Details.h"
+#include "store/ResultFile.h"
 #include "store/UserApi.h"
+#include "richtext/RtfWriter.h"
+#include "ui/HtmlLabel.h"
 #include "testdoc/Digest.h"
 #include "testdoc/TestFile.h"
 #include "tester/MainWindow.h"
@@ -13,7 +17,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,6 +52,11 @@ class TesterAppTest : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QStringList m_sounds;
+    TTestUser m_user;
+    struct Quiet : TesterPrompts {
+        void showMessage(const QString &) override {}
+        std::optional<SignedInUser> signIn(TDBData &) override { return std::nullopt; }
+    } m_quiet;
 
     TesterApp::Services services()
     {
@@ -143,6 +156,91 @@ private Q_SLOTS:
         QVERIFY(!app.start());
         QCOMPARE(m_messages->boxes().size(), 1);
         QVERIFY(m_messages->texts().first().contains(QStringLiteral("нет ни одного вопроса")));
+    }
+
+    void controlAttemptIsRecorded()
+    {
+        // Three questions: a typed answer (answered right), a single choice (answered wrong)
+        // and an ordering left as stored (right).
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.Name = cp(QStringLiteral("Итоговый"));
+        test.Header.Details.ShuffleAnswers = false;
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.Criteries.Marks = cp(QStringLiteral("Хорошо\r\nПлохо\r\n"));
+        test.Header.Details.Criteries.Thresholds = {60};
+        test.Questions.Enter.append(TEnterQuestion{richtext::rtfFromPlainText(QStringLiteral("2+2=")), "4\r\n"});
+        test.Questions.Radio.append(TRadioQuestion{{}, 1, "a\r\nb\r\n"});
+        test.Questions.Sort.append(TSortQuestion{{}, "1\r\n2\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkRadio, 0, {}, 1, {}}, {qkSort, 0, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("final.test"));
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "DBDir", "DB\\");
+        {
+            TDBData data;
+            const qint32 group = [&] {
+                TUserAPI api(data, m_user, m_quiet, {m_folder + QStringLiteral("DB/"), false, {}});
+                api.PrepareDB();
+                return addGroup(data, cp(QStringLiteral("9А")));
+            }();
+            addLearner(data, cp(QStringLiteral("Петров")), EmptyPasswordDigest(), group, 0);
+        }
+
+        TesterApp app(m_folder, {m_folder + QStringLiteral("final.test"), QStringLiteral("/control")}, services());
+        onNextDialog([](QWidget *dialog) {
+            dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);
+            dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        });
+        QVERIFY(app.start());
+        TFMain *w = app.mainWindow();
+        w->timer()->stop();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        w->findChild<QRadioButton *>(QStringLiteral("Variant0"))->click();
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QMap<QString, QString> shown;
+        onNextDialog([&](QWidget *results) {
+            for (const char *name : {"LRightQ", "LLeftQ", "LBalls"})
+                shown[QString::fromLatin1(name)] = results->findChild<QLabel *>(QString::fromLatin1(name))->text();
+            shown[QStringLiteral("LMark")] = results->findChild<ui::HtmlLabel *>(QStringLiteral("LMark"))->plainText();
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        QSignalSpy ended(&app, &TesterApp::finished);
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(shown[QStringLiteral("LRightQ")], QStringLiteral("2"));
+        QCOMPARE(shown[QStringLiteral("LLeftQ")], QStringLiteral("1"));
+        QCOMPARE(shown[QStringLiteral("LBalls")], QStringLiteral("2(67%)"));
+        QCOMPARE(shown[QStringLiteral("LMark")], QStringLiteral("Ваша оценка:Хорошо"));
+
+        // The attempt in "Tests.d", with every question's text and answer.
+        TDBData data;
+        TTestUser reader;
+        TUserAPI api(data, reader, m_quiet, {m_folder + QStringLiteral("DB/"), false, {}});
+        QVERIFY(api.PrepareDB());
+        TFileTable &tests = data.TestsTable;
+        QCOMPARE(tests.RecordCount(), 1);
+        tests.First();
+        QCOMPARE(tests.FieldByName(QStringLiteral("Caption")).asString(), cp(QStringLiteral("Итоговый")));
+        QCOMPARE(tests.FieldByName(QStringLiteral("Questions")).asInteger(), 3);
+        QCOMPARE(tests.FieldByName(QStringLiteral("Questions_right")).asInteger(), 2);
+        QCOMPARE(tests.FieldByName(QStringLiteral("Balls")).asInteger(), 2);
+        QCOMPARE(tests.FieldByName(QStringLiteral("Mark")).asString(), cp(QStringLiteral("Хорошо")));
+        const QVector<DetailsEntry> details = decodeDetails(tests.FieldByName(QStringLiteral("Details")).asBlob());
+        QCOMPARE(details.size(), 3);
+        QCOMPARE(details[0].QuestionText, QByteArray("2+2="));
+        QCOMPARE(details[0].AnswerText, QByteArray("4"));
+        QCOMPARE(details[1].AnswerText, QByteArray("a"));
+        QCOMPARE(details[1].Balls, 0);
+
+        // And the offline file, finished.
+        const QStringList files = QDir(m_folder + QStringLiteral("tdata")).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QFile offline(m_folder + QStringLiteral("tdata/") + files.first());
+        QVERIFY(offline.open(QIODevice::ReadOnly));
+        const ResultFileRecord record = readResultFile(offline);
+        QVERIFY(record.Finished != 0);
+        QCOMPARE(record.Balls, 2);
+        QCOMPARE(record.Entries, details);
     }
 
     void retakeNeedsTheUnlockCode_data()
