@@ -149,7 +149,7 @@ public:
             return {};
         if (!v.isString())
             fail(key, QStringLiteral("must be a string"));
-        const QByteArray bytes = cp1251::fromUnicode(v.toString());
+        const QByteArray bytes = encoded(key, v.toString());
         if (maxLength >= 0 && bytes.size() > maxLength)
             fail(key, QStringLiteral("is longer than %1 characters").arg(maxLength));
         return bytes;
@@ -199,7 +199,7 @@ public:
         for (const QJsonValue &v : array(key)) {
             if (!v.isString())
                 fail(key, QStringLiteral("must hold strings"));
-            const QByteArray line = cp1251::fromUnicode(v.toString());
+            const QByteArray line = encoded(key, v.toString());
             if (line.contains('\r') || line.contains('\n'))
                 fail(key, QStringLiteral("holds a line break inside an item"));
             items.append(line);
@@ -208,6 +208,15 @@ public:
     }
 
     QByteArray lines(const QString &key) const { return lines::join(lineList(key)); }
+
+    // Texts of a test file are Windows-1251; a character it lacks would turn into '?'.
+    QByteArray encoded(const QString &key, const QString &text) const
+    {
+        const QByteArray bytes = cp1251::fromUnicode(text);
+        if (cp1251::toUnicode(bytes) != text)
+            fail(key, QStringLiteral("holds characters that Windows-1251 can't store"));
+        return bytes;
+    }
 
     QByteArray rich(const QString &key) const
     {

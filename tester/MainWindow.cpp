@@ -158,8 +158,8 @@ QWidget *TFMain::questionPage(const QString &name, QTextEdit *&rich, QWidget *an
     scroll->setWidgetResizable(true);
     scroll->setWidget(answerArea);
     splitter->addWidget(scroll);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 1);
+    // The wording is usually short; the answers get the larger part.
+    splitter->setSizes({2, 3});
     layout->addWidget(splitter);
     addFontMenu(answerArea);
     m_container->addWidget(page);

@@ -1,6 +1,7 @@
 #include "tester/TesterApp.h"
 
 #include "common/Cp1251.h"
+#include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
@@ -243,6 +244,7 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->showMaximized();
     else
         m_main->show();
+    m_user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
     m_main->startAttempt();
 }
 

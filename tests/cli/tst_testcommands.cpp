@@ -141,6 +141,8 @@ private Q_SLOTS:
         QTest::newRow("threshold above 255") << QByteArray(R"({"Thresholds": [300]})") << "\"Thresholds\"";
         QTest::newRow("negative time limit") << QByteArray(R"({"TimeLimit": -1})") << "\"TimeLimit\"";
         QTest::newRow("bad digest") << QByteArray(R"({"PasswordDigest": "abc"})") << "\"PasswordDigest\"";
+        QTest::newRow("outside the code page")
+            << QByteArray(R"({"Questions": [{"Kind": 4, "Items": ["3 × 4"]}]})") << "Windows-1251";
     }
     void badJsonChangesNothing()
     {

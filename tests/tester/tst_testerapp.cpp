@@ -225,6 +225,8 @@ private Q_SLOTS:
         QCOMPARE(tests.FieldByName(QStringLiteral("Questions_right")).asInteger(), 2);
         QCOMPARE(tests.FieldByName(QStringLiteral("Balls")).asInteger(), 2);
         QCOMPARE(tests.FieldByName(QStringLiteral("Mark")).asString(), cp(QStringLiteral("Хорошо")));
+        const double started = tests.FieldByName(QStringLiteral("Time_start")).asDateTime();
+        QVERIFY(started > 0 && started <= tests.FieldByName(QStringLiteral("Time_end")).asDateTime());
         const QVector<DetailsEntry> details = decodeDetails(tests.FieldByName(QStringLiteral("Details")).asBlob());
         QCOMPARE(details.size(), 3);
         QCOMPARE(details[0].QuestionText, QByteArray("2+2="));
