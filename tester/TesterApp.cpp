@@ -19,6 +19,7 @@
 #include "tester/WindowPrompts.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
+#include "ui/Language.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -62,6 +63,11 @@ bool TesterApp::start()
 {
     LoadOptions(m_options, m_folder + QStringLiteral("tester.ini"));
     const TParamStr params(QLatin1Char('/'), m_arguments);
+    // Before any window: at start only the messages take effect; the about box translates
+    // the windows when it is shown.
+    m_translation = std::make_unique<ui::TTranslateModule>(
+        ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
+        QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps
@@ -235,6 +241,7 @@ void TesterApp::prepareWindow(const QString &path)
         info.description = QStringLiteral("Тестер");
         info.details = QStringLiteral("Программа тестирования знаний");
         ui::TFAbout about(info, m_main.get());
+        about.setBeforeShow([this] { m_translation->translateWindows(); });
         about.exec();
     };
     m_main->setHooks(hooks);

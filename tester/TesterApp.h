@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/MessageRegistry.h"
 #include "store/DBData.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
@@ -17,6 +18,7 @@ class WindowPrompts;
 class TParamStr;
 namespace ui {
 class StyleManager;
+class TTranslateModule;
 }
 
 // The tester's start: settings, switches, the settings-only run, and the preparation of an
@@ -75,6 +77,8 @@ private:
     std::unique_ptr<TUserAPI> m_api;
     bool m_signedIn = false;
     bool m_education = false;
+    MessageRegistry m_strRes{QStringLiteral("UStrRes"), {}};
+    std::unique_ptr<ui::TTranslateModule> m_translation;
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;

@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Тестер"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Тестер"));
     OpenEventLog();
 
     TesterApp::Services services;
