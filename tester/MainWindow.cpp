@@ -174,6 +174,7 @@ void TFMain::buildQuestionPages()
     m_groupRadio = new QWidget;
     m_groupRadio->setObjectName(QStringLiteral("GroupRadio"));
     new QVBoxLayout(m_groupRadio);
+    m_groupRadio->layout()->setAlignment(Qt::AlignTop);
     m_radioButtons = new QButtonGroup(this);
     questionPage(QStringLiteral("PRadioQ"), m_richRadio, m_groupRadio);
 
