@@ -66,8 +66,6 @@ ResultFileRecord readResultFile(QIODevice &device)
 
 QString createResultFile(const QString &folder, const QString &baseName, const QByteArray &bytes)
 {
-    // A missing folder would make every name fail; the offline copy must not be lost for that.
-    QDir().mkpath(folder);
     const QDir dir(folder);
     constexpr int kMaxSuffix = 100000;
     for (int k = 1; k <= kMaxSuffix; ++k) {

@@ -77,6 +77,9 @@ bool TesterApp::start()
     m_options.DBDir = resolved(m_options.DBDir);
     m_styles = std::make_unique<ui::StyleManager>();
     m_styles->setTheme(m_options.Theme);
+    // The offline copies go to tdata/ beside the program; a missing folder must not lose them.
+    if (m_options.DumpData)
+        QDir().mkpath(m_folder + QStringLiteral("tdata"));
     m_prompts = std::make_unique<WindowPrompts>();
     m_api = std::make_unique<TUserAPI>(m_data, m_user, *m_prompts,
                                        TUserAPI::Settings{m_options.DBDir, m_options.DumpData,
