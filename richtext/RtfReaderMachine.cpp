@@ -1,4 +1,5 @@
 #include "richtext/RtfReaderMachine.h"
+#include "richtext/RtfTokenizer.h"
 
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -6,20 +7,6 @@
 #include <QUrl>
 
 namespace richtext {
-namespace {
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 RtfReaderMachine::RtfReaderMachine(const QByteArray &rtf, QTextDocument &doc)
     : m_tokens(rtf), m_doc(doc), m_builder(doc, m_tables)
@@ -379,7 +366,7 @@ void RtfReaderMachine::styleSheetText(QByteArrayView bytes)
 void RtfReaderMachine::pictureText(QByteArrayView bytes)
 {
     for (char c : bytes) {
-        const int value = hexDigit(c);
+        const int value = hexDigitValue(c);
         if (value < 0)
             continue;
         if (m_hexHigh < 0) {

@@ -15,16 +15,6 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 RtfToken tokenOf(RtfToken::Type type)
 {
@@ -34,6 +24,17 @@ RtfToken tokenOf(RtfToken::Type type)
 }
 
 }  // namespace
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
 
 RtfToken RtfTokenizer::next()
 {
@@ -98,8 +99,8 @@ int RtfTokenizer::hexByteAt(qsizetype pos) const
         return -1;
     if (m_data[pos] != '\\' || m_data[pos + 1] != '\'')
         return -1;
-    const int high = hexValue(m_data[pos + 2]);
-    const int low = hexValue(m_data[pos + 3]);
+    const int high = hexDigitValue(m_data[pos + 2]);
+    const int low = hexDigitValue(m_data[pos + 3]);
     return high >= 0 && low >= 0 ? high * 16 + low : -1;
 }
 

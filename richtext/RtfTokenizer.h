@@ -5,6 +5,9 @@
 
 namespace richtext {
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexDigitValue(char c);
+
 struct RtfToken {
     enum class Type {
         End,            // no more input

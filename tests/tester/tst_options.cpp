@@ -12,12 +12,7 @@ class OptionsTest : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
 
-    QString freshPath(const char *name)
-    {
-        const QString p = m_dir.filePath(QString::fromLatin1(name));
-        QFile::remove(p);
-        return p;
-    }
+    QString freshPath(const char *name) const { return ::freshPath(m_dir, name); }
 
 private Q_SLOTS:
     void missingFileIsWrittenWithDefaultsInOrder()
