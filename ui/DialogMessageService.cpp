@@ -3,6 +3,9 @@
 #include "ui/PasswordDialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace ui {
@@ -55,6 +58,51 @@ Answer DialogMessageService::ask(Buttons buttons, Icon icon, const QString &text
 std::optional<QString> DialogMessageService::askPassword(const QString &caption)
 {
     return passwordDialog().ask(caption);
+}
+
+std::optional<QString> DialogMessageService::askText(const QString &caption, const QString &prompt,
+                                                     const QString &text)
+{
+    bool ok = false;
+    const QString typed = QInputDialog::getText(QApplication::activeWindow(), captionOrTitle(caption),
+                                                prompt, QLineEdit::Normal, text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return typed;
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QFileDialog &dialog, const QString &filter)
+{
+    const QStringList filters = fileDialogFilters(filter);
+    dialog.setNameFilters(filters);
+    if (!filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+}  // namespace
+
+std::optional<QString> DialogMessageService::askOpenFile(const QString &title, const QString &filter,
+                                                         const QString &folder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return runFileDialog(dialog, filter);
+}
+
+std::optional<QString> DialogMessageService::askSaveFile(const QString &title, const QString &filter,
+                                                         const QString &defaultSuffix, const QString &folder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    return runFileDialog(dialog, filter);
 }
 
 TFPasswordDlg &DialogMessageService::passwordDialog()

@@ -18,6 +18,12 @@ public:
     void show(Icon icon, const QString &text, const QString &caption) override;
     Answer ask(Buttons buttons, Icon icon, const QString &text, const QString &caption) override;
     std::optional<QString> askPassword(const QString &caption) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                   const QString &text) override;
+    std::optional<QString> askOpenFile(const QString &title, const QString &filter,
+                                       const QString &folder) override;
+    std::optional<QString> askSaveFile(const QString &title, const QString &filter,
+                                       const QString &defaultSuffix, const QString &folder) override;
 
     // Created on first use; a program creates it at start by calling this.
     TFPasswordDlg &passwordDialog();

@@ -31,6 +31,18 @@ Answer MessageService::askYesNoCancel(const QString &text, const QString &captio
     return ask(Buttons::YesNoCancel, icon, text, caption);
 }
 
+QStringList fileDialogFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+    }
+    return result;
+}
+
 QString captionOrTitle(const QString &caption)
 {
     return caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,19 @@ public:
     // The password dialog; nothing when it was cancelled. An empty caption keeps the dialog's own.
     virtual std::optional<QString> askPassword(const QString &caption) = 0;
 
+    // An input box with a caption, a prompt and a starting text; nothing when cancelled.
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                           const QString &text) = 0;
+
+    // File dialogs. filter is written as the programs keep it: "Description|*.a;*.b|..."; the
+    // first pair is the one selected. Nothing when the dialog was cancelled.
+    virtual std::optional<QString> askOpenFile(const QString &title, const QString &filter,
+                                               const QString &folder) = 0;
+    // defaultSuffix (without the dot) is added to a name typed without one; an existing file is
+    // confirmed by the dialog before it is chosen.
+    virtual std::optional<QString> askSaveFile(const QString &title, const QString &filter,
+                                               const QString &defaultSuffix, const QString &folder) = 0;
+
     // A plain box without an icon, as most messages of the programs are shown.
     void message(const QString &text, const QString &caption = {});
     void information(const QString &text, const QString &caption = {});
@@ -31,6 +45,9 @@ public:
     Answer askYesNo(const QString &text, const QString &caption = {}, Icon icon = Icon::Question);
     Answer askYesNoCancel(const QString &text, const QString &caption = {}, Icon icon = Icon::Question);
 };
+
+// "Description|*.a;*.b|..." as the name filters of a Qt file dialog ("Description (*.a *.b)").
+QStringList fileDialogFilters(const QString &filter);
 
 // The caption a box shows: the given one, or the application's title.
 QString captionOrTitle(const QString &caption);

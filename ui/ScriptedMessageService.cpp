@@ -29,6 +29,37 @@ std::optional<QString> ScriptedMessageService::askPassword(const QString &captio
     return m_passwords.dequeue();
 }
 
+std::optional<QString> ScriptedMessageService::takeQueued(QQueue<std::optional<QString>> &queue)
+{
+    if (queue.isEmpty()) {
+        ++m_unexpected;
+        return std::nullopt;
+    }
+    return queue.dequeue();
+}
+
+std::optional<QString> ScriptedMessageService::askText(const QString &caption, const QString &prompt,
+                                                       const QString &text)
+{
+    m_boxes.append({Kind::Text, Icon::None, captionOrTitle(caption), prompt});
+    m_shownTexts.append(text);
+    return takeQueued(m_textAnswers);
+}
+
+std::optional<QString> ScriptedMessageService::askOpenFile(const QString &title, const QString &filter,
+                                                           const QString &)
+{
+    m_boxes.append({Kind::OpenFile, Icon::None, title, filter});
+    return takeQueued(m_files);
+}
+
+std::optional<QString> ScriptedMessageService::askSaveFile(const QString &title, const QString &filter,
+                                                           const QString &, const QString &)
+{
+    m_boxes.append({Kind::SaveFile, Icon::None, title, filter});
+    return takeQueued(m_files);
+}
+
 QStringList ScriptedMessageService::texts() const
 {
     QStringList result;

@@ -1,0 +1,78 @@
+#include "workshop/core/Messages.h"
+
+MessageRegistry &creatorStrRes()
+{
+    static MessageRegistry registry(QStringLiteral("UStrRes"), {
+        {QStringLiteral("sSaveTest"), QStringLiteral("Хотите сохранить текущий тест?")},
+        {QStringLiteral("sSaveCaption"), QStringLiteral("Сохранение")},
+        {QStringLiteral("sMainCaption"), QStringLiteral("Конструктор тестов -")},
+        {QStringLiteral("sNewTest"), QStringLiteral("Новый тест")},
+        {QStringLiteral("sTesterEXENoFound"),
+         QStringLiteral("Программа-тестер не найдена. Программа должна быть в той же папке, где "
+                        "находится конструктор тестов.")},
+        {QStringLiteral("sHelpNoFountCaption"),
+         QStringLiteral("Онлайн-версия справки находится на сайте разработчика. Открыть сайт?")},
+        {QStringLiteral("sHelpNoFount"), QStringLiteral("Не найден файл справки.")},
+        {QStringLiteral("sNoInfoText"), QStringLiteral("Неизвестен")},
+        {QStringLiteral("sNewQuestion0"), QStringLiteral("Вопрос подразумевает один правильный вариант ответа.")},
+        {QStringLiteral("sNewQuestion1"),
+         QStringLiteral("Правильными ответами на вопрос являются несколько вариантов.")},
+        {QStringLiteral("sNewQuestion2"), QStringLiteral("Вопрос подразумевает попарное сопоставление элементов")},
+        {QStringLiteral("sNewQuestion3"), QStringLiteral("Вопрос подразумевает самостоятельный ввод ответа")},
+        {QStringLiteral("sNewQuestion4"),
+         QStringLiteral("Вопрос подразумевает установку правильного порядка следования элементов")},
+        {QStringLiteral("sNewQuestionBlank"), QStringLiteral("Вы должны выбрать тип вопроса")},
+        {QStringLiteral("sEditOtvetVariant"), QStringLiteral("Изменение варианта ответа")},
+        {QStringLiteral("sEnterOtvetVariant"), QStringLiteral("Введите текст ответа")},
+        {QStringLiteral("sOpenPictureDialogFilter"), QStringLiteral("Все файлы")},
+        {QStringLiteral("sTextNoFound"), QStringLiteral("Текст \"%s\" не найден.")},
+        {QStringLiteral("sMarkComment"), QStringLiteral("Коментарий оценки")},
+        {QStringLiteral("sMarkBottom"), QStringLiteral("от, %")},
+        {QStringLiteral("sMarkTop"), QStringLiteral("выше, %")},
+        {QStringLiteral("sIncorrectPasswordQ"), QStringLiteral("Пароль и подтверждение пароля не совпадают.")},
+        {QStringLiteral("sReEnterPassword"), QStringLiteral("Пожалуйста повторите ввод")},
+        {QStringLiteral("sIncorrectPassword"), QStringLiteral("Несоответствие пароля")},
+        {QStringLiteral("sBugName"), QStringLiteral("Не задано название теста. Крайне рекомендуется его указать")},
+        {QStringLiteral("sBugLittleQ"),
+         QStringLiteral("В тесте очень мало вопросов. Этого недостаточно для точной оценки знаний")},
+        {QStringLiteral("sBugQuestion"), QStringLiteral("Вопрос %d не содержит ни одного ответа.")},
+        {QStringLiteral("sBugSopost"),
+         QStringLiteral("Вопрос на сопоставление %d содержит разное количество вариантов в списках.")},
+        {QStringLiteral("sBugVer"),
+         QStringLiteral("Используется устаревший формат теста. Необходимо просто сохранить тест, он "
+                        "автоматически будет конвертирован в новый формат.")},
+        {QStringLiteral("sBugCrit"),
+         QStringLiteral("Критерии оценок содержат недостаточное количество пунктов. Рекомендуется "
+                        "изменить градацию оценок в сторону увеличения.")},
+        {QStringLiteral("sCreateCategory"), QStringLiteral("Создание категории")},
+        {QStringLiteral("sRenameCategory"), QStringLiteral("Переименование категории")},
+        {QStringLiteral("sCategoryName"), QStringLiteral("Название:")},
+        {QStringLiteral("sDeleteCategoryQ"),
+         QStringLiteral("Вы действительно хотите удалить эту категорию вместе со всеми находящимися "
+                        "в ней тестами?")},
+        {QStringLiteral("sDeleteCategoryQCaption"), QStringLiteral("Подтверждение удаления.")},
+        {QStringLiteral("sCantDelCategory"), QStringLiteral("Невозможно удалить категорию.")},
+        {QStringLiteral("sCategoryNoFound"), QStringLiteral("Не найден каталог указанной категории.")},
+        {QStringLiteral("sFileExistsQ"),
+         QStringLiteral("Файл с таким именем уже существует. Заменить этот файл копируемым?")},
+        {QStringLiteral("sFileExistsQCaption"), QStringLiteral("Замена")},
+        {QStringLiteral("sExportFull"), QStringLiteral("Экспортирует все вопросы из теста")},
+        {QStringLiteral("sExportSmart"), QStringLiteral(
+             "Экспортирует вопросы согласно настройкам показа. Т.е. будет производится выборка так, "
+             "как если бы вопросы выдавались на тестирование. Используя эту функцию можно сделать "
+             "несколько экспортов и получить разные варианты тестовых заданий.")},
+        {QStringLiteral("sExportTech"), QStringLiteral(
+             "Экспортирует данные включая техническую информацию (для возможности последующего "
+             "импорта из DOC файла.)")},
+        {QStringLiteral("sExportKontr"), QStringLiteral(
+             "Экспортирует вопросы согласно настройкам показа. Т.е. будет производится выборка так, "
+             "как если бы вопросы выдавались на тестирование. Используя эту функцию можно сделать "
+             "несколько экспортов и получить разные варианты тестовых заданий.")},
+    });
+    return registry;
+}
+
+QString creatorText(const char *name)
+{
+    return creatorStrRes().text(QString::fromLatin1(name));
+}
