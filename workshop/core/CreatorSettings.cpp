@@ -1,0 +1,46 @@
+#include "workshop/core/CreatorSettings.h"
+
+#include "common/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const char kDefaultTestDir[] = "Tests\\";
+
+// Settings written on Windows use '\'; a folder stays a prefix ending with '/'.
+QString folderFromSetting(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!value.isEmpty() && !value.endsWith(QLatin1Char('/')))
+        value += QLatin1Char('/');
+    return value;
+}
+
+bool isAbsoluteSetting(const QString &folder)
+{
+    return QDir::isAbsolutePath(folder) || (folder.size() > 1 && folder[1] == QLatin1Char(':'));
+}
+
+}  // namespace
+
+TCreatorOptions LoadCreatorOptions(const QString &programFolder)
+{
+    IniFile ini(programFolder + QStringLiteral("Creator.ini"));
+    TCreatorOptions options;
+    if (!ini.exists()) {
+        ini.setDeferredWrites(true);
+        ini.writeString("Paths", "TestDir", kDefaultTestDir);
+        ini.writeString("Interface", "Language", "");
+        ini.save();
+        options.TestDir = QString::fromLatin1(kDefaultTestDir);
+    } else {
+        options.TestDir = ini.readText("Paths", "TestDir", QString::fromLatin1(kDefaultTestDir));
+        options.Language = ini.readText("Interface", "Language");
+    }
+    options.TestDir = folderFromSetting(options.TestDir);
+    if (!isAbsoluteSetting(options.TestDir))
+        options.TestDir = programFolder + options.TestDir;
+    return options;
+}
