@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <memory>
+
+class QTextEdit;
+
+// The reusable rich-text editor frame: the control `Editor` under the tool bars `JvToolBar1`
+// (file, clipboard, undo, alignment, list, indices) and `JvToolBar2` (font, styles, colours,
+// insertion of pictures, files and objects).
+class TRTFEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TRTFEditor(QWidget *parent = nullptr);
+    ~TRTFEditor() override;
+
+    // Replaces the whole text; the undo history and the selection are emptied.
+    void loadRtf(const QByteArray &rtf);
+    QByteArray rtf() const;
+    QTextEdit *editor() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
