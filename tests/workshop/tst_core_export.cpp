@@ -1,0 +1,290 @@
+#include "TestRunner.h"
+
+#include "common/Cp1251.h"
+#include "common/Lines.h"
+#include "richtext/RichText.h"
+#include "workshop/core/PaperExport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <memory>
+
+namespace {
+
+QByteArray cp(const QString &text)
+{
+    return cp1251::fromUnicode(text);
+}
+
+// A question text as a rich-edit control stores it.
+QByteArray richEditRtf(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}\r\n\\f0\\fs20 " + body
+           + "\\par\r\n}\r\n";
+}
+
+QByteArray pngPictureRtf(Qt::GlobalColor colour)
+{
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return "{\\pict\\pngblip\\picw4\\pich3 " + png.toHex() + "}";
+}
+
+void addQuestion(TKVTest &test, quint8 kind, const QByteArray &text, const QByteArray &answers = {})
+{
+    TQuestions &q = test.Questions;
+    TQuestionTableItem item;
+    item.Kind = kind;
+    switch (kind) {
+    case qkRadio:
+        item.Index = quint16(q.Radio.size());
+        q.Radio.append({text, 0, answers});
+        break;
+    case qkCheck:
+        item.Index = quint16(q.Check.size());
+        q.Check.append({text, answers, QVector<bool>(lines::count(answers), false)});
+        break;
+    case qkEnter:
+        item.Index = quint16(q.Enter.size());
+        q.Enter.append({text, answers});
+        break;
+    case qkSopost:
+        item.Index = quint16(q.Sopost.size());
+        q.Sopost.append({text, answers, answers});
+        break;
+    default:
+        item.Index = quint16(q.Sort.size());
+        q.Sort.append({text, answers});
+        break;
+    }
+    q.QuestionTable.append(item);
+    test.Header.Details.QuestionCount = quint16(q.QuestionTable.size());
+}
+
+TKVTest emptyTest()
+{
+    TKVTest test;
+    ResetTest(test);
+    return test;
+}
+
+// Plain text of the exported document, one entry per paragraph.
+QStringList paragraphs(const QByteArray &rtf)
+{
+    QStringList result = richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"));
+    if (!result.isEmpty() && result.last().isEmpty())
+        result.removeLast();
+    return result;
+}
+
+QStringList nonEmpty(const QStringList &list)
+{
+    QStringList result;
+    for (const QString &s : list) {
+        if (!s.isEmpty())
+            result.append(s);
+    }
+    return result;
+}
+
+// Five single-line questions "Вопрос 1" .. "Вопрос 5" of the typed-answer kind.
+TKVTest numberedTest(quint16 ask, bool shuffle)
+{
+    TKVTest test = emptyTest();
+    for (int i = 1; i <= 5; ++i)
+        addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("Вопрос %1").arg(i))), "x\r\n");
+    test.Header.Details.AskCount = ask;
+    test.Header.Details.ShuffleQuestions = shuffle;
+    return test;
+}
+
+RandomSource seeded(quint32 seed)
+{
+    auto generator = std::make_shared<QRandomGenerator>(seed);
+    return [generator](quint32 bound) { return generator->bounded(bound); };
+}
+
+}  // namespace
+
+class PaperExportTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void allQuestionsInTestOrderWithSingleChoiceVariants()
+    {
+        TKVTest test = emptyTest();
+        addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("Первый вопрос"))), "1\r\n");
+        addQuestion(test, qkRadio, richEditRtf(cp(QStringLiteral("Столица России?"))),
+                    cp(QStringLiteral("Тверь\r\nМосква\r\nПсков\r\n")));
+        addQuestion(test, qkCheck, richEditRtf(cp(QStringLiteral("Чётные числа"))), "2\r\n3\r\n4\r\n");
+
+        const QVector<int> order = exportAllOrder(test);
+        QCOMPARE(order, (QVector<int>{0, 1, 2}));
+        const QStringList text = paragraphs(buildExportRtf(test, order));
+        QCOMPARE(nonEmpty(text), (QStringList{QStringLiteral("Первый вопрос"), QStringLiteral("Столица России?"),
+                                              QStringLiteral("Тверь"), QStringLiteral("Москва"),
+                                              QStringLiteral("Псков"), QStringLiteral("Чётные числа")}));
+        // Every question is followed by blank paragraphs for the answer.
+        QCOMPARE(text.indexOf(QStringLiteral("Столица России?")), text.indexOf(QStringLiteral("Первый вопрос")) + 3);
+    }
+
+    void formattingOfEachQuestionIsKept()
+    {
+        TKVTest test = emptyTest();
+        addQuestion(test, qkEnter, richEditRtf("plain {\\b bold} tail"), "1\r\n");
+        addQuestion(test, qkEnter, richEditRtf("{\\i italic} words"), "1\r\n");
+        addQuestion(test, qkEnter, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\qc centred\\par}", "1\r\n");
+
+        QTextDocument doc;
+        richtext::readRtf(buildExportRtf(test, exportAllOrder(test)), doc);
+        QStringList bold, italic;
+        bool centred = false;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            if (block.text() == QLatin1String("centred"))
+                centred = block.blockFormat().alignment().testFlag(Qt::AlignHCenter);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().fontWeight() == QFont::Bold)
+                    bold.append(it.fragment().text());
+                if (it.fragment().charFormat().fontItalic())
+                    italic.append(it.fragment().text());
+            }
+        }
+        QCOMPARE(bold, QStringList{QStringLiteral("bold")});
+        QCOMPARE(italic, QStringList{QStringLiteral("italic")});
+        QVERIFY(centred);
+    }
+
+    void picturesOfDifferentQuestionsStayApart()
+    {
+        TKVTest test = emptyTest();
+        addQuestion(test, qkEnter, richEditRtf("red " + pngPictureRtf(Qt::red)), "1\r\n");
+        addQuestion(test, qkEnter, richEditRtf("blue " + pngPictureRtf(Qt::blue)), "1\r\n");
+
+        QTextDocument doc;
+        richtext::readRtf(buildExportRtf(test, exportAllOrder(test)), doc);
+        QList<QRgb> colours;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                if (!image.isValid())
+                    continue;
+                const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
+                QImage picture = resource.value<QImage>();
+                if (picture.isNull())
+                    picture = QImage::fromData(resource.toByteArray());
+                QVERIFY(!picture.isNull());
+                colours.append(picture.pixel(0, 0) & 0xFFFFFF);
+            }
+        }
+        QCOMPARE(colours, (QList<QRgb>{0xFF0000, 0x0000FF}));
+    }
+
+    // Any stored text joins cleanly, whatever its last bytes are.
+    void storedTextEndings_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("rich-edit") << richEditRtf("Текст");
+        QTest::newRow("no line breaks") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 Текст\\par}");
+        QTest::newRow("no paragraph mark") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 Текст}");
+        QTest::newRow("trailing zero") << richEditRtf("Текст") + QByteArray(1, '\0');
+        QTest::newRow("shorter than the cut") << QByteArray("{\\rtf1 Текст}");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void storedTextEndings()
+    {
+        QFETCH(QByteArray, rtf);
+        rtf.replace("Текст", cp(QStringLiteral("Текст")));
+        const bool hasText = !rtf.isEmpty();
+        TKVTest test = emptyTest();
+        addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("До"))), "1\r\n");
+        addQuestion(test, qkEnter, rtf, "1\r\n");
+        addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("После"))), "1\r\n");
+
+        const QByteArray joined = buildExportRtf(test, exportAllOrder(test));
+        QVERIFY(joined.startsWith("{\\rtf1"));
+        QVERIFY(joined.trimmed().endsWith('}'));
+        QStringList expected{QStringLiteral("До"), QStringLiteral("Текст"), QStringLiteral("После")};
+        if (!hasText)
+            expected.removeAt(1);
+        QCOMPARE(nonEmpty(paragraphs(joined)), expected);
+    }
+
+    void onlySingleChoiceQuestionsBringTheirAnswers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("answersShown");
+        QTest::newRow("single choice") << int(qkRadio) << true;
+        QTest::newRow("multiple choice") << int(qkCheck) << false;
+        QTest::newRow("matching") << int(qkSopost) << false;
+        QTest::newRow("typed answer") << int(qkEnter) << false;
+        QTest::newRow("ordering") << int(qkSort) << false;
+    }
+
+    void onlySingleChoiceQuestionsBringTheirAnswers()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, answersShown);
+        TKVTest test = emptyTest();
+        addQuestion(test, quint8(kind), richEditRtf(cp(QStringLiteral("Вопрос"))), cp(QStringLiteral("альфа\r\nбета\r\n")));
+        QStringList expected{QStringLiteral("Вопрос")};
+        if (answersShown)
+            expected << QStringLiteral("альфа") << QStringLiteral("бета");
+        QCOMPARE(nonEmpty(paragraphs(buildExportRtf(test, exportAllOrder(test)))), expected);
+    }
+
+    void selectionHoldsTheAskedQuestionsOnly()
+    {
+        TKVTest test = numberedTest(2, true);
+        const QVector<int> order = exportSelectionOrder(test, seeded(7));
+        QCOMPARE(order.size(), 2);
+        QVERIFY(order[0] != order[1]);
+        const QStringList text = nonEmpty(paragraphs(buildExportRtf(test, order)));
+        QCOMPARE(text, (QStringList{QStringLiteral("Вопрос %1").arg(order[0] + 1),
+                                    QStringLiteral("Вопрос %1").arg(order[1] + 1)}));
+    }
+
+    void selectionWithoutShufflingTakesTheFirstQuestions()
+    {
+        TKVTest test = numberedTest(3, false);
+        QCOMPARE(exportSelectionOrder(test, seeded(1)), (QVector<int>{0, 1, 2}));
+    }
+
+    void selectionStoresTheAskedCount()
+    {
+        TKVTest test = numberedTest(0, true);
+        const QVector<int> order = exportSelectionOrder(test, seeded(3));
+        QCOMPARE(test.Header.Details.AskCount, quint16(5));
+        QCOMPARE(QSet<int>(order.begin(), order.end()), (QSet<int>{0, 1, 2, 3, 4}));
+    }
+
+    void successiveSelectionsGiveDifferentVariants()
+    {
+        TKVTest test = numberedTest(5, true);
+        const RandomSource random = seeded(2024);
+        const QVector<int> first = exportSelectionOrder(test, random);
+        const QVector<int> second = exportSelectionOrder(test, random);
+        QCOMPARE(QSet<int>(first.begin(), first.end()), QSet<int>(second.begin(), second.end()));
+        QVERIFY(first != second);
+        QVERIFY(paragraphs(buildExportRtf(test, first)) != paragraphs(buildExportRtf(test, second)));
+    }
+
+    void noQuestionsGiveAnEmptyDocument()
+    {
+        const TKVTest test = emptyTest();
+        const QByteArray rtf = buildExportRtf(test, exportAllOrder(test));
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QVERIFY(nonEmpty(paragraphs(rtf)).isEmpty());
+    }
+};
+
+KELVRA_REGISTER_TEST(PaperExportTest)
+#include "tst_core_export.moc"
