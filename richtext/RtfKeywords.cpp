@@ -29,7 +29,7 @@ Table buildTable()
         {"footerr", Kw::SkippedDestination}, {"footerf", Kw::SkippedDestination},
         {"footnote", Kw::SkippedDestination}, {"annotation", Kw::SkippedDestination},
         {"levelnumbers", Kw::SkippedDestination}, {"listname", Kw::SkippedDestination},
-        {"objdata", Kw::SkippedDestination}, {"objclass", Kw::SkippedDestination},
+        {"objdata", Kw::ObjectData}, {"objclass", Kw::ObjectClass},
         {"objname", Kw::SkippedDestination}, {"xe", Kw::SkippedDestination},
         {"tc", Kw::SkippedDestination}, {"txe", Kw::SkippedDestination},
         {"rxe", Kw::SkippedDestination}, {"template", Kw::SkippedDestination},
@@ -87,6 +87,10 @@ Table buildTable()
         {"pmmetafile", Kw::OtherPictureKind}, {"picw", Kw::PicWidth}, {"pich", Kw::PicHeight},
         {"picwgoal", Kw::PicGoalWidth}, {"pichgoal", Kw::PicGoalHeight},
         {"picscalex", Kw::PicScaleX}, {"picscaley", Kw::PicScaleY},
+
+        {"objemb", Kw::ObjectKind}, {"objlink", Kw::ObjectKind}, {"objautlink", Kw::ObjectKind},
+        {"objsub", Kw::ObjectKind}, {"objpub", Kw::ObjectKind}, {"objicemb", Kw::ObjectKind},
+        {"objhtml", Kw::ObjectKind}, {"objocx", Kw::ObjectKind},
     };
 }
 

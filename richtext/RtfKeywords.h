@@ -16,7 +16,7 @@ enum class Kw : uint16_t {
     FontTable, ColourTable, StyleSheet, Info, Picture, ShapePicture, NonShapePicture, Shape,
     ShapeResult, Object, Result, Field, FieldInstruction, FieldResult, ListTable, List, ListLevel,
     LevelText, ListOverrideTable, ListOverride, LegacyList, LegacyText, ListText, LegacyTextBefore,
-    LegacyTextAfter, SkippedDestination,
+    LegacyTextAfter, ObjectClass, ObjectData, SkippedDestination,
     // character
     Plain, Font, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Sub, Super, NoSuperSub,
     Foreground, Background, Hidden, CharStyle,
@@ -40,6 +40,8 @@ enum class Kw : uint16_t {
     // pictures
     PngBlip, JpegBlip, DibBitmap, WindowsMetafile, EmfBlip, OtherPictureKind, PicWidth, PicHeight,
     PicGoalWidth, PicGoalHeight, PicScaleX, PicScaleY,
+    // embedded objects
+    ObjectKind,
 };
 
 Kw keyword(QByteArrayView name);

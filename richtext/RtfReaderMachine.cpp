@@ -1,4 +1,5 @@
 #include "richtext/RtfReaderMachine.h"
+#include "richtext/RtfObjects.h"
 #include "richtext/RtfTokenizer.h"
 
 #include <QTextDocument>
@@ -48,7 +49,7 @@ void RtfReaderMachine::run()
             handleText(token.data);
             break;
         case RtfToken::Type::HexBytes:
-            if (state().dest == Destination::Picture)
+            if (state().dest == Destination::Picture || state().dest == Destination::ObjectData)
                 m_groupJustOpened = false;  // escaped bytes are no picture data
             else
                 handleText(token.data);
@@ -86,6 +87,8 @@ void RtfReaderMachine::closeGroup()
     GroupState closed = std::move(m_states.back());
     m_states.pop_back();
     leaveGroup(closed, m_states.back());
+    if (m_states.size() < m_object.depth)
+        m_object = {};
 }
 
 void RtfReaderMachine::skipGroup()
@@ -189,7 +192,7 @@ void RtfReaderMachine::handleWord(const RtfToken &token)
         return;
     }
     if (handleDestination(kw, atGroupStart) || handleDocumentWord(kw, token) ||
-        handleTableDefinitionWord(kw, token))
+        handleTableDefinitionWord(kw, token) || handleObjectWord(kw, token))
         return;
     switch (state().dest) {
     case Destination::Body:
@@ -239,7 +242,13 @@ void RtfReaderMachine::handleText(QByteArrayView bytes)
         styleSheetText(bytes);
         return;
     case Destination::Picture:
-        pictureText(bytes);
+        hexText(bytes, m_pictureData);
+        return;
+    case Destination::ObjectData:
+        hexText(bytes, m_object.data);
+        return;
+    case Destination::ObjectClass:
+        m_object.objectClass.append(bytes.data(), bytes.size());
         return;
     default: {
         QString text;
@@ -259,6 +268,8 @@ void RtfReaderMachine::handleBinary(QByteArrayView bytes)
     }
     if (state().dest == Destination::Picture)
         m_pictureData.append(bytes);
+    else if (state().dest == Destination::ObjectData)
+        m_object.data.append(bytes);
 }
 
 void RtfReaderMachine::appendByte(unsigned char b)
@@ -363,7 +374,7 @@ void RtfReaderMachine::styleSheetText(QByteArrayView bytes)
     m_styleNumber = -1;
 }
 
-void RtfReaderMachine::pictureText(QByteArrayView bytes)
+void RtfReaderMachine::hexText(QByteArrayView bytes, QByteArray &out)
 {
     for (char c : bytes) {
         const int value = hexDigitValue(c);
@@ -372,7 +383,7 @@ void RtfReaderMachine::pictureText(QByteArrayView bytes)
         if (m_hexHigh < 0) {
             m_hexHigh = value;
         } else {
-            m_pictureData.append(char(m_hexHigh * 16 + value));
+            out.append(char(m_hexHigh * 16 + value));
             m_hexHigh = -1;
         }
     }
@@ -391,6 +402,10 @@ void RtfReaderMachine::finishPicture()
     format.setHeight(picture.displaySize.height());
     if (picture.keepOriginal && !m_picture.kindWord.isEmpty())
         keepOriginalPicture(format, m_picture, m_pictureData);
+    if (m_object.depth > 0 && !m_object.shown && !m_object.data.isEmpty()) {
+        setEmbeddedObject(format, m_object.objectClass.trimmed(), m_object.data, m_object.kind);
+        m_object.shown = true;
+    }
     m_builder.insertImage(format, state().para);
     m_pictureData.clear();
 }

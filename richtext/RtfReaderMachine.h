@@ -33,6 +33,8 @@ enum class Destination : uint8_t {
     LegacyList,        // {\*\pn ...}
     LegacyTextBefore,  // {\pntxtb ...}
     LegacyTextAfter,   // {\pntxta ...}
+    ObjectClass,       // {\*\objclass ...}
+    ObjectData,        // {\*\objdata ...}
 };
 
 struct GroupState {
@@ -74,11 +76,12 @@ private:
     bool handleBodyWord(Kw kw);
     bool handlePictureWord(Kw kw, const RtfToken &token);
     void handleLegacyListWord(Kw kw);
+    bool handleObjectWord(Kw kw, const RtfToken &token);
 
     void fontTableText(QByteArrayView bytes);
     void colourTableText(QByteArrayView bytes);
     void styleSheetText(QByteArrayView bytes);
-    void pictureText(QByteArrayView bytes);
+    void hexText(QByteArrayView bytes, QByteArray &out);
     void appendToDestination(QStringView text);
     void finishFont();
     codepages::CodePage codePageOf(int font);
@@ -121,6 +124,16 @@ private:
     int m_hexHigh = -1;
     int m_pictureCount = 0;
     PictureBudget m_pictureBudget;
+
+    // The \object group being read: its picture in \result is the first one read inside it.
+    struct ObjectInProgress {
+        std::size_t depth = 0;  // size of the state stack inside the group; 0: no object
+        QByteArray kind;
+        QByteArray objectClass;
+        QByteArray data;
+        bool shown = false;     // its picture has been inserted
+    };
+    ObjectInProgress m_object;
 };
 
 }  // namespace richtext

@@ -123,6 +123,19 @@ bool RtfReaderMachine::handleDestination(Kw kw, bool atGroupStart)
         return true;
     case Kw::Object:
         s.dest = Destination::Ignored;
+        m_object = {};
+        m_object.depth = m_states.size();
+        m_object.kind = "objemb";
+        return true;
+    case Kw::ObjectClass:
+    case Kw::ObjectData:
+        if (m_object.depth == 0) {  // outside an object they mean nothing
+            if (atGroupStart)
+                skipGroup();
+            return true;
+        }
+        s.dest = kw == Kw::ObjectClass ? Destination::ObjectClass : Destination::ObjectData;
+        m_hexHigh = -1;
         return true;
     case Kw::Result:
         s.dest = Destination::Body;
@@ -497,6 +510,15 @@ bool RtfReaderMachine::handlePictureWord(Kw kw, const RtfToken &token)
     default:
         return false;
     }
+}
+
+bool RtfReaderMachine::handleObjectWord(Kw kw, const RtfToken &token)
+{
+    if (kw != Kw::ObjectKind)
+        return false;
+    if (m_object.depth > 0)
+        m_object.kind = QByteArray(token.name.data(), token.name.size());
+    return true;
 }
 
 void RtfReaderMachine::handleLegacyListWord(Kw kw)

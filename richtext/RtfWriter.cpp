@@ -1,6 +1,7 @@
 #include "richtext/RtfWriter.h"
 
 #include "richtext/RtfEscape.h"
+#include "richtext/RtfObjects.h"
 #include "richtext/RtfPictures.h"
 #include "richtext/RtfProps.h"
 
@@ -10,6 +11,9 @@
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
+
+#include <algorithm>
+#include <cctype>
 
 namespace richtext {
 namespace {
@@ -75,6 +79,7 @@ private:
     void writeCharProps(const CharProps &props);
     void setLink(const QString &href);
     void writeImage(const QTextImageFormat &format);
+    void writePicture(const QTextImageFormat &format);
     void writeHex(const QByteArray &bytes);
 
     const QTextDocument &m_doc;
@@ -448,7 +453,30 @@ void DocumentWriter::setLink(const QString &href)
     m_current.href = href;
 }
 
+// A picture that shows an embedded object is written as the object with the picture as its
+// result, which is how rich-edit controls write them and what other readers fall back on.
 void DocumentWriter::writeImage(const QTextImageFormat &format)
+{
+    if (!isEmbeddedObject(format)) {
+        writePicture(format);
+        return;
+    }
+    QByteArray kind = format.property(ObjectKind).toByteArray();
+    if (kind.isEmpty() || !std::all_of(kind.cbegin(), kind.cend(), [](char c) { return std::isalpha(uchar(c)); }))
+        kind = "objemb";
+    m_out += "{\\object\\" + kind + "{\\*\\objclass ";
+    appendRtfText(m_out, QString::fromLatin1(format.property(ObjectClass).toByteArray()));
+    m_out += '}';
+    if (format.width() > 0 && format.height() > 0)
+        m_out += word("\\objw", toTwips(format.width())) + word("\\objh", toTwips(format.height()));
+    m_out += "{\\*\\objdata\r\n";
+    writeHex(format.property(ObjectData).toByteArray());
+    m_out += "}{\\result";
+    writePicture(format);
+    m_out += "}}";
+}
+
+void DocumentWriter::writePicture(const QTextImageFormat &format)
 {
     const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
     const QByteArray originalKind = format.property(OriginalPictureKind).toByteArray();
