@@ -1,0 +1,6 @@
+#include "workshop/core/TestCheck.h"
+
+QVector<TBugRow> CheckTest(const TKVTest &)
+{
+    return {};
+}
