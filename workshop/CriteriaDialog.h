@@ -24,6 +24,8 @@ private:
     void fill(const TTestCriteries &criteria);
     void store(TTestCriteries &criteria) const;
     void setMarkCount(int count);
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
     // Keeps the boundaries in order while a cell is being typed; answers the text the cell
     // itself should show.
     QString coupleBoundaries(int row, int column, const QString &typed);

@@ -1,6 +1,106 @@
 #include "workshop/SecurityDialog.h"
 
-TFSecurity::TFSecurity(QWidget *parent) : QDialog(parent) { setObjectName(QStringLiteral("FSecurity")); }
-TFSecurity::~TFSecurity() = default;
-bool TFSecurity::edit(TKVTest &) { return false; }
-void TFSecurity::confirm() {}
+#include "common/Cp1251.h"
+#include "common/EventLog.h"
+#include "testdoc/Digest.h"
+#include "ui/MessageService.h"
+#include "workshop/core/Messages.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("FSecurity");
+
+QLineEdit *passwordField(const QString &name, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    field->setEchoMode(QLineEdit::Password);
+    return field;
+}
+
+// The digest of a typed password over its Windows-1251 bytes, as the loader checks it.
+QByteArray passwordDigest(const QString &typed)
+{
+    return DigestText(cp1251::fromUnicode(typed));
+}
+
+}  // namespace
+
+TFSecurity::TFSecurity(QWidget *parent)
+    : QDialog(parent)
+    , m_oldPassword(passwordField(QStringLiteral("OldPass"), this))
+    , m_newPassword(passwordField(QStringLiteral("NewPass"), this))
+    , m_confirmation(passwordField(QStringLiteral("NewPass2"), this))
+{
+    setObjectName(kTitle);
+    setWindowTitle(QStringLiteral("Защита"));
+    LogEvent(kTitle, QStringLiteral("CREATE"));
+
+    auto *group = new QGroupBox(QStringLiteral("Пароль на редактирование теста:"), this);
+    auto *fields = new QFormLayout(group);
+    fields->addRow(QStringLiteral("Старый пароль"), m_oldPassword);
+    fields->addRow(QStringLiteral("Новый пароль"), m_newPassword);
+    fields->addRow(QStringLiteral("Подтверждение пароля"), m_confirmation);
+    auto *note = new QLabel(QStringLiteral("Если тест уже имел пароль вам необходимо \n"
+                                           "ввести его в поле \"Старый пароль\", а затем \n"
+                                           "вводить новый пароль."),
+                            this);
+
+    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &TFSecurity::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+}
+
+TFSecurity::~TFSecurity()
+{
+    LogEvent(kTitle, QStringLiteral("DESTROY"));
+}
+
+bool TFSecurity::edit(TKVTest &test)
+{
+    m_currentDigest = test.Header.Security.PasswordDigest;
+    for (QLineEdit *field : {m_oldPassword, m_newPassword, m_confirmation})
+        field->clear();
+    const bool protectedTest = m_currentDigest != EmptyPasswordDigest();
+    m_oldPassword->setEnabled(protectedTest);
+    (protectedTest ? m_oldPassword : m_newPassword)->setFocus();
+    if (exec() != QDialog::Accepted)
+        return false;
+    test.Header.Security.PasswordDigest = m_newDigest;
+    return true;
+}
+
+void TFSecurity::confirm()
+{
+    if (passwordDigest(m_oldPassword->text()) != m_currentDigest
+        || m_newPassword->text() != m_confirmation->text()) {
+        ui::messages().information(creatorText("sIncorrectPasswordQ") + QStringLiteral("\n\r")
+                                       + creatorText("sReEnterPassword"),
+                                   creatorText("sIncorrectPassword"));
+        return;
+    }
+    m_newDigest = passwordDigest(m_newPassword->text());
+    accept();
+}
