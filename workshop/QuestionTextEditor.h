@@ -27,6 +27,12 @@ Q_SIGNALS:
     void textEdited();
 
 private:
+    // After each selection change, under the updating guard.
+    void refreshCommands();
+    void loadFromFile();
+    void saveToFile();
+    void chooseFont();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
