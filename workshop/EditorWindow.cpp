@@ -11,6 +11,7 @@ TFEditor::TFEditor(QWidget *parent) : QDialog(parent), m_frame(new TRTFEditor(th
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
+    resize(640, 480);
 }
 
 void TFEditor::Load(const QByteArray &rtf)

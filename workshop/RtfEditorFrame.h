@@ -19,10 +19,25 @@ public:
 
     // Replaces the whole text; the undo history and the selection are emptied.
     void loadRtf(const QByteArray &rtf);
+    // The whole text as RTF bytes: the loaded bytes while the text was not changed since,
+    // nothing when the text has been emptied.
     QByteArray rtf() const;
     QTextEdit *editor() const;
 
 private:
+    void buildFileBar();
+    void buildFormatBar();
+    // After every selection change, under the updating guard.
+    void refreshButtons();
+    void refreshUndo();
+    void refreshPaste();
+    void applyFontSize(int size);
+    void applyVertical();
+    void applyColour(bool background, int entry);
+    void insertAndRepeat(QAction *insertion, bool inserted);
+    void openFile();
+    void saveFile();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
