@@ -74,8 +74,10 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
             d->editor->addAction(action);
         }
         connect(action, &QAction::triggered, this, [this, handler] {
-            if (!d->updating)
-                handler();
+            if (d->updating)
+                return;
+            handler();
+            refreshCommands();
         });
         return action;
     };
@@ -186,12 +188,12 @@ void TQuestionTextEditor::refreshCommands()
     const tf::ListKind list = tf::listKindAt(edit);
     d->bullets->setChecked(list == tf::ListKind::Bullets);
     d->numbering->setChecked(list == tf::ListKind::Numbers);
-    const Qt::Alignment alignment = edit.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-    d->left->setChecked(alignment == Qt::AlignLeft || alignment == Qt::AlignLeading ||
-                        alignment == (Qt::AlignLeft | Qt::AlignAbsolute));
+    // Justified text checks none of the three.
+    const Qt::Alignment alignment =
+        edit.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    d->left->setChecked(alignment == Qt::AlignLeft);
     d->center->setChecked(alignment == Qt::AlignHCenter);
-    d->right->setChecked(alignment == Qt::AlignRight || alignment == Qt::AlignTrailing ||
-                         alignment == (Qt::AlignRight | Qt::AlignAbsolute));
+    d->right->setChecked(alignment == Qt::AlignRight);
     const QTextCharFormat format = tf::currTextFormat(edit);
     d->bold->setChecked(format.fontWeight() >= QFont::Bold);
     d->italic->setChecked(format.fontItalic());

@@ -179,10 +179,22 @@ namespace {
 
 void removeList(QTextEdit &edit)
 {
-    QTextBlockFormat noList;
-    noList.setObjectIndex(-1);
-    noList.setIndent(0);
-    edit.textCursor().mergeBlockFormat(noList);
+    QTextCursor cursor = edit.textCursor();
+    QTextDocument *doc = edit.document();
+    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
+        if (QTextList *list = block.textList()) {
+            list->remove(block);
+            QTextCursor paragraph(block);
+            QTextBlockFormat unindented = block.blockFormat();
+            unindented.setIndent(0);
+            paragraph.setBlockFormat(unindented);
+        }
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
 }
 
 void makeList(QTextEdit &edit, QTextListFormat::Style style)
