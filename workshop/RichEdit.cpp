@@ -47,6 +47,9 @@ QTextImageFormat objectAt(QTextDocument &doc, int position)
 TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
+    // Text without a font of its own is written in the default font: show it in that font.
+    document()->setDefaultFont(QFont(QString::fromLatin1(richtext::kDefaultFontFamily),
+                                     richtext::kDefaultFontHalfPoints / 2));
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const

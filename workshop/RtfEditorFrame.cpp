@@ -208,7 +208,6 @@ void TRTFEditor::buildFormatBar()
     QToolBar *bar = d->formatBar;
     d->fontName = new QFontComboBox(bar);
     d->fontName->setObjectName(QStringLiteral("FontName"));
-    d->fontName->setEditText(QStringLiteral("MS Sans Serif"));
     bar->addWidget(d->fontName);
     connect(d->fontName, &QComboBox::textActivated, this, [this](const QString &family) {
         if (!d->updating && !family.isEmpty())
@@ -217,7 +216,6 @@ void TRTFEditor::buildFormatBar()
     d->fontSize = new QSpinBox(bar);
     d->fontSize->setObjectName(QStringLiteral("FontSize"));
     d->fontSize->setRange(0, 9999);
-    d->fontSize->setValue(8);
     d->fontSize->setKeyboardTracking(false);
     bar->addWidget(d->fontSize);
     connect(d->fontSize, &QSpinBox::valueChanged, this, [this](int size) { applyFontSize(size); });
