@@ -24,9 +24,6 @@ public:
     void setExportFolder(const QString &folder);
     void setFileOpener(FileOpener opener);
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void optionChosen(int id);
     void exportTest();

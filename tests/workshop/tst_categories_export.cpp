@@ -1,0 +1,207 @@
+#include "TestFiles.h"
+#include "TestFixtures.h"
+#include "TestRunner.h"
+#include "UiTestHelpers.h"
+
+#include "richtext/RichText.h"
+#include "ui/ScriptedMessageService.h"
+#include "workshop/ExportDialog.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <typename T>
+T *child(QWidget *parent, const char *name)
+{
+    T *widget = parent->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+// Question texts of the sample test, in table order.
+const QStringList kSampleQuestions{QStringLiteral("Столица России?"), QStringLiteral("Чётные числа"),
+                                   QStringLiteral("Сопоставьте"), QStringLiteral("Сколько будет 2+2?"),
+                                   QStringLiteral("По порядку")};
+
+QStringList questionsIn(const QByteArray &rtf)
+{
+    QStringList found;
+    for (const QString &line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
+        if (kSampleQuestions.contains(line))
+            found.append(line);
+    }
+    return found;
+}
+
+}  // namespace
+
+class ExportDialogTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_logDir;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    TKVTest m_test;
+    QStringList m_opened;
+    bool m_openResult = true;
+    std::unique_ptr<TFExport> m_dialog;
+
+    void choose(int option)
+    {
+        QTest::mouseClick(child<QRadioButton>(m_dialog.get(), option == 0 ? "ExportOptions0" : "ExportOptions1"),
+                          Qt::LeftButton);
+    }
+    void pressExport() { QTest::mouseClick(child<QPushButton>(m_dialog.get(), "BtnExport"), Qt::LeftButton); }
+    QString hint() const { return child<QPlainTextEdit>(m_dialog.get(), "MHint")->toPlainText(); }
+    QStringList writtenFiles() const { return QDir(m_folder->path()).entryList(QDir::Files); }
+
+private Q_SLOTS:
+    void initTestCase() { OpenEventLog(m_logDir.filePath(QStringLiteral("workshop.log"))); }
+    void cleanupTestCase() { CloseEventLog(); }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        m_test = makeSampleTest();
+        m_opened.clear();
+        m_openResult = true;
+        m_dialog = std::make_unique<TFExport>();
+        m_dialog->setDocument(&m_test);
+        m_dialog->setExportFolder(m_folder->path());
+        m_dialog->setFileOpener([this](const QString &path) {
+            m_opened.append(path);
+            return m_openResult;
+        });
+        m_dialog->show();
+    }
+
+    void cleanup() { m_dialog.reset(); }
+
+    void opensWithNoKindChosenAndTheFirstHint()
+    {
+        QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Экспорт теста"));
+        QVERIFY(!child<QRadioButton>(m_dialog.get(), "ExportOptions0")->isChecked());
+        QVERIFY(!child<QRadioButton>(m_dialog.get(), "ExportOptions1")->isChecked());
+        QCOMPARE(hint().split(QLatin1Char('\n')),
+                 (QStringList{QStringLiteral("Настройка экспорта указывает какие "),
+                              QStringLiteral("вопросы включать в конечный тест."), QString(),
+                              QStringLiteral("Оформление - способ подачи материала.")}));
+    }
+
+    void choosingAKindShowsItsHint_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("all") << 0 << QStringLiteral("Экспортирует все вопросы из теста");
+        QTest::newRow("selection") << 1 << QStringLiteral(
+            "Экспортирует вопросы согласно настройкам показа. Т.е. будет производится выборка так, как если бы "
+            "вопросы выдавались на тестирование. Используя эту функцию можно сделать несколько экспортов и получить "
+            "разные варианты тестовых заданий.");
+    }
+
+    void choosingAKindShowsItsHint()
+    {
+        QFETCH(int, option);
+        QFETCH(QString, text);
+        choose(option);
+        QCOMPARE(hint(), text);
+    }
+
+    void exportWithoutAKindSaysSo()
+    {
+        ui::ScopedScriptedMessages msgs;
+        pressExport();
+        QCOMPARE(msgs->texts(), QStringList{QStringLiteral("Выберите тип экспорта.")});
+        QVERIFY(writtenFiles().isEmpty());
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void exportAllOpensADocumentWithEveryQuestion()
+    {
+        ui::ScopedScriptedMessages msgs;
+        const TKVTest before = m_test;
+        choose(0);
+        pressExport();
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(QFileInfo(m_opened[0]).absolutePath(), QFileInfo(m_folder->path()).absoluteFilePath());
+        QVERIFY(m_opened[0].endsWith(QLatin1String(".rtf")));
+        const QByteArray rtf = readAll(m_opened[0]);
+        QCOMPARE(questionsIn(rtf), kSampleQuestions);
+        QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("Москва")));
+        QVERIFY(msgs->boxes().isEmpty());
+        QVERIFY(m_test == before);
+    }
+
+    void exportSelectionAsksAsTheTesterWould()
+    {
+        ui::ScopedScriptedMessages msgs;
+        m_test.Header.Details.AskCount = 2;
+        choose(1);
+        pressExport();
+        pressExport();
+        QCOMPARE(m_opened.size(), 2);
+        QVERIFY(m_opened[0] != m_opened[1]);
+        for (const QString &path : m_opened) {
+            const QStringList asked = questionsIn(readAll(path));
+            QCOMPARE(asked.size(), 2);
+            QVERIFY(asked[0] != asked[1]);
+        }
+    }
+
+    void exportSelectionStoresTheAskedCount()
+    {
+        ui::ScopedScriptedMessages msgs;
+        m_test.Header.Details.AskCount = 0;
+        choose(1);
+        pressExport();
+        QCOMPARE(m_test.Header.Details.AskCount, quint16(5));
+        QCOMPARE(questionsIn(readAll(m_opened.value(0))).size(), 5);
+    }
+
+    void withoutAViewerTheAuthorIsToldWhereTheFileIs()
+    {
+        ui::ScopedScriptedMessages msgs;
+        m_openResult = false;
+        choose(0);
+        pressExport();
+        QCOMPARE(m_opened.size(), 1);
+        QCOMPARE(msgs->boxes().size(), 1);
+        QCOMPARE(msgs->boxes()[0].icon, ui::Icon::Information);
+        QVERIFY2(msgs->boxes()[0].text.endsWith(QDir::toNativeSeparators(m_opened[0])), qPrintable(msgs->boxes()[0].text));
+        QVERIFY(QFile::exists(m_opened[0]));
+    }
+
+    void anUnwritableFolderIsReported()
+    {
+        ui::ScopedScriptedMessages msgs;
+        const QString missing = m_folder->filePath(QStringLiteral("нет/такой"));
+        m_dialog->setExportFolder(missing);
+        choose(0);
+        pressExport();
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(msgs->boxes().size(), 1);
+        QCOMPARE(msgs->boxes()[0].icon, ui::Icon::Error);
+        QVERIFY(msgs->boxes()[0].text.contains(QDir::toNativeSeparators(missing)));
+    }
+
+    void everyCaptionFits()
+    {
+        m_dialog->layout()->activate();
+        for (QWidget *w : m_dialog->findChildren<QWidget *>()) {
+            if (qobject_cast<QPushButton *>(w) || qobject_cast<QRadioButton *>(w))
+                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+        }
+        if (qEnvironmentVariableIsSet("KELVRA_SHOTS"))
+            m_dialog->grab().save(QStringLiteral("/tmp/fexport.png"));
+    }
+};
+
+KELVRA_REGISTER_TEST(ExportDialogTest)
+#include "tst_categories_export.moc"

@@ -1,0 +1,87 @@
+#include "workshop/CatRightsDialog.h"
+
+#include "common/Cp1251.h"
+#include "common/IniFile.h"
+#include "testdoc/Catalogue.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TFCatRights::TFCatRights(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FCatRights"));
+    setWindowTitle(QStringLiteral("Права доступа"));
+
+    auto *allowBox = new QGroupBox(QStringLiteral("Способ ограничения"), this);
+    allowBox->setObjectName(QStringLiteral("AllowType"));
+    m_allowType = new QButtonGroup(this);
+    auto *allowLayout = new QVBoxLayout(allowBox);
+    const QStringList items{QStringLiteral("Запретить указанным"), QStringLiteral("Разрешить указанным")};
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items[i], allowBox);
+        button->setObjectName(QStringLiteral("AllowType%1").arg(i));
+        m_allowType->addButton(button, i);
+        allowLayout->addWidget(button);
+    }
+
+    auto *dataLabel = new QLabel(QStringLiteral("Список групп (через запятую)"), this);
+    m_data = new QLineEdit(this);
+    m_data->setObjectName(QStringLiteral("Data"));
+    dataLabel->setBuddy(m_data);
+
+    auto *ok = new QPushButton(QStringLiteral("Ок"), this);
+    ok->setObjectName(QStringLiteral("BtnOk"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    connect(ok, &QPushButton::clicked, this, &TFCatRights::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(allowBox);
+    layout->addWidget(dataLabel);
+    layout->addWidget(m_data);
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+}
+
+void TFCatRights::setCategory(const QString &root, const QString &folder)
+{
+    m_aliasesPath = catalogue::aliasesPath(root);
+    m_folder = folder;
+    const IniFile aliases(m_aliasesPath);
+    const QByteArray section = cp1251::fromUnicode(folder);
+    // Only the two known rules can be shown; any other stored number shows as neither.
+    const int type = aliases.readInteger(section, "Type", 0);
+    if (QAbstractButton *button = m_allowType->button(type)) {
+        button->setChecked(true);
+    } else {
+        m_allowType->setExclusive(false);
+        for (QAbstractButton *b : m_allowType->buttons())
+            b->setChecked(false);
+        m_allowType->setExclusive(true);
+    }
+    m_data->setText(aliases.readText(section, "Data"));
+}
+
+void TFCatRights::save()
+{
+    IniFile aliases(m_aliasesPath);
+    const QByteArray section = cp1251::fromUnicode(m_folder);
+    aliases.setDeferredWrites(true);
+    aliases.writeInteger(section, "Type", m_allowType->checkedId());
+    aliases.writeText(section, "Data", m_data->text());
+    aliases.save();
+    accept();
+}
