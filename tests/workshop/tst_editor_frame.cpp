@@ -357,8 +357,10 @@ private Q_SLOTS:
         const QString picture = m_dir.filePath(QStringLiteral("picture.png"));
         writeAll(picture, pngBytes(sampleImage()));
         msgs->queueFile(picture);
-        shown.frame.findChild<QAction *>(QStringLiteral("InsertPicture"))->trigger();
+        QAction *insertPicture = shown.frame.findChild<QAction *>(QStringLiteral("InsertPicture"));
+        insertPicture->trigger();
         QCOMPARE(images(*shown.edit().document()).size(), 1);
+        QCOMPARE(shown.button("ObjectBtn")->icon().cacheKey(), insertPicture->icon().cacheKey());
         msgs->queueFile(picture);
         shown.click("ObjectBtn");
         QCOMPARE(msgs->boxes().size(), 3);

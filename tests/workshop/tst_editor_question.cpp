@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDialog>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -536,6 +537,37 @@ private Q_SLOTS:
         QCOMPARE(cursor.selectionStart(), 0);
         QCOMPARE(cursor.selectionEnd(), 8);
         QCOMPARE(triggered.count(), 0);
+    }
+
+    void fontDialogSetsTheFontOfTheWord()
+    {
+        ShownEditor shown;
+        shown.widget.loadRtf(kTwoWords);
+        caretAt(shown.edit(), 6);
+        onNextModal([](QWidget *modal) {
+            auto *dialog = qobject_cast<QFontDialog *>(modal);
+            QVERIFY(dialog);
+            QFont font(QStringLiteral("Courier New"));
+            font.setPointSize(16);
+            font.setItalic(true);
+            dialog->setCurrentFont(font);
+            dialog->accept();
+        });
+        action(shown.widget, "EditFontCmd")->trigger();
+        const QTextCharFormat word = formatAt(*shown.edit().document(), 6);
+        QCOMPARE(word.fontPointSize(), 16.0);
+        QVERIFY(word.fontItalic());
+        QVERIFY(!formatAt(*shown.edit().document(), 1).fontItalic());
+    }
+
+    void selectAllFromThePopUpMenu()
+    {
+        ShownEditor shown;
+        shown.widget.loadRtf(kTwoWords);
+        caretAt(shown.edit(), 3);
+        const auto *menu = shown.widget.findChild<QMenu *>(QStringLiteral("EditPopupMenu"));
+        menu->actions().last()->trigger();
+        QCOMPARE(shown.edit().textCursor().selectedText(), QStringLiteral("один два"));
     }
 
     void toolBarLooksRight()
