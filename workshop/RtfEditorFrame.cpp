@@ -27,6 +27,8 @@ namespace {
 const QString kDocumentFilter =
     QStringLiteral("Документ RTF|*.rtf|Текстовый документ|*.txt|Все файлы|*.*");
 
+constexpr int kTextMargin = 6;
+
 enum AlignmentTag { TagLeft = 0, TagRight = 1, TagCenter = 2, TagJustify = 3 };
 
 int tagOf(Qt::Alignment alignment)
@@ -117,6 +119,8 @@ TRTFEditor::TRTFEditor(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     d->editor->setObjectName(QStringLiteral("Editor"));
     d->editor->setOpensLinks(true);
     d->editor->setTabChangesFocus(false);
+    // Some room between the text and the frame; the document keeps it through every load.
+    d->editor->document()->setDocumentMargin(kTextMargin);
     d->fileBar = new QToolBar(this);
     d->fileBar->setObjectName(QStringLiteral("JvToolBar1"));
     d->formatBar = new QToolBar(this);

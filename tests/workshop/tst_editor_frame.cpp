@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSpinBox>
+#include <QTextFrame>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -407,6 +408,15 @@ private Q_SLOTS:
         QTest::mouseClick(shown.edit().viewport(), Qt::LeftButton, {}, at);
         ui::setUrlOpener(previous);
         QCOMPARE(opened, QList<QUrl>({QUrl(QStringLiteral("https://example.org/"))}));
+    }
+
+    void textKeepsItsMarginThroughLoading()
+    {
+        ShownFrame shown;
+        shown.frame.loadRtf(rtfDocument("abc"));
+        const QTextFrameFormat root = shown.edit().document()->rootFrame()->frameFormat();
+        QCOMPARE(root.leftMargin(), 6.0);
+        QCOMPARE(root.rightMargin(), 6.0);
     }
 
     void frameLooksRight()
