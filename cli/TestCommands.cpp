@@ -4,8 +4,10 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "testdoc/TestFile.h"
+#include "workshop/core/PaperExport.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -181,6 +183,27 @@ int testUpgrade(const QStringList &args)
     return 0;
 }
 
+int testExportRtf(const QStringList &arguments)
+{
+    QStringList args = arguments;
+    const std::optional<QString> password = takeOption(args, QStringLiteral("--password"));
+    const bool selection = takeFlag(args, QStringLiteral("--selection"));
+    if (args.size() != 2)
+        return fail(QStringLiteral("test export-rtf: name the test file and the RTF file to write"));
+    CliTestUi ui(password);
+    std::optional<TKVTest> test = loadTest(args[0], true, ui);
+    if (!test)
+        return 1;
+    const QVector<int> positions =
+        selection ? exportSelectionOrder(*test, systemRandomSource()) : exportAllOrder(*test);
+    const QByteArray rtf = buildExportRtf(*test, positions);
+    QSaveFile out(args[1]);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit())
+        return fail(QStringLiteral("%1: %2").arg(args[1], out.errorString()));
+    printOut(QStringLiteral("%1: %2 questions written\n").arg(args[1]).arg(positions.size()));
+    return 0;
+}
+
 }  // namespace
 
 QVector<Command> testCommands()
@@ -211,5 +234,14 @@ QVector<Command> testCommands()
          QStringLiteral("Loads each file and writes it back with the same content as version 1.2.6,\n"
                         "compressed. All files are read first; if any can't be read, none is written."),
          testUpgrade},
+        {QStringLiteral("test"), QStringLiteral("export-rtf"), QStringLiteral("a paper copy of the test as an RTF document"),
+         QStringLiteral("kelvra test export-rtf FILE OUT.rtf [--selection] [--password PASSWORD]"),
+         QStringLiteral("Writes the questions' formatted texts, one after another, into an RTF document that a\n"
+                        "word processor opens; single-choice questions are followed by their variants and\n"
+                        "every question by blank lines for the answer. Without --selection every question is\n"
+                        "written in test order; with it the questions an attempt would ask, in the order it\n"
+                        "would ask them, so each run gives another variant. A test with an editing password\n"
+                        "needs it: --password, or it is asked for."),
+         testExportRtf},
     };
 }

@@ -1,0 +1,133 @@
+#include "TestFiles.h"
+#include "TestFixtures.h"
+#include "TestRunner.h"
+
+#include "richtext/RichText.h"
+#include "testdoc/TestFile.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run kelvra(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(QStringLiteral(KELVRA_CLI), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Question texts of the sample test, in table order.
+const QStringList kSampleQuestions{QStringLiteral("Столица России?"), QStringLiteral("Чётные числа"),
+                                   QStringLiteral("Сопоставьте"), QStringLiteral("Сколько будет 2+2?"),
+                                   QStringLiteral("По порядку")};
+
+QStringList questionsIn(const QByteArray &rtf)
+{
+    QStringList found;
+    for (const QString &line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
+        if (kSampleQuestions.contains(line))
+            found.append(line);
+    }
+    return found;
+}
+
+}  // namespace
+
+class ExportRtfCommandTest : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // The sample test saved with its editing password "пароль".
+    QString sampleFile(quint16 askCount = 4)
+    {
+        TKVTest sample = makeSampleTest();
+        sample.Header.Details.AskCount = askCount;
+        const QString file = path("sample.test");
+        SaveTest(sample, file);
+        return file;
+    }
+
+private Q_SLOTS:
+    void helpNamesTheOptions()
+    {
+        const Run r = kelvra({"test", "export-rtf", "--help"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvra test export-rtf FILE OUT.rtf [--selection] [--password PASSWORD]")));
+    }
+
+    void writesEveryQuestionInTestOrder()
+    {
+        const QString out = freshPath(m_dir, "all.rtf");
+        const Run r = kelvra({"test", "export-rtf", sampleFile(), out, "--password", "пароль"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.err.isEmpty());
+        QCOMPARE(r.out, out + QStringLiteral(": 5 questions written\n"));
+        const QByteArray rtf = readAll(out);
+        QVERIFY(rtf.startsWith("{\\rtf1"));
+        QCOMPARE(questionsIn(rtf), kSampleQuestions);
+        QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("\r\nМосква\r\n")));
+    }
+
+    void selectionWritesTheAskedQuestions()
+    {
+        const QString out = freshPath(m_dir, "selection.rtf");
+        const Run r = kelvra({"test", "export-rtf", sampleFile(2), out, "--selection", "--password", "пароль"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList asked = questionsIn(readAll(out));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked[0] != asked[1]);
+    }
+
+    void asksForThePasswordWithoutTheOption()
+    {
+        const QString out = freshPath(m_dir, "prompted.rtf");
+        const Run r = kelvra({"test", "export-rtf", sampleFile(), out}, QStringLiteral("пароль\n").toUtf8());
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(questionsIn(readAll(out)).size(), 5);
+    }
+
+    void failuresNameTheFileAndWriteNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("wrong password") << QStringList{"sample.test", "out.rtf", "--password", "нет"}
+                                        << QStringLiteral("sample.test");
+        QTest::newRow("missing test") << QStringList{"missing.test", "out.rtf"} << QStringLiteral("missing.test");
+        QTest::newRow("unwritable output") << QStringList{"sample.test", "no/such/folder/out.rtf", "--password", "пароль"}
+                                           << QStringLiteral("no/such/folder/out.rtf");
+        QTest::newRow("no output named") << QStringList{"sample.test"} << QStringLiteral("export-rtf");
+    }
+
+    void failuresNameTheFileAndWriteNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, named);
+        sampleFile();
+        QFile::remove(path("out.rtf"));
+        QStringList full{QStringLiteral("test"), QStringLiteral("export-rtf")};
+        for (const QString &arg : args)
+            full.append(arg.endsWith(QLatin1String(".test")) || arg.endsWith(QLatin1String(".rtf")) ? m_dir.filePath(arg) : arg);
+        const Run r = kelvra(full);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(r.err.count(QLatin1Char('\n')), 1);
+        QVERIFY2(r.err.contains(named), qPrintable(r.err));
+        QVERIFY(!QFile::exists(path("out.rtf")));
+    }
+};
+
+KELVRA_REGISTER_TEST(ExportRtfCommandTest)
+#include "tst_exportrtf.moc"
