@@ -24,9 +24,9 @@ bool isEmbeddedObject(const QTextFormat &format);
 
 // A file packed into an object of class "Package", as Windows' packager does it.
 struct PackagedFile {
-    QString label;     // the name shown under the icon
-    QString path;      // where the file came from
-    QByteArray data;   // its content
+    QString label;    // the name shown under the icon
+    QString path;     // where the file came from
+    QByteArray data;  // its content
 };
 
 inline constexpr char kPackageClass[] = "Package";

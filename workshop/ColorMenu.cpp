@@ -14,20 +14,21 @@ struct NamedColour {
 };
 
 constexpr NamedColour kColours[TColorMenu::kAutomatic] = {
-    {0x000000, "Black"}, {0x800000, "Maroon"}, {0x008000, "Green"}, {0x808000, "Olive"},
-    {0x000080, "Navy"},  {0x800080, "Purple"}, {0x008080, "Teal"},  {0x808080, "Gray"},
-    {0xC0C0C0, "Silver"}, {0xFF0000, "Red"},   {0x00FF00, "Lime"},  {0xFFFF00, "Yellow"},
-    {0x0000FF, "Blue"},  {0xFF00FF, "Fuchsia"}, {0x00FFFF, "Aqua"}, {0xFFFFFF, "White"},
+    {0x000000, "Black"},  {0x800000, "Maroon"},  {0x008000, "Green"}, {0x808000, "Olive"},
+    {0x000080, "Navy"},   {0x800080, "Purple"},  {0x008080, "Teal"},  {0x808080, "Gray"},
+    {0xC0C0C0, "Silver"}, {0xFF0000, "Red"},     {0x00FF00, "Lime"},  {0xFFFF00, "Yellow"},
+    {0x0000FF, "Blue"},   {0xFF00FF, "Fuchsia"}, {0x00FFFF, "Aqua"},  {0xFFFFFF, "White"},
 };
 
 }  // namespace
 
-TColorMenu::TColorMenu(Kind kind, QWidget *parent) : QMenu(parent), m_kind(kind), m_group(new QActionGroup(this))
+TColorMenu::TColorMenu(Kind kind, QWidget *parent)
+    : QMenu(parent), m_kind(kind), m_group(new QActionGroup(this))
 {
     m_group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int entry = 0; entry < kEntries; ++entry) {
-        const QString caption = entry == kAutomatic ? QStringLiteral("Automatic")
-                                                    : QString::fromLatin1(kColours[entry].caption);
+        const QString caption =
+            entry == kAutomatic ? QStringLiteral("Automatic") : QString::fromLatin1(kColours[entry].caption);
         QAction *action = addAction(editoricons::swatch(colour(entry)), caption);
         action->setCheckable(true);
         action->setData(entry);

@@ -141,7 +141,9 @@ QIcon drawn(Glyph glyph)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     switch (glyph) {
-    case Glyph::Cut: drawScissors(p); break;
+    case Glyph::Cut:
+        drawScissors(p);
+        break;
     case Glyph::Copy:
         drawPage(p, QRect(1, 1, 8, 10));
         drawPage(p, QRect(6, 5, 8, 10));
@@ -152,19 +154,45 @@ QIcon drawn(Glyph glyph)
         p.drawRect(1, 2, 10, 13);
         drawPage(p, QRect(6, 6, 9, 9));
         break;
-    case Glyph::Undo: drawArrow(p, true); break;
-    case Glyph::Redo: drawArrow(p, false); break;
-    case Glyph::AlignLeft: drawLines(p, Qt::AlignLeft); break;
-    case Glyph::AlignCenter: drawLines(p, Qt::AlignCenter); break;
-    case Glyph::AlignRight: drawLines(p, Qt::AlignRight); break;
-    case Glyph::AlignJustify: drawLines(p, Qt::AlignJustify); break;
-    case Glyph::Bullets: drawList(p, false); break;
-    case Glyph::Numbering: drawList(p, true); break;
-    case Glyph::Subscript: drawIndex(p, false); break;
-    case Glyph::Superscript: drawIndex(p, true); break;
-    case Glyph::Bold: drawLetters(p, QStringLiteral("B"), true, false, false); break;
-    case Glyph::Italic: drawLetters(p, QStringLiteral("I"), false, true, false); break;
-    case Glyph::Underline: drawLetters(p, QStringLiteral("U"), false, false, true); break;
+    case Glyph::Undo:
+        drawArrow(p, true);
+        break;
+    case Glyph::Redo:
+        drawArrow(p, false);
+        break;
+    case Glyph::AlignLeft:
+        drawLines(p, Qt::AlignLeft);
+        break;
+    case Glyph::AlignCenter:
+        drawLines(p, Qt::AlignCenter);
+        break;
+    case Glyph::AlignRight:
+        drawLines(p, Qt::AlignRight);
+        break;
+    case Glyph::AlignJustify:
+        drawLines(p, Qt::AlignJustify);
+        break;
+    case Glyph::Bullets:
+        drawList(p, false);
+        break;
+    case Glyph::Numbering:
+        drawList(p, true);
+        break;
+    case Glyph::Subscript:
+        drawIndex(p, false);
+        break;
+    case Glyph::Superscript:
+        drawIndex(p, true);
+        break;
+    case Glyph::Bold:
+        drawLetters(p, QStringLiteral("B"), true, false, false);
+        break;
+    case Glyph::Italic:
+        drawLetters(p, QStringLiteral("I"), false, true, false);
+        break;
+    case Glyph::Underline:
+        drawLetters(p, QStringLiteral("U"), false, false, true);
+        break;
     case Glyph::TextColour:
         drawLetters(p, QStringLiteral("A"), true, false, false, QRect(0, 0, kSize, 13), 12);
         drawColourBar(p, Qt::red);
@@ -173,9 +201,14 @@ QIcon drawn(Glyph glyph)
         drawLetters(p, QStringLiteral("ab"), false, false, false, QRect(0, 0, kSize, 13), 11);
         drawColourBar(p, Qt::yellow);
         break;
-    case Glyph::Picture: drawPicture(p); break;
-    case Glyph::Object: drawObject(p); break;
-    default: break;
+    case Glyph::Picture:
+        drawPicture(p);
+        break;
+    case Glyph::Object:
+        drawObject(p);
+        break;
+    default:
+        break;
     }
     return QIcon(pixmap);
 }
@@ -186,11 +219,16 @@ QIcon icon(Glyph glyph)
 {
     QStyle *style = QApplication::style();
     switch (glyph) {
-    case Glyph::None: return {};
-    case Glyph::Open: return style->standardIcon(QStyle::SP_DialogOpenButton);
-    case Glyph::Save: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case Glyph::File: return style->standardIcon(QStyle::SP_FileIcon);
-    default: return drawn(glyph);
+    case Glyph::None:
+        return {};
+    case Glyph::Open:
+        return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case Glyph::Save:
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case Glyph::File:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    default:
+        return drawn(glyph);
     }
 }
 

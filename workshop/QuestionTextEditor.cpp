@@ -24,12 +24,11 @@ const QString kQuestionFileFilter = QStringLiteral("rtf|*.rtf|Произволь
 
 }  // namespace
 
-struct TQuestionTextEditor::Private
-{
+struct TQuestionTextEditor::Private {
     TRichEdit *editor = nullptr;
     QToolBar *bar = nullptr;
     QMenu *popup = nullptr;
-    QByteArray loaded;     // the bytes of the last loadRtf, given back while nothing changed
+    QByteArray loaded;  // the bytes of the last loadRtf, given back while nothing changed
     bool loading = false;
     bool updating = false;  // the buttons are being refreshed: commands do nothing
 
@@ -83,14 +82,28 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
     };
     QTextEdit *edit = d->editor;
 
-    QAction *load = command("EditLoadFromFileCmd", QStringLiteral("Загрузить из файла"), [this] { loadFromFile(); }, Glyph::Open);
-    QAction *save = command("EditSaveToFileCmd", QStringLiteral("Сохранить в файл"), [this] { saveToFile(); }, Glyph::Save);
-    QAction *cut = command("EditCutCmd", QStringLiteral("Вырезать"), [edit] { edit->cut(); }, Glyph::Cut, QKeySequence(Qt::CTRL | Qt::Key_X));
-    QAction *copy = command("EditCopyCmd", QStringLiteral("Копировать"), [edit] { edit->copy(); }, Glyph::Copy, QKeySequence(Qt::CTRL | Qt::Key_C));
-    QAction *paste = command("EditPasteCmd", QStringLiteral("Вставить"), [edit] { edit->paste(); }, Glyph::Paste, QKeySequence(Qt::CTRL | Qt::Key_V));
-    d->left = command("EditLeftCmd", QStringLiteral("Левое"), [edit] { tf::setAlignment(*edit, Qt::AlignLeft); }, Glyph::AlignLeft, {}, true);
-    d->center = command("EditCenterCmd", QStringLiteral("По центру"), [edit] { tf::setAlignment(*edit, Qt::AlignHCenter); }, Glyph::AlignCenter, {}, true);
-    d->right = command("EditRightCmd", QStringLiteral("Правое"), [edit] { tf::setAlignment(*edit, Qt::AlignRight); }, Glyph::AlignRight, {}, true);
+    QAction *load = command(
+        "EditLoadFromFileCmd", QStringLiteral("Загрузить из файла"), [this] { loadFromFile(); }, Glyph::Open);
+    QAction *save = command(
+        "EditSaveToFileCmd", QStringLiteral("Сохранить в файл"), [this] { saveToFile(); }, Glyph::Save);
+    QAction *cut = command(
+        "EditCutCmd", QStringLiteral("Вырезать"), [edit] { edit->cut(); }, Glyph::Cut,
+        QKeySequence(Qt::CTRL | Qt::Key_X));
+    QAction *copy = command(
+        "EditCopyCmd", QStringLiteral("Копировать"), [edit] { edit->copy(); }, Glyph::Copy,
+        QKeySequence(Qt::CTRL | Qt::Key_C));
+    QAction *paste = command(
+        "EditPasteCmd", QStringLiteral("Вставить"), [edit] { edit->paste(); }, Glyph::Paste,
+        QKeySequence(Qt::CTRL | Qt::Key_V));
+    d->left = command(
+        "EditLeftCmd", QStringLiteral("Левое"), [edit] { tf::setAlignment(*edit, Qt::AlignLeft); },
+        Glyph::AlignLeft, {}, true);
+    d->center = command(
+        "EditCenterCmd", QStringLiteral("По центру"), [edit] { tf::setAlignment(*edit, Qt::AlignHCenter); },
+        Glyph::AlignCenter, {}, true);
+    d->right = command(
+        "EditRightCmd", QStringLiteral("Правое"), [edit] { tf::setAlignment(*edit, Qt::AlignRight); },
+        Glyph::AlignRight, {}, true);
     auto *alignment = new QActionGroup(this);
     alignment->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (QAction *action : {d->left, d->center, d->right})
@@ -101,39 +114,65 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
         set(format);
         edit->mergeCurrentCharFormat(format);
     };
-    d->bold = command("EditBold", QStringLiteral("Полужирный"), [this, style] {
-        style([on = d->bold->isChecked()](QTextCharFormat &f) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
-    }, Glyph::Bold, {}, true);
-    d->italic = command("EditItalic", QStringLiteral("Курсив"), [this, style] {
-        style([on = d->italic->isChecked()](QTextCharFormat &f) { f.setFontItalic(on); });
-    }, Glyph::Italic, {}, true);
-    d->underline = command("EditUnderline", QStringLiteral("Подчеркнутый"), [this, style] {
-        style([on = d->underline->isChecked()](QTextCharFormat &f) { f.setFontUnderline(on); });
-    }, Glyph::Underline, {}, true);
-    d->bullets = command("EditMarkCmd", QStringLiteral("Маркеры"), [edit] { tf::toggleBullets(*edit); }, Glyph::Bullets, {}, true);
-    d->numbering = command("EditNumMarkcmd", QStringLiteral("Список"), [edit] { tf::toggleNumbering(*edit); }, Glyph::Numbering, {}, true);
-    d->subscript = command("AUnderLine", QStringLiteral("Подстрочный"), [edit] {
-        const bool on = tf::verticalOf(tf::currTextFormat(*edit)) == tf::Vertical::Subscript;
-        tf::setVertical(*edit, on ? tf::Vertical::Normal : tf::Vertical::Subscript);
-    }, Glyph::Subscript, {}, true);
-    d->superscript = command("AUpperLine", QStringLiteral("Надстрочный"), [edit] {
-        const bool on = tf::verticalOf(tf::currTextFormat(*edit)) == tf::Vertical::Superscript;
-        tf::setVertical(*edit, on ? tf::Vertical::Normal : tf::Vertical::Superscript);
-    }, Glyph::Superscript, {}, true);
-    QAction *picture = command("AIOBitMap", QStringLiteral("Картинка"), [edit] {
-        tf::insertPictureFromDialog(*edit, creatorText("sOpenPictureDialogFilter") + QStringLiteral("|*.*|") + tf::pictureFilter());
-    }, Glyph::Picture);
-    QAction *file = command("AIOFile", QStringLiteral("Файл"), [edit] {
-        tf::insertFileFromDialog(*edit, kLoadTitle, kQuestionFileFilter);
-    }, Glyph::File);
-    QAction *object = command("AIOOLE", QStringLiteral("Объект"), [edit] { tf::insertObjectFromDialog(*edit); }, Glyph::Object);
-    QAction *font = command("EditFontCmd", QStringLiteral("Шрифт..."), [this] { chooseFont(); }, Glyph::None);
-    QAction *selectAll = command("EditSelectAllCmd", QStringLiteral("Выделить все"), [edit] { edit->selectAll(); },
-                                 Glyph::None, QKeySequence(Qt::CTRL | Qt::Key_A));
+    d->bold = command(
+        "EditBold", QStringLiteral("Полужирный"),
+        [this, style] {
+            style([on = d->bold->isChecked()](QTextCharFormat &f) {
+                f.setFontWeight(on ? QFont::Bold : QFont::Normal);
+            });
+        },
+        Glyph::Bold, {}, true);
+    d->italic = command(
+        "EditItalic", QStringLiteral("Курсив"),
+        [this, style] { style([on = d->italic->isChecked()](QTextCharFormat &f) { f.setFontItalic(on); }); },
+        Glyph::Italic, {}, true);
+    d->underline = command(
+        "EditUnderline", QStringLiteral("Подчеркнутый"),
+        [this, style] {
+            style([on = d->underline->isChecked()](QTextCharFormat &f) { f.setFontUnderline(on); });
+        },
+        Glyph::Underline, {}, true);
+    d->bullets = command(
+        "EditMarkCmd", QStringLiteral("Маркеры"), [edit] { tf::toggleBullets(*edit); }, Glyph::Bullets, {},
+        true);
+    d->numbering = command(
+        "EditNumMarkcmd", QStringLiteral("Список"), [edit] { tf::toggleNumbering(*edit); }, Glyph::Numbering,
+        {}, true);
+    d->subscript = command(
+        "AUnderLine", QStringLiteral("Подстрочный"),
+        [edit] {
+            const bool on = tf::verticalOf(tf::currTextFormat(*edit)) == tf::Vertical::Subscript;
+            tf::setVertical(*edit, on ? tf::Vertical::Normal : tf::Vertical::Subscript);
+        },
+        Glyph::Subscript, {}, true);
+    d->superscript = command(
+        "AUpperLine", QStringLiteral("Надстрочный"),
+        [edit] {
+            const bool on = tf::verticalOf(tf::currTextFormat(*edit)) == tf::Vertical::Superscript;
+            tf::setVertical(*edit, on ? tf::Vertical::Normal : tf::Vertical::Superscript);
+        },
+        Glyph::Superscript, {}, true);
+    QAction *picture = command(
+        "AIOBitMap", QStringLiteral("Картинка"),
+        [edit] {
+            tf::insertPictureFromDialog(*edit, creatorText("sOpenPictureDialogFilter") +
+                                                   QStringLiteral("|*.*|") + tf::pictureFilter());
+        },
+        Glyph::Picture);
+    QAction *file = command(
+        "AIOFile", QStringLiteral("Файл"),
+        [edit] { tf::insertFileFromDialog(*edit, kLoadTitle, kQuestionFileFilter); }, Glyph::File);
+    QAction *object = command(
+        "AIOOLE", QStringLiteral("Объект"), [edit] { tf::insertObjectFromDialog(*edit); }, Glyph::Object);
+    QAction *font = command(
+        "EditFontCmd", QStringLiteral("Шрифт..."), [this] { chooseFont(); }, Glyph::None);
+    QAction *selectAll = command(
+        "EditSelectAllCmd", QStringLiteral("Выделить все"), [edit] { edit->selectAll(); }, Glyph::None,
+        QKeySequence(Qt::CTRL | Qt::Key_A));
 
     d->bar->addActions({load, save, cut, copy, paste, d->left, d->center, d->right, d->bold, d->italic,
-                        d->underline, d->bullets, d->numbering, d->subscript, d->superscript, picture,
-                        file, object});
+                        d->underline, d->bullets, d->numbering, d->subscript, d->superscript, picture, file,
+                        object});
 
     d->popup = new QMenu(this);
     d->popup->setObjectName(QStringLiteral("EditPopupMenu"));
@@ -206,7 +245,8 @@ void TQuestionTextEditor::refreshCommands()
 
 void TQuestionTextEditor::loadFromFile()
 {
-    const std::optional<QString> path = ui::messages().askOpenFile(kLoadTitle, kQuestionFileFilter, QString());
+    const std::optional<QString> path =
+        ui::messages().askOpenFile(kLoadTitle, kQuestionFileFilter, QString());
     if (!path)
         return;
     const std::optional<QByteArray> content = tf::readFileOrSay(*path);
@@ -221,8 +261,8 @@ void TQuestionTextEditor::loadFromFile()
 
 void TQuestionTextEditor::saveToFile()
 {
-    const std::optional<QString> path = ui::messages().askSaveFile(kSaveTitle, kQuestionFileFilter,
-                                                                   QStringLiteral("rtf"), QString());
+    const std::optional<QString> path =
+        ui::messages().askSaveFile(kSaveTitle, kQuestionFileFilter, QStringLiteral("rtf"), QString());
     if (!path)
         return;
     QByteArray bytes = rtf();
@@ -234,8 +274,8 @@ void TQuestionTextEditor::saveToFile()
 void TQuestionTextEditor::chooseFont()
 {
     bool chosen = false;
-    const QFont font = QFontDialog::getFont(&chosen, tf::currTextFormat(*d->editor).font(), this,
-                                            QStringLiteral("Шрифт"));
+    const QFont font =
+        QFontDialog::getFont(&chosen, tf::currTextFormat(*d->editor).font(), this, QStringLiteral("Шрифт"));
     if (!chosen)
         return;
     QTextCharFormat format;

@@ -48,8 +48,8 @@ TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent)
 {
     setAcceptRichText(true);
     // Text without a font of its own is written in the default font: show it in that font.
-    document()->setDefaultFont(QFont(QString::fromLatin1(richtext::kDefaultFontFamily),
-                                     richtext::kDefaultFontHalfPoints / 2));
+    document()->setDefaultFont(
+        QFont(QString::fromLatin1(richtext::kDefaultFontFamily), richtext::kDefaultFontHalfPoints / 2));
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
@@ -102,13 +102,14 @@ bool TRichEdit::saveObjectAt(int position)
     const auto file = richtext::packagedFile(object.property(richtext::ObjectData).toByteArray());
     if (!file)
         return false;
-    const std::optional<QString> path = ui::messages().askSaveFile(
-        file->label, QStringLiteral("Все файлы|*.*"), QString(), QDir::homePath());
+    const std::optional<QString> path =
+        ui::messages().askSaveFile(file->label, QStringLiteral("Все файлы|*.*"), QString(), QDir::homePath());
     if (!path)
         return true;
     QFile out(*path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size())
-        ui::messages().error(QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(*path)));
+        ui::messages().error(
+            QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(*path)));
     return true;
 }
 

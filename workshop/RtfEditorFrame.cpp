@@ -24,8 +24,7 @@ namespace tf = textformatting;
 
 namespace {
 
-const QString kDocumentFilter =
-    QStringLiteral("Документ RTF|*.rtf|Текстовый документ|*.txt|Все файлы|*.*");
+const QString kDocumentFilter = QStringLiteral("Документ RTF|*.rtf|Текстовый документ|*.txt|Все файлы|*.*");
 
 constexpr int kTextMargin = 6;
 
@@ -66,8 +65,7 @@ bool isTextFile(const QString &path)
 
 }  // namespace
 
-struct TRTFEditor::Private
-{
+struct TRTFEditor::Private {
     TRichEdit *editor = nullptr;
     QByteArray loaded;
     bool loading = false;
@@ -159,41 +157,55 @@ void TRTFEditor::buildFileBar()
 {
     QToolBar *bar = d->fileBar;
     QTextEdit *edit = d->editor;
-    connect(d->button(bar, "OpenBtn", QStringLiteral("Открыть"), QStringLiteral("Открыть существующий файл"), Glyph::Open),
+    connect(d->button(bar, "OpenBtn", QStringLiteral("Открыть"), QStringLiteral("Открыть существующий файл"),
+                      Glyph::Open),
             &QToolButton::clicked, this, [this] { openFile(); });
-    connect(d->button(bar, "SaveBtn", QStringLiteral("Сохранить"), QStringLiteral("Сохранить текст в файл"), Glyph::Save),
+    connect(d->button(bar, "SaveBtn", QStringLiteral("Сохранить"), QStringLiteral("Сохранить текст в файл"),
+                      Glyph::Save),
             &QToolButton::clicked, this, [this] { saveFile(); });
     bar->addSeparator();
-    d->cut = d->button(bar, "CutBtn", QStringLiteral("Вырезать"), QStringLiteral("Вырезать отмеченный текст"), Glyph::Cut);
-    d->copy = d->button(bar, "CopyBtn", QStringLiteral("Копировать"), QStringLiteral("Копировать отмеченный текст"), Glyph::Copy);
-    d->paste = d->button(bar, "PasteBtn", QStringLiteral("Вставить"), QStringLiteral("Вставить отмеченный текст"), Glyph::Paste);
+    d->cut = d->button(bar, "CutBtn", QStringLiteral("Вырезать"), QStringLiteral("Вырезать отмеченный текст"),
+                       Glyph::Cut);
+    d->copy = d->button(bar, "CopyBtn", QStringLiteral("Копировать"),
+                        QStringLiteral("Копировать отмеченный текст"), Glyph::Copy);
+    d->paste = d->button(bar, "PasteBtn", QStringLiteral("Вставить"),
+                         QStringLiteral("Вставить отмеченный текст"), Glyph::Paste);
     connect(d->cut, &QToolButton::clicked, edit, &QTextEdit::cut);
     connect(d->copy, &QToolButton::clicked, edit, &QTextEdit::copy);
     connect(d->paste, &QToolButton::clicked, edit, &QTextEdit::paste);
     bar->addSeparator();
-    d->undo = d->button(bar, "UndoBtn", QStringLiteral("Шаг назад"), QStringLiteral("Отменить действие"), Glyph::Undo);
-    d->redo = d->button(bar, "RedoBtn", QStringLiteral("Шаг вперед"), QStringLiteral("Вернуть действие"), Glyph::Redo);
+    d->undo = d->button(bar, "UndoBtn", QStringLiteral("Шаг назад"), QStringLiteral("Отменить действие"),
+                        Glyph::Undo);
+    d->redo = d->button(bar, "RedoBtn", QStringLiteral("Шаг вперед"), QStringLiteral("Вернуть действие"),
+                        Glyph::Redo);
     connect(d->undo, &QToolButton::clicked, edit, &QTextEdit::undo);
     connect(d->redo, &QToolButton::clicked, edit, &QTextEdit::redo);
     bar->addSeparator();
     d->alignment = new QButtonGroup(this);
-    d->alignment->addButton(d->button(bar, "LeftBtn", QStringLiteral("Слева"), {}, Glyph::AlignLeft, true), TagLeft);
-    d->alignment->addButton(d->button(bar, "CenterBtn", QStringLiteral("По центру"), {}, Glyph::AlignCenter, true), TagCenter);
-    d->alignment->addButton(d->button(bar, "RightBtn", QStringLiteral("Справа"), {}, Glyph::AlignRight, true), TagRight);
-    d->alignment->addButton(d->button(bar, "JustifyBtn", QStringLiteral("По ширине"), {}, Glyph::AlignJustify, true), TagJustify);
+    d->alignment->addButton(d->button(bar, "LeftBtn", QStringLiteral("Слева"), {}, Glyph::AlignLeft, true),
+                            TagLeft);
+    d->alignment->addButton(
+        d->button(bar, "CenterBtn", QStringLiteral("По центру"), {}, Glyph::AlignCenter, true), TagCenter);
+    d->alignment->addButton(d->button(bar, "RightBtn", QStringLiteral("Справа"), {}, Glyph::AlignRight, true),
+                            TagRight);
+    d->alignment->addButton(
+        d->button(bar, "JustifyBtn", QStringLiteral("По ширине"), {}, Glyph::AlignJustify, true), TagJustify);
     connect(d->alignment, &QButtonGroup::idClicked, this, [this](int tag) {
         if (!d->updating)
             tf::setAlignment(*d->editor, alignmentOf(tag));
     });
     bar->addSeparator();
-    d->bullets = d->button(bar, "BulletsBtn", QStringLiteral("Список"), QStringLiteral("Маркированый список"), Glyph::Bullets, true);
+    d->bullets = d->button(bar, "BulletsBtn", QStringLiteral("Список"), QStringLiteral("Маркированый список"),
+                           Glyph::Bullets, true);
     connect(d->bullets, &QToolButton::clicked, this, [this](bool down) {
         if (!d->updating)
             tf::setBullets(*d->editor, down);
     });
     bar->addSeparator();
-    d->superscript = d->button(bar, "SuperscriptBtn", QStringLiteral("Верхний индекс"), {}, Glyph::Superscript, true);
-    d->subscript = d->button(bar, "SubscriptBtn", QStringLiteral("Нижний индекс"), {}, Glyph::Subscript, true);
+    d->superscript =
+        d->button(bar, "SuperscriptBtn", QStringLiteral("Верхний индекс"), {}, Glyph::Superscript, true);
+    d->subscript =
+        d->button(bar, "SubscriptBtn", QStringLiteral("Нижний индекс"), {}, Glyph::Subscript, true);
     // A group that may have none down: pressing one lets the other up.
     connect(d->superscript, &QToolButton::clicked, this, [this](bool down) {
         if (down)
@@ -237,19 +249,21 @@ void TRTFEditor::buildFormatBar()
     d->bold = d->button(bar, "BoldBtn", QStringLiteral("Жирный"), {}, Glyph::Bold, true);
     d->italic = d->button(bar, "ItalicBtn", QStringLiteral("Курсив"), {}, Glyph::Italic, true);
     d->underline = d->button(bar, "UnderlineBtn", QStringLiteral("Подчеркнутый"), {}, Glyph::Underline, true);
-    style(d->bold, [](QTextCharFormat &f, bool down) { f.setFontWeight(down ? QFont::Bold : QFont::Normal); });
+    style(d->bold,
+          [](QTextCharFormat &f, bool down) { f.setFontWeight(down ? QFont::Bold : QFont::Normal); });
     style(d->italic, [](QTextCharFormat &f, bool down) { f.setFontItalic(down); });
     style(d->underline, [](QTextCharFormat &f, bool down) { f.setFontUnderline(down); });
     bar->addSeparator();
 
     QToolButton *colour = d->button(bar, "ColorBtn", QStringLiteral("Цвет шрифта"), {}, Glyph::TextColour);
-    QToolButton *background = d->button(bar, "BackgroundBtn", QStringLiteral("Цвет фона"), {}, Glyph::Background);
+    QToolButton *background =
+        d->button(bar, "BackgroundBtn", QStringLiteral("Цвет фона"), {}, Glyph::Background);
     d->fontColours = new TColorMenu(TColorMenu::Kind::Font, colour);
     d->fontColours->setObjectName(QStringLiteral("ColorMenu"));
     d->backgroundColours = new TColorMenu(TColorMenu::Kind::Background, background);
     d->backgroundColours->setObjectName(QStringLiteral("BackgroundMenu"));
-    for (auto [button, menu, isBackground] : {std::tuple{colour, d->fontColours, false},
-                                              std::tuple{background, d->backgroundColours, true}}) {
+    for (auto [button, menu, isBackground] :
+         {std::tuple{colour, d->fontColours, false}, std::tuple{background, d->backgroundColours, true}}) {
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
         const int property = isBackground ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush;
@@ -264,7 +278,8 @@ void TRTFEditor::buildFormatBar()
     }
     bar->addSeparator();
 
-    d->object = d->button(bar, "ObjectBtn", QStringLiteral("Объект"), QStringLiteral("Вставить объект"), Glyph::Object);
+    d->object = d->button(bar, "ObjectBtn", QStringLiteral("Объект"), QStringLiteral("Вставить объект"),
+                          Glyph::Object);
     d->object->setPopupMode(QToolButton::MenuButtonPopup);
     auto *insertions = new QMenu(d->object);
     insertions->setObjectName(QStringLiteral("ObjectMenu"));
@@ -396,8 +411,8 @@ void TRTFEditor::insertAndRepeat(QAction *insertion, bool inserted)
 
 void TRTFEditor::openFile()
 {
-    const std::optional<QString> path =
-        ui::messages().askOpenFile(QStringLiteral("Открыть"), kDocumentFilter, QApplication::applicationDirPath());
+    const std::optional<QString> path = ui::messages().askOpenFile(QStringLiteral("Открыть"), kDocumentFilter,
+                                                                   QApplication::applicationDirPath());
     if (!path)
         return;
     const std::optional<QByteArray> content = tf::readFileOrSay(*path);
@@ -412,12 +427,13 @@ void TRTFEditor::openFile()
 
 void TRTFEditor::saveFile()
 {
-    const std::optional<QString> path = ui::messages().askSaveFile(
-        QStringLiteral("Сохранить как"), kDocumentFilter, QStringLiteral("rtf"), QApplication::applicationDirPath());
+    const std::optional<QString> path =
+        ui::messages().askSaveFile(QStringLiteral("Сохранить как"), kDocumentFilter, QStringLiteral("rtf"),
+                                   QApplication::applicationDirPath());
     if (path) {
         const QTextDocument &doc = *d->editor->document();
-        const QByteArray bytes = isTextFile(*path) ? cp1251::fromUnicode(richtext::plainText(doc))
-                                                   : richtext::writeRtf(doc);
+        const QByteArray bytes =
+            isTextFile(*path) ? cp1251::fromUnicode(richtext::plainText(doc)) : richtext::writeRtf(doc);
         if (tf::writeFileOrSay(*path, bytes))
             d->editor->document()->setModified(false);
         refreshUndo();

@@ -111,7 +111,8 @@ void clearCurrTextProperty(QTextEdit &edit, int property)
         QTextCharFormat format;
     };
     QList<Run> runs;
-    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = qMax(start, fragment.position());
@@ -356,7 +357,7 @@ void insertFileObject(QTextEdit &edit, const QString &label, const QString &path
 QString pictureFilter()
 {
     static const char *const kKinds[][2] = {
-        {"Bitmaps", "bmp"}, {"JPEG Image File", "jpg"}, {"JPEG Image File", "jpeg"},
+        {"Bitmaps", "bmp"},   {"JPEG Image File", "jpg"},           {"JPEG Image File", "jpeg"},
         {"GIF Image", "gif"}, {"Portable Network Graphics", "png"}, {"Icons", "ico"},
     };
     QStringList all;
@@ -374,7 +375,8 @@ std::optional<QByteArray> readFileOrSay(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ui::messages().error(QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+        ui::messages().error(
+            QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }
     return file.readAll();
@@ -385,13 +387,15 @@ bool writeFileOrSay(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
-    ui::messages().error(QStringLiteral("Не удалось записать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+    ui::messages().error(
+        QStringLiteral("Не удалось записать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
 bool insertPictureFromDialog(QTextEdit &edit, const QString &filter)
 {
-    const std::optional<QString> path = ui::messages().askOpenFile(QStringLiteral("Открыть"), filter, QString());
+    const std::optional<QString> path =
+        ui::messages().askOpenFile(QStringLiteral("Открыть"), filter, QString());
     if (!path)
         return false;
     const QImage picture = loadPicture(*path);
@@ -418,8 +422,8 @@ bool insertFileFromDialog(QTextEdit &edit, const QString &title, const QString &
 
 bool insertObjectFromDialog(QTextEdit &edit)
 {
-    const std::optional<QString> path =
-        ui::messages().askOpenFile(QStringLiteral("Вставка объекта"), QStringLiteral("Все файлы|*.*"), QString());
+    const std::optional<QString> path = ui::messages().askOpenFile(
+        QStringLiteral("Вставка объекта"), QStringLiteral("Все файлы|*.*"), QString());
     if (!path)
         return false;
     const std::optional<QByteArray> content = readFileOrSay(*path);

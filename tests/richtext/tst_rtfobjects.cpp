@@ -54,13 +54,22 @@ private Q_SLOTS:
 
     void packageHasTheOle1Layout()
     {
-        const QByteArray data = richtext::packageObjectData({QStringLiteral("a.txt"), QStringLiteral("C:\\a.txt"), "xyz"});
+        const QByteArray data =
+            richtext::packageObjectData({QStringLiteral("a.txt"), QStringLiteral("C:\\a.txt"), "xyz"});
         // version 1.5, embedded, class name "Package" with its length, no topic, no item
         const QByteArray header("\x01\x05\x00\x00\x02\x00\x00\x00\x08\x00\x00\x00Package\x00"
-                                "\x00\x00\x00\x00\x00\x00\x00\x00", 28);
+                                "\x00\x00\x00\x00\x00\x00\x00\x00",
+                                28);
         QVERIFY(data.startsWith(header));
-        QByteArray native("\x02\x00" "a.txt\x00" "C:\\a.txt\x00" "\x00\x00\x03\x00"
-                          "\x09\x00\x00\x00" "C:\\a.txt\x00" "\x03\x00\x00\x00" "xyz", 41);
+        QByteArray native("\x02\x00"
+                          "a.txt\x00"
+                          "C:\\a.txt\x00"
+                          "\x00\x00\x03\x00"
+                          "\x09\x00\x00\x00"
+                          "C:\\a.txt\x00"
+                          "\x03\x00\x00\x00"
+                          "xyz",
+                          41);
         QCOMPARE(data.mid(28, 4), QByteArray("\x29\x00\x00\x00", 4));
         QCOMPARE(data.mid(32, native.size()), native);
         QCOMPARE(data.mid(32 + native.size()), QByteArray("\x01\x05\x00\x00\x00\x00\x00\x00", 8));

@@ -78,19 +78,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("hint");
         const QString one = QStringLiteral("JvToolBar1");
         const QString two = QStringLiteral("JvToolBar2");
-        QTest::newRow("open") << one << "OpenBtn" << "Открыть" << "Открыть существующий файл";
-        QTest::newRow("save") << one << "SaveBtn" << "Сохранить" << "Сохранить текст в файл";
-        QTest::newRow("cut") << one << "CutBtn" << "Вырезать" << "Вырезать отмеченный текст";
-        QTest::newRow("paste") << one << "PasteBtn" << "Вставить" << "Вставить отмеченный текст";
-        QTest::newRow("undo") << one << "UndoBtn" << "Шаг назад" << "Отменить действие";
-        QTest::newRow("redo") << one << "RedoBtn" << "Шаг вперед" << "Вернуть действие";
-        QTest::newRow("justify") << one << "JustifyBtn" << "По ширине" << "По ширине";
-        QTest::newRow("bullets") << one << "BulletsBtn" << "Список" << "Маркированый список";
-        QTest::newRow("superscript") << one << "SuperscriptBtn" << "Верхний индекс" << "Верхний индекс";
-        QTest::newRow("bold") << two << "BoldBtn" << "Жирный" << "Жирный";
-        QTest::newRow("colour") << two << "ColorBtn" << "Цвет шрифта" << "Цвет шрифта";
-        QTest::newRow("background") << two << "BackgroundBtn" << "Цвет фона" << "Цвет фона";
-        QTest::newRow("object") << two << "ObjectBtn" << "Объект" << "Вставить объект";
+        QTest::newRow("open") << one << "OpenBtn"
+                              << "Открыть"
+                              << "Открыть существующий файл";
+        QTest::newRow("save") << one << "SaveBtn"
+                              << "Сохранить"
+                              << "Сохранить текст в файл";
+        QTest::newRow("cut") << one << "CutBtn"
+                             << "Вырезать"
+                             << "Вырезать отмеченный текст";
+        QTest::newRow("paste") << one << "PasteBtn"
+                               << "Вставить"
+                               << "Вставить отмеченный текст";
+        QTest::newRow("undo") << one << "UndoBtn"
+                              << "Шаг назад"
+                              << "Отменить действие";
+        QTest::newRow("redo") << one << "RedoBtn"
+                              << "Шаг вперед"
+                              << "Вернуть действие";
+        QTest::newRow("justify") << one << "JustifyBtn"
+                                 << "По ширине"
+                                 << "По ширине";
+        QTest::newRow("bullets") << one << "BulletsBtn"
+                                 << "Список"
+                                 << "Маркированый список";
+        QTest::newRow("superscript") << one << "SuperscriptBtn"
+                                     << "Верхний индекс"
+                                     << "Верхний индекс";
+        QTest::newRow("bold") << two << "BoldBtn"
+                              << "Жирный"
+                              << "Жирный";
+        QTest::newRow("colour") << two << "ColorBtn"
+                                << "Цвет шрифта"
+                                << "Цвет шрифта";
+        QTest::newRow("background") << two << "BackgroundBtn"
+                                    << "Цвет фона"
+                                    << "Цвет фона";
+        QTest::newRow("object") << two << "ObjectBtn"
+                                << "Объект"
+                                << "Вставить объект";
     }
 
     void buttonsHaveTheirCaptionsAndHints()
@@ -114,7 +140,8 @@ private Q_SLOTS:
     void fontFieldsShowTheDefaultFontOfAnEmptyText()
     {
         TRTFEditor frame;
-        QCOMPARE(frame.findChild<QFontComboBox *>(QStringLiteral("FontName"))->currentText(), QStringLiteral("Arial"));
+        QCOMPARE(frame.findChild<QFontComboBox *>(QStringLiteral("FontName"))->currentText(),
+                 QStringLiteral("Arial"));
         QCOMPARE(frame.findChild<QSpinBox *>(QStringLiteral("FontSize"))->value(), 10);
     }
 
@@ -225,8 +252,10 @@ private Q_SLOTS:
         name->lineEdit()->selectAll();
         QTest::keyClicks(name->lineEdit(), QStringLiteral("Courier New"));
         QTest::keyClick(name->lineEdit(), Qt::Key_Return);
-        QCOMPARE(formatAt(*shown.edit().document(), 1).fontFamilies().toStringList().value(0), QStringLiteral("Courier New"));
-        QVERIFY(formatAt(*shown.edit().document(), 6).fontFamilies().toStringList().value(0) != QStringLiteral("Courier New"));
+        QCOMPARE(formatAt(*shown.edit().document(), 1).fontFamilies().toStringList().value(0),
+                 QStringLiteral("Courier New"));
+        QVERIFY(formatAt(*shown.edit().document(), 6).fontFamilies().toStringList().value(0) !=
+                QStringLiteral("Courier New"));
     }
 
     void selectionRefreshesTheButtons()
@@ -240,7 +269,8 @@ private Q_SLOTS:
         select(shown.edit(), 1, 2);
         QVERIFY(shown.button("BoldBtn")->isChecked());
         QCOMPARE(shown.frame.findChild<QSpinBox *>(QStringLiteral("FontSize"))->value(), 14);
-        QCOMPARE(shown.frame.findChild<QFontComboBox *>(QStringLiteral("FontName"))->currentText(), QStringLiteral("Arial"));
+        QCOMPARE(shown.frame.findChild<QFontComboBox *>(QStringLiteral("FontName"))->currentText(),
+                 QStringLiteral("Arial"));
         QVERIFY(shown.button("CopyBtn")->isEnabled());
         QVERIFY(shown.button("CutBtn")->isEnabled());
         select(shown.edit(), 3, 4);
@@ -256,7 +286,8 @@ private Q_SLOTS:
         shown.click("SubscriptBtn");
         QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(), QTextCharFormat::AlignSubScript);
         shown.click("SuperscriptBtn");
-        QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(),
+                 QTextCharFormat::AlignSuperScript);
         QVERIFY(shown.button("SuperscriptBtn")->isChecked());
         QVERIFY(!shown.button("SubscriptBtn")->isChecked());
         shown.click("SuperscriptBtn");
@@ -281,7 +312,8 @@ private Q_SLOTS:
         ShownFrame shown;
         caretAt(shown.edit(), 2);
         shown.click(button.toLatin1().constData());
-        QCOMPARE(int(shown.edit().textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute),
+        QCOMPARE(int(shown.edit().textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask &
+                     ~Qt::AlignAbsolute),
                  alignment);
         QVERIFY(shown.button(button.toLatin1().constData())->isChecked());
         QVERIFY(!shown.button("LeftBtn")->isChecked());
@@ -336,12 +368,15 @@ private Q_SLOTS:
         ShownFrame target;
         caretAt(target.edit(), 0);
         target.click("PasteBtn");
-        QCOMPARE(target.edit().toPlainText(), QStringLiteral("н") + QChar::ObjectReplacementCharacter + QStringLiteral(" один два"));
+        QCOMPARE(target.edit().toPlainText(),
+                 QStringLiteral("н") + QChar::ObjectReplacementCharacter + QStringLiteral(" один два"));
         const QList<QTextImageFormat> pictures = images(*target.edit().document());
         QCOMPARE(pictures.size(), 1);
-        const QVariant resource = target.edit().document()->resource(QTextDocument::ImageResource, QUrl(pictures[0].name()));
-        const QImage pasted = resource.typeId() == QMetaType::QImage ? resource.value<QImage>()
-                                                                    : QImage::fromData(resource.toByteArray());
+        const QVariant resource =
+            target.edit().document()->resource(QTextDocument::ImageResource, QUrl(pictures[0].name()));
+        const QImage pasted = resource.typeId() == QMetaType::QImage
+                                  ? resource.value<QImage>()
+                                  : QImage::fromData(resource.toByteArray());
         QCOMPARE(pasted.size(), QSize(12, 8));
         QCOMPARE(pasted.pixel(0, 0), qRgb(255, 0, 0));
     }
@@ -401,7 +436,8 @@ private Q_SLOTS:
             return true;
         });
         ShownFrame shown;
-        shown.frame.loadRtf(rtfDocument("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{link}}}"));
+        shown.frame.loadRtf(
+            rtfDocument("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/\"}}{\\fldrslt{link}}}"));
         QTextCursor inLink(shown.edit().document());
         inLink.setPosition(2);
         const QPoint at = shown.edit().cursorRect(inLink).center();

@@ -76,10 +76,11 @@ private Q_SLOTS:
         QStringList names;
         for (const QAction *act : bar->actions())
             names.append(act->objectName());
-        QCOMPARE(names, QStringList({"EditLoadFromFileCmd", "EditSaveToFileCmd", "EditCutCmd", "EditCopyCmd",
-                                     "EditPasteCmd", "EditLeftCmd", "EditCenterCmd", "EditRightCmd", "EditBold",
-                                     "EditItalic", "EditUnderline", "EditMarkCmd", "EditNumMarkcmd", "AUnderLine",
-                                     "AUpperLine", "AIOBitMap", "AIOFile", "AIOOLE"}));
+        QCOMPARE(names,
+                 QStringList({"EditLoadFromFileCmd", "EditSaveToFileCmd", "EditCutCmd", "EditCopyCmd",
+                              "EditPasteCmd", "EditLeftCmd", "EditCenterCmd", "EditRightCmd", "EditBold",
+                              "EditItalic", "EditUnderline", "EditMarkCmd", "EditNumMarkcmd", "AUnderLine",
+                              "AUpperLine", "AIOBitMap", "AIOFile", "AIOOLE"}));
         for (const QAction *act : bar->actions())
             QVERIFY2(!act->icon().isNull(), qPrintable(act->objectName()));
     }
@@ -89,16 +90,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("load") << "EditLoadFromFileCmd" << "Загрузить из файла" << QKeySequence();
-        QTest::newRow("cut") << "EditCutCmd" << "Вырезать" << QKeySequence(Qt::CTRL | Qt::Key_X);
-        QTest::newRow("copy") << "EditCopyCmd" << "Копировать" << QKeySequence(Qt::CTRL | Qt::Key_C);
-        QTest::newRow("paste") << "EditPasteCmd" << "Вставить" << QKeySequence(Qt::CTRL | Qt::Key_V);
-        QTest::newRow("numbering") << "EditNumMarkcmd" << "Список" << QKeySequence();
-        QTest::newRow("subscript") << "AUnderLine" << "Подстрочный" << QKeySequence();
-        QTest::newRow("superscript") << "AUpperLine" << "Надстрочный" << QKeySequence();
-        QTest::newRow("object") << "AIOOLE" << "Объект" << QKeySequence();
-        QTest::newRow("font") << "EditFontCmd" << "Шрифт..." << QKeySequence();
-        QTest::newRow("select all") << "EditSelectAllCmd" << "Выделить все" << QKeySequence(Qt::CTRL | Qt::Key_A);
+        QTest::newRow("load") << "EditLoadFromFileCmd"
+                              << "Загрузить из файла" << QKeySequence();
+        QTest::newRow("cut") << "EditCutCmd"
+                             << "Вырезать" << QKeySequence(Qt::CTRL | Qt::Key_X);
+        QTest::newRow("copy") << "EditCopyCmd"
+                              << "Копировать" << QKeySequence(Qt::CTRL | Qt::Key_C);
+        QTest::newRow("paste") << "EditPasteCmd"
+                               << "Вставить" << QKeySequence(Qt::CTRL | Qt::Key_V);
+        QTest::newRow("numbering") << "EditNumMarkcmd"
+                                   << "Список" << QKeySequence();
+        QTest::newRow("subscript") << "AUnderLine"
+                                   << "Подстрочный" << QKeySequence();
+        QTest::newRow("superscript") << "AUpperLine"
+                                     << "Надстрочный" << QKeySequence();
+        QTest::newRow("object") << "AIOOLE"
+                                << "Объект" << QKeySequence();
+        QTest::newRow("font") << "EditFontCmd"
+                              << "Шрифт..." << QKeySequence();
+        QTest::newRow("select all") << "EditSelectAllCmd"
+                                    << "Выделить все" << QKeySequence(Qt::CTRL | Qt::Key_A);
     }
 
     void commandsHaveTheirCaptionsAndShortcuts()
@@ -122,7 +133,8 @@ private Q_SLOTS:
         QStringList captions;
         for (const QAction *act : menu->actions())
             captions.append(act->text());
-        QCOMPARE(captions, QStringList({"Шрифт...", "Выравнивание", "Вырезать", "Копировать", "Вставить", "Выделить все"}));
+        QCOMPARE(captions, QStringList({"Шрифт...", "Выравнивание", "Вырезать", "Копировать", "Вставить",
+                                        "Выделить все"}));
         QStringList aligning;
         for (const QAction *act : menu->actions().at(1)->menu()->actions())
             aligning.append(act->isSeparator() ? QStringLiteral("-") : act->text());
@@ -193,7 +205,8 @@ private Q_SLOTS:
         for (const char *name : {"EditLeftCmd", "EditCenterCmd", "EditRightCmd"})
             QVERIFY2(!action(shown.widget, name)->isChecked(), name);
         shown.command("EditRightCmd");
-        QCOMPARE(shown.edit().textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute,
+        QCOMPARE(shown.edit().textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask &
+                     ~Qt::AlignAbsolute,
                  Qt::AlignRight);
         QVERIFY(action(shown.widget, "EditRightCmd")->isChecked());
     }
@@ -223,7 +236,8 @@ private Q_SLOTS:
         select(shown.edit(), from, to);
         shown.command("AUnderLine");
         for (int i = 0; i < lowered.size(); ++i)
-            QCOMPARE(formatAt(*shown.edit().document(), i).verticalAlignment() == QTextCharFormat::AlignSubScript,
+            QCOMPARE(formatAt(*shown.edit().document(), i).verticalAlignment() ==
+                         QTextCharFormat::AlignSubScript,
                      lowered[i]);
     }
 
@@ -258,7 +272,7 @@ private Q_SLOTS:
         shown.widget.loadRtf(kTwoWords);
         auto styled = [&](int position) {
             const QTextCharFormat format = formatAt(*shown.edit().document(), position);
-            return property == QTextFormat::FontWeight ? format.fontWeight() >= QFont::Bold
+            return property == QTextFormat::FontWeight   ? format.fontWeight() >= QFont::Bold
                    : property == QTextFormat::FontItalic ? format.fontItalic()
                                                          : format.fontUnderline();
         };
@@ -279,7 +293,8 @@ private Q_SLOTS:
         shown.command("AUnderLine");
         QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(), QTextCharFormat::AlignSubScript);
         shown.command("AUpperLine");
-        QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+        QCOMPARE(formatAt(*shown.edit().document(), 6).verticalAlignment(),
+                 QTextCharFormat::AlignSuperScript);
         QVERIFY(action(shown.widget, "AUpperLine")->isChecked());
         QVERIFY(!action(shown.widget, "AUnderLine")->isChecked());
         shown.command("AUpperLine");
@@ -498,7 +513,8 @@ private Q_SLOTS:
     void cancelledDialogsChangeNothing_data()
     {
         QTest::addColumn<QString>("command");
-        for (const char *name : {"EditLoadFromFileCmd", "EditSaveToFileCmd", "AIOBitMap", "AIOFile", "AIOOLE"})
+        for (const char *name :
+             {"EditLoadFromFileCmd", "EditSaveToFileCmd", "AIOBitMap", "AIOFile", "AIOOLE"})
             QTest::newRow(name) << name;
     }
 

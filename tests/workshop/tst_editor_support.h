@@ -20,7 +20,8 @@ namespace editortests {
 inline QByteArray rtfDocument(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial;}}"
-           "{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\pard\\f0\\fs20 " + body + "}\r\n";
+           "{\\colortbl ;\\red255\\green0\\blue0;}\r\n\\pard\\f0\\fs20 " +
+           body + "}\r\n";
 }
 
 // Selects the characters [from, to) of the editor's text.
