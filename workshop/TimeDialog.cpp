@@ -118,7 +118,8 @@ void TFTimeDlg::confirm()
         accept();
         return;
     }
-    const std::optional<qint64> seconds = parseTimeOfDay(m_time->displayText());
+    const std::optional<qint64> seconds =
+        m_time->hasAcceptableInput() ? parseTimeOfDay(m_time->displayText()) : std::nullopt;
     if (!seconds) {
         ui::messages().error(formatMessage(creatorText("sInvalidTime"), {m_time->displayText()}));
         m_time->setFocus();
