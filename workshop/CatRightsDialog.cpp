@@ -1,6 +1,7 @@
 #include "workshop/CatRightsDialog.h"
 
 #include "common/Cp1251.h"
+#include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 
@@ -13,10 +14,15 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace {
+const QString kForm = QStringLiteral("FCatRights");
+}  // namespace
+
 TFCatRights::TFCatRights(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("FCatRights"));
+    setObjectName(kForm);
+    LogEvent(kForm, QStringLiteral("CREATE"));
     setWindowTitle(QStringLiteral("Права доступа"));
 
     auto *allowBox = new QGroupBox(QStringLiteral("Способ ограничения"), this);
@@ -54,6 +60,11 @@ TFCatRights::TFCatRights(QWidget *parent)
     layout->addWidget(m_data);
     layout->addLayout(buttons);
     setMinimumWidth(320);
+}
+
+TFCatRights::~TFCatRights()
+{
+    LogEvent(kForm, QStringLiteral("DESTROY"));
 }
 
 void TFCatRights::setCategory(const QString &root, const QString &folder)

@@ -13,6 +13,7 @@ class TFCatRights : public QDialog
 
 public:
     explicit TFCatRights(QWidget *parent = nullptr);
+    ~TFCatRights() override;
 
     // Reads the category's rights into the controls; "Ок" writes them back.
     void setCategory(const QString &root, const QString &folder);

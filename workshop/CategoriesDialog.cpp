@@ -1,6 +1,7 @@
 #include "workshop/CategoriesDialog.h"
 
 #include "common/Cp1251.h"
+#include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "ui/MessageService.h"
@@ -21,6 +22,7 @@
 
 namespace {
 
+const QString kForm = QStringLiteral("FCategories");
 const QByteArray kAliasesSection = "Aliases";
 const QString kTestSuffix = QStringLiteral(".test");
 
@@ -88,7 +90,8 @@ TFCategories::TFCategories(CategoryHost &host, QWidget *parent)
     : QDialog(parent)
     , m_host(host)
 {
-    setObjectName(QStringLiteral("FCategories"));
+    setObjectName(kForm);
+    LogEvent(kForm, QStringLiteral("CREATE"));
     setWindowTitle(QStringLiteral("Категории тестов"));
 
     m_categories = new QListWidget(this);
@@ -148,6 +151,11 @@ TFCategories::TFCategories(CategoryHost &host, QWidget *parent)
     connect(m_tests, &QListWidget::itemSelectionChanged, this, &TFCategories::testClicked);
 
     m_rights = new TFCatRights(this);
+}
+
+TFCategories::~TFCategories()
+{
+    LogEvent(kForm, QStringLiteral("DESTROY"));
 }
 
 void TFCategories::setRoot(const QString &root)

@@ -27,6 +27,7 @@ class TFCategories : public QDialog
 
 public:
     explicit TFCategories(CategoryHost &host, QWidget *parent = nullptr);
+    ~TFCategories() override;
 
     // The catalogue root, a folder prefix ending with '/'.
     void setRoot(const QString &root);

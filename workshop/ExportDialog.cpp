@@ -1,5 +1,6 @@
 #include "workshop/ExportDialog.h"
 
+#include "common/EventLog.h"
 #include "testdoc/KVTest.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
@@ -19,6 +20,7 @@
 
 namespace {
 
+const QString kForm = QStringLiteral("FExport");
 const QString kFirstHint = QStringLiteral("Настройка экспорта указывает какие \n"
                                           "вопросы включать в конечный тест.\n"
                                           "\n"
@@ -36,7 +38,8 @@ TFExport::TFExport(QWidget *parent)
     , m_folder(QDir::tempPath())
     , m_open(openWithDesktop)
 {
-    setObjectName(QStringLiteral("FExport"));
+    setObjectName(kForm);
+    LogEvent(kForm, QStringLiteral("CREATE"));
     setWindowTitle(QStringLiteral("Экспорт теста"));
 
     auto *optionsBox = new QGroupBox(QStringLiteral("Настройки экспорта"), this);
@@ -73,6 +76,11 @@ TFExport::TFExport(QWidget *parent)
     layout->addWidget(exportButton, 0, Qt::AlignRight);
     layout->addWidget(notice);
     setFixedWidth(380);
+}
+
+TFExport::~TFExport()
+{
+    LogEvent(kForm, QStringLiteral("DESTROY"));
 }
 
 void TFExport::setDocument(TKVTest *test)

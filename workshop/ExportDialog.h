@@ -18,6 +18,7 @@ public:
     using FileOpener = std::function<bool(const QString &path)>;
 
     explicit TFExport(QWidget *parent = nullptr);
+    ~TFExport() override;
 
     void setDocument(TKVTest *test);
     // Folder the documents are written to; the system's temporary folder unless set.

@@ -84,6 +84,19 @@ private Q_SLOTS:
 
     void cleanup() { m_dialog.reset(); }
 
+    void logsItsLife()
+    {
+        {
+            LogCapture log;
+            m_dialog.reset();
+            m_dialog = std::make_unique<TFExport>();
+            m_dialog.reset();
+            QCOMPARE(log.lines(), (QStringList{QStringLiteral("FExport>DESTROY"), QStringLiteral("FExport>CREATE"),
+                                               QStringLiteral("FExport>DESTROY")}));
+        }
+        OpenEventLog(m_logDir.filePath(QStringLiteral("workshop.log")));
+    }
+
     void opensWithNoKindChosenAndTheFirstHint()
     {
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Экспорт теста"));

@@ -126,6 +126,18 @@ private Q_SLOTS:
         m_dir.reset();
     }
 
+    void logsItsLifeAndThatOfTheRightsDialog()
+    {
+        {
+            LogCapture log;
+            openManager();
+            m_dialog.reset();
+            QCOMPARE(log.lines(), (QStringList{QStringLiteral("FCategories>CREATE"), QStringLiteral("FCatRights>CREATE"),
+                                               QStringLiteral("FCategories>DESTROY"), QStringLiteral("FCatRights>DESTROY")}));
+        }
+        OpenEventLog(m_logDir.filePath(QStringLiteral("workshop.log")));
+    }
+
     void opensWithTheCategoriesAndTheirDisplayNames()
     {
         makeCategory(QStringLiteral("Физика"));
@@ -356,6 +368,8 @@ private Q_SLOTS:
             QCOMPARE(child<QLineEdit>(rights, "Data")->text(), QString());
             QTest::mouseClick(child<QRadioButton>(rights, "AllowType1"), Qt::LeftButton);
             typeText(child<QLineEdit>(rights, "Data"), QStringLiteral("5А, 5Б,6В"));
+            if (qEnvironmentVariableIsSet("KELVRA_SHOTS"))
+                rights->grab().save(QStringLiteral("/tmp/fcatrights.png"));
             QTest::mouseClick(child<QPushButton>(rights, "BtnOk"), Qt::LeftButton);
         });
         press("BtnRightsCat");
