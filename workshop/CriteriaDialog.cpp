@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -85,15 +86,20 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
     m_table->setHorizontalHeaderLabels(
         {creatorText("sMarkComment"), creatorText("sMarkBottom"), creatorText("sMarkTop")});
     m_table->verticalHeader()->hide();
-    m_table->setColumnWidth(NameColumn, 267);
-    m_table->setColumnWidth(FromColumn, 54);
-    m_table->setColumnWidth(AboveColumn, 53);
+    // The widths of the original grid, widened where a title wouldn't fit.
+    const int widths[] = {267, 54, 53};
+    int tableWidth = 0;
+    for (int column : {NameColumn, FromColumn, AboveColumn}) {
+        const int width = std::max(widths[column], m_table->horizontalHeader()->sectionSizeHint(column));
+        m_table->setColumnWidth(column, width);
+        tableWidth += width;
+    }
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::AllEditTriggers);
     m_table->setItemDelegate(new CoupledCellDelegate(
         [this](int row, int column, const QString &typed) { return coupleBoundaries(row, column, typed); },
         m_table));
-    m_table->setMinimumSize(267 + 54 + 53 + 2 * m_table->frameWidth() + 20, 200);
+    m_table->setMinimumSize(tableWidth + 2 * m_table->frameWidth() + 20, 200);
     m_table->setRowCount(kMinMarks);
     connect(m_counter, &QSpinBox::valueChanged, this, &TFCriteriesNew::setMarkCount);
 

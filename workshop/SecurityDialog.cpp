@@ -23,6 +23,7 @@ QLineEdit *passwordField(const QString &name, QWidget *parent)
     auto *field = new QLineEdit(parent);
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     return field;
 }
 

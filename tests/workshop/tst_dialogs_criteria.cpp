@@ -255,6 +255,25 @@ private Q_SLOTS:
         QCOMPARE(test, before);
     }
 
+    void enterFinishesTheCellThenConfirms()
+    {
+        TKVTest test = fiveMarks();
+        TFCriteriesNew dialog;
+        onNextModal([](QWidget *modal) {
+            QLineEdit *editor = typeIntoCell(modal, 3, 2, u"25"_qs);
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_Return);
+            // The view closes its editor through a queued call.
+            QCoreApplication::processEvents();
+            QVERIFY(modal->isVisible());
+            QVERIFY(!grid(modal)->indexWidget(grid(modal)->model()->index(3, 2)));
+            QCOMPARE(cellText(modal, 3, 2), u"25"_qs);
+            QTest::keyClick(grid(modal), Qt::Key_Return);
+        });
+        QVERIFY(dialog.edit(test));
+        QCOMPARE(test.Header.Details.Criteries.Thresholds, (QVector<quint8>{80, 60, 40, 25}));
+    }
+
     void counterRunsFrom2To100()
     {
         TFCriteriesNew dialog;
