@@ -173,9 +173,9 @@ void TFCriteriesNew::fill(const TTestCriteries &criteria)
     m_table->clearContents();
     const QByteArrayList names = lines::split(criteria.Marks);
     const QVector<quint8> &thresholds = criteria.Thresholds;
+    // The grid follows the counter: one row per mark.
     m_counter->setValue(qBound(kMinMarks, int(thresholds.size()) + 1, kMaxMarks));
     const int marks = m_counter->value();
-    setMarkCount(marks);
 
     // Stops at the first missing name or threshold, as a damaged or new test has them.
     for (int row = 0; row < marks; ++row) {

@@ -33,6 +33,9 @@ std::optional<qint64> parseTimeOfDay(const QString &text)
     for (int i = 0; i < 3; ++i) {
         QString digits = parts.at(i);
         digits.remove(QLatin1Char('_')).remove(QLatin1Char(' '));
+        // Both digits of the hours are optional: none means no hours.
+        if (i == 0 && digits.isEmpty())
+            digits = QStringLiteral("0");
         bool ok = false;
         const int value = digits.toInt(&ok);
         if (!ok || value < 0 || value >= kLimits[i])

@@ -76,6 +76,7 @@ private Q_SLOTS:
         QTest::newRow("0:30:00") << u"003000"_qs << 1.0 / 48;
         QTest::newRow("1:02:03") << u"010203"_qs << 1.0 / 24 + 2.0 / 1440 + 3.0 / 86400;
         QTest::newRow("0:00:45") << u"000045"_qs << 45.0 / 86400;
+        QTest::newRow("hours left out") << u"  1500"_qs << 15.0 / 1440;
     }
 
     void typedTimeBecomesADayFraction()
