@@ -196,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("no paragraph mark") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 Текст}");
         QTest::newRow("trailing zero") << richEditRtf("Текст") + QByteArray(1, '\0');
         QTest::newRow("shorter than the cut") << QByteArray("{\\rtf1 Текст}");
+        QTest::newRow("ending with a table") << QByteArray("{\\rtf1\\ansi\\ansicpg1251\\trowd\\cellx2000\\intbl Текст\\cell\\row}");
         QTest::newRow("empty") << QByteArray();
     }
 

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QUrl>
 
 namespace {
@@ -51,9 +52,10 @@ void appendQuestionText(QTextCursor &cursor, const QByteArray &rtf, int question
 {
     QTextDocument question;
     richtext::readRtf(rtf, question);
-    // A stored text ends with a paragraph mark, which leaves an empty last paragraph.
-    QTextBlock last = question.lastBlock();
-    if (last.length() == 1 && last.previous().isValid()) {
+    // A stored text ends with a paragraph mark, which leaves an empty last paragraph. The one
+    // after a table stays: a table can't end the document.
+    const QTextBlock last = question.lastBlock();
+    if (last.length() == 1 && last.previous().isValid() && !QTextCursor(last.previous()).currentTable()) {
         QTextCursor trailing(&question);
         trailing.setPosition(last.previous().position() + last.previous().length() - 1);
         trailing.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
