@@ -1,0 +1,31 @@
+#pragma once
+
+#include "workshop/MainWindow.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace ui {
+class TTranslateModule;
+}
+
+// The editor's start: settings from "Creator.ini", the windows, the translation, and a test
+// named on the command line.
+class WorkshopApp
+{
+public:
+    // folder: the program's folder, ending with '/'; arguments: after the program path.
+    WorkshopApp(QString folder, QStringList arguments, WorkshopServices services);
+    ~WorkshopApp();
+
+    // Creates and shows the main window.
+    void start();
+    TFMain *mainWindow() const { return m_main.get(); }
+
+private:
+    QString m_folder;
+    QStringList m_arguments;
+    WorkshopServices m_services;
+    std::unique_ptr<TFMain> m_main;
+    std::unique_ptr<ui::TTranslateModule> m_translation;
+};

@@ -1,0 +1,27 @@
+#include "common/EventLog.h"
+#include "workshop/WorkshopApp.h"
+
+#include <QApplication>
+#include <QProcess>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Конструктор тестов"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Конструктор тестов"));
+    OpenEventLog();
+
+    WorkshopServices services;
+    services.startProgram = [](const QString &program, const QStringList &arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    int status = 0;
+    {
+        WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
+                             app.arguments().mid(1), services);
+        workshop.start();
+        status = app.exec();
+    }
+    CloseEventLog();
+    return status;
+}
