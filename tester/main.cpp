@@ -1,5 +1,6 @@
 #include "common/EventLog.h"
 #include "tester/TesterApp.h"
+#include "ui/Language.h"
 #include "ui/Sound.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Тестер"));
     QApplication::setApplicationDisplayName(QStringLiteral("Тестер"));
+    ui::installQtTranslation();
     OpenEventLog();
 
     TesterApp::Services services;

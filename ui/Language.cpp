@@ -5,6 +5,8 @@
 #include "common/MessageRegistry.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QListWidget>
@@ -220,6 +222,15 @@ TTranslateModule::~TTranslateModule()
 QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName)
 {
     return programFolder + QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName;
+}
+
+void installQtTranslation(const QString &locale)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 }  // namespace ui

@@ -67,6 +67,10 @@ private:
     TLanguage m_translator;
 };
 
+// Qt's own texts (standard buttons, file dialogs) in the programs' language, when the system has
+// Qt's translations installed.
+void installQtTranslation(const QString &locale = QStringLiteral("ru"));
+
 // programFolder + "Languages/" + language + "/" + fileName; programFolder ends with '/'.
 QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName);
 

@@ -677,8 +677,19 @@ void TFMain::checkTest()
 {
     StoreQuestion(m_currentIndex);
     if (!m_checkWindow->isVisible())
-        m_checkWindow->move(frameGeometry().topRight() + QPoint(4, 0));
+        placeBesideMainWindow(m_checkWindow);
     m_checkWindow->showFor(m_test);
+}
+
+// To the right of the main window when the screen has room there, else inside its right edge.
+void TFMain::placeBesideMainWindow(QWidget *window) const
+{
+    const QScreen *screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    QPoint place = frameGeometry().topRight() + QPoint(4, 0);
+    if (available.isValid() && place.x() + window->width() > available.right())
+        place.setX(qMax(available.left(), available.right() - window->width()));
+    window->move(place);
 }
 
 void TFMain::editWelcome()
@@ -715,6 +726,8 @@ void TFMain::newQuestionOfKind(TQuestionKind kind)
     m_currentIndex = questionCount(m_test) - 1;
     ShowQuestion(m_currentIndex);
     m_modified = true;
+    // A new question starts with its text.
+    m_questionEditor->editor()->setFocus();
 }
 
 void TFMain::duplicateQuestion()

@@ -81,6 +81,7 @@ private:
     void storeLayout() const;
     void setDocumentCaption();
     void goTo(int index);
+    void placeBesideMainWindow(QWidget *window) const;
 
     void newTest();
     void openTest();

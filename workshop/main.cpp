@@ -1,4 +1,5 @@
 #include "common/EventLog.h"
+#include "ui/Language.h"
 #include "workshop/WorkshopApp.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Конструктор тестов"));
     QApplication::setApplicationDisplayName(QStringLiteral("Конструктор тестов"));
+    ui::installQtTranslation();
     OpenEventLog();
 
     WorkshopServices services;
