@@ -14,7 +14,11 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QApplication>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,6 +50,39 @@ QPlainTextEdit *makeMemo(const char *name, QWidget *parent)
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return memo;
 }
+
+// Draws the tick of a single-choice variant as a radio button: exactly one variant is right.
+class RadioItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool radio = true;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        if (!radio || !(opt.features & QStyleOptionViewItem::HasCheckIndicator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = opt.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+        const bool ticked = opt.checkState == Qt::Checked;
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+        QStyleOptionButton button;
+        button.rect = indicator;
+        button.state = QStyle::State_Enabled | (ticked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &button, painter, widget);
+
+        // The text keeps its place beside the indicator.
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.rect.setLeft(indicator.right() + 1);
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    }
+};
 
 }  // namespace
 
@@ -108,6 +145,8 @@ QWidget *TAnswerPanels::makeRadioCheckPanel()
     m_radioList->setObjectName(QStringLiteral("RadioList"));
     m_radioList->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_radioList->installEventFilter(this);
+    m_radioDelegate = new RadioItemDelegate(m_radioList);
+    m_radioList->setItemDelegate(m_radioDelegate);
 
     QAction *add = addCommand(panel, "RadioNewAskCmd", QStringLiteral("Новый"),
                               QStringLiteral("Новый вариант ответа на вопрос"));
@@ -254,6 +293,7 @@ void TAnswerPanels::showAnswers(const TKVTest &test, const TQuestionTableItem &e
     case qkRadio:
     case qkCheck: {
         m_singleChoice = entry.Kind == qkRadio;
+        static_cast<RadioItemDelegate *>(m_radioDelegate)->radio = m_singleChoice;
         m_pages->setCurrentWidget(m_radioPanel);
         const QByteArray answers = m_singleChoice ? q.Radio.value(entry.Index).Answers
                                                   : q.Check.value(entry.Index).Answers;

@@ -9,6 +9,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
 class QStackedWidget;
+class QStyledItemDelegate;
 
 // The answer editor below the question text: one panel per kind of question. The panels hold
 // the current question's answers between showing and storing it.
@@ -56,6 +57,7 @@ private:
     QWidget *m_enterPanel;
     QWidget *m_sortPanel;
     QListWidget *m_radioList;
+    QStyledItemDelegate *m_radioDelegate;
     QPlainTextEdit *m_sopSource;
     QPlainTextEdit *m_sopDest;
     QPlainTextEdit *m_enter;
