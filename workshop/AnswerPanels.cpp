@@ -6,6 +6,7 @@
 #include "workshop/core/Messages.h"
 
 #include <QAction>
+#include <functional>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -126,15 +127,31 @@ QString TAnswerPanels::enteredText(const QString &typed)
     return typed.startsWith(QChar(0x044F)) ? QLatin1Char(' ') + typed : typed;
 }
 
-QAction *TAnswerPanels::addCommand(QWidget *panel, const char *name, const QString &caption,
-                                   const QString &hint)
+QVBoxLayout *TAnswerPanels::addVariantCommands(QWidget *panel, QListWidget *list,
+                                               const std::array<const char *, 3> &names)
 {
-    auto *action = new QAction(caption, panel);
-    action->setObjectName(QLatin1String(name));
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    panel->addAction(action);
-    return action;
+    const QString captions[] = {QStringLiteral("Новый"), QStringLiteral("Изменить"), QStringLiteral("Удалить")};
+    const QString hints[] = {QStringLiteral("Новый вариант ответа на вопрос"), QStringLiteral("Изменить вариант ответа"),
+                             QStringLiteral("Удалить вариант ответа")};
+    const std::function<void()> commands[] = {[this, list] { newVariant(list); }, [this, list] { changeVariant(list); },
+                                              [this, list] { deleteVariant(list); }};
+    auto *buttons = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto *action = new QAction(captions[i], panel);
+        action->setObjectName(QLatin1String(names[i]));
+        action->setToolTip(hints[i]);
+        action->setStatusTip(hints[i]);
+        connect(action, &QAction::triggered, this, commands[i]);
+        panel->addAction(action);
+        list->addAction(action);
+        auto *button = new QToolButton(panel);
+        button->setDefaultAction(action);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buttons->addWidget(button);
+    }
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list] { changeVariant(list); });
+    return buttons;
 }
 
 QWidget *TAnswerPanels::makeRadioCheckPanel()
@@ -148,27 +165,8 @@ QWidget *TAnswerPanels::makeRadioCheckPanel()
     m_radioDelegate = new RadioItemDelegate(m_radioList);
     m_radioList->setItemDelegate(m_radioDelegate);
 
-    QAction *add = addCommand(panel, "RadioNewAskCmd", QStringLiteral("Новый"),
-                              QStringLiteral("Новый вариант ответа на вопрос"));
-    QAction *change = addCommand(panel, "RadioChangeAskCmd", QStringLiteral("Изменить"),
-                                 QStringLiteral("Изменить вариант ответа"));
-    QAction *remove = addCommand(panel, "RadioDelAskCmd", QStringLiteral("Удалить"),
-                                 QStringLiteral("Удалить вариант ответа"));
-    connect(add, &QAction::triggered, this, [this] { newVariant(m_radioList); });
-    connect(change, &QAction::triggered, this, [this] { changeVariant(m_radioList); });
-    connect(remove, &QAction::triggered, this, [this] { deleteVariant(m_radioList); });
-    m_radioList->addActions({add, change, remove});
-    connect(m_radioList, &QListWidget::itemDoubleClicked, this, [this] { changeVariant(m_radioList); });
+    QVBoxLayout *buttons = addVariantCommands(panel, m_radioList, {"RadioNewAskCmd", "RadioChangeAskCmd", "RadioDelAskCmd"});
     connect(m_radioList, &QListWidget::itemChanged, this, &TAnswerPanels::onItemTicked);
-
-    auto *buttons = new QVBoxLayout;
-    for (QAction *action : {add, change, remove}) {
-        auto *button = new QToolButton(panel);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        buttons->addWidget(button);
-    }
     buttons->addStretch();
     auto *row = new QHBoxLayout;
     row->addWidget(m_radioList, 1);
@@ -224,26 +222,7 @@ QWidget *TAnswerPanels::makeSortPanel()
     m_sortList->setObjectName(QStringLiteral("SortList"));
     m_sortList->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    QAction *add = addCommand(panel, "ASortAdd", QStringLiteral("Новый"),
-                              QStringLiteral("Новый вариант ответа на вопрос"));
-    QAction *change = addCommand(panel, "ASortEdit", QStringLiteral("Изменить"),
-                                 QStringLiteral("Изменить вариант ответа"));
-    QAction *remove = addCommand(panel, "ASortDel", QStringLiteral("Удалить"),
-                                 QStringLiteral("Удалить вариант ответа"));
-    connect(add, &QAction::triggered, this, [this] { newVariant(m_sortList); });
-    connect(change, &QAction::triggered, this, [this] { changeVariant(m_sortList); });
-    connect(remove, &QAction::triggered, this, [this] { deleteVariant(m_sortList); });
-    m_sortList->addActions({add, change, remove});
-    connect(m_sortList, &QListWidget::itemDoubleClicked, this, [this] { changeVariant(m_sortList); });
-
-    auto *buttons = new QVBoxLayout;
-    for (QAction *action : {add, change, remove}) {
-        auto *button = new QToolButton(panel);
-        button->setDefaultAction(action);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        buttons->addWidget(button);
-    }
+    QVBoxLayout *buttons = addVariantCommands(panel, m_sortList, {"ASortAdd", "ASortEdit", "ASortDel"});
     auto *upDown = new QWidget(panel);
     upDown->setObjectName(QStringLiteral("SortUpDown"));
     auto *arrows = new QHBoxLayout(upDown);

@@ -3,8 +3,10 @@
 #include "testdoc/KVTest.h"
 
 #include <QWidget>
+#include <array>
 
 class QAction;
+class QVBoxLayout;
 class QListWidget;
 class QListWidgetItem;
 class QPlainTextEdit;
@@ -42,7 +44,8 @@ private:
     QWidget *makeSopostPanel();
     QWidget *makeEnterPanel();
     QWidget *makeSortPanel();
-    QAction *addCommand(QWidget *panel, const char *name, const QString &caption, const QString &hint);
+    // The "Новый", "Изменить" and "Удалить" commands of a variant list, with their buttons.
+    QVBoxLayout *addVariantCommands(QWidget *panel, QListWidget *list, const std::array<const char *, 3> &names);
 
     void newVariant(QListWidget *list);
     void changeVariant(QListWidget *list);

@@ -1,5 +1,7 @@
 #include "TestFiles.h"
 #include "TestFixtures.h"
+#include "KelvraProcess.h"
+#include "SampleQuestions.h"
 #include "TestRunner.h"
 
 #include "richtext/RichText.h"
@@ -10,36 +12,8 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = KelvraRun;
 
-Run kelvra(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(KELVRA_CLI), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
-
-// Question texts of the sample test, in table order.
-const QStringList kSampleQuestions{QStringLiteral("Столица России?"), QStringLiteral("Чётные числа"),
-                                   QStringLiteral("Сопоставьте"), QStringLiteral("Сколько будет 2+2?"),
-                                   QStringLiteral("По порядку")};
-
-QStringList questionsIn(const QByteArray &rtf)
-{
-    QStringList found;
-    for (const QString &line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
-        if (kSampleQuestions.contains(line))
-            found.append(line);
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -77,7 +51,7 @@ private Q_SLOTS:
         QCOMPARE(r.out, out + QStringLiteral(": 5 questions written\n"));
         const QByteArray rtf = readAll(out);
         QVERIFY(rtf.startsWith("{\\rtf1"));
-        QCOMPARE(questionsIn(rtf), kSampleQuestions);
+        QCOMPARE(sampleQuestionsIn(rtf), sampleQuestionTexts());
         QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("\r\nМосква\r\n")));
     }
 
@@ -86,7 +60,7 @@ private Q_SLOTS:
         const QString out = freshPath(m_dir, "selection.rtf");
         const Run r = kelvra({"test", "export-rtf", sampleFile(2), out, "--selection", "--password", "пароль"});
         QCOMPARE(r.exitCode, 0);
-        const QStringList asked = questionsIn(readAll(out));
+        const QStringList asked = sampleQuestionsIn(readAll(out));
         QCOMPARE(asked.size(), 2);
         QVERIFY(asked[0] != asked[1]);
     }
@@ -96,7 +70,7 @@ private Q_SLOTS:
         const QString out = freshPath(m_dir, "prompted.rtf");
         const Run r = kelvra({"test", "export-rtf", sampleFile(), out}, QStringLiteral("пароль\n").toUtf8());
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(questionsIn(readAll(out)).size(), 5);
+        QCOMPARE(sampleQuestionsIn(readAll(out)).size(), 5);
     }
 
     void failuresNameTheFileAndWriteNothing_data()

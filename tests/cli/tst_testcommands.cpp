@@ -1,5 +1,6 @@
 #include "TestFixtures.h"
 #include "TestFiles.h"
+#include "KelvraProcess.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "testdoc/Digest.h"
@@ -15,21 +16,7 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run kelvra(const QStringList &args, const QByteArray &input = {})
-{
-    QProcess p;
-    p.start(QStringLiteral(KELVRA_CLI), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+using Run = KelvraRun;
 
 const char *kSampleJson = R"({
   "Name": "Демо",

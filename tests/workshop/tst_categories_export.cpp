@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 #include "TestFixtures.h"
+#include "SampleQuestions.h"
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
 
@@ -25,20 +26,6 @@ T *child(QWidget *parent, const char *name)
     return widget;
 }
 
-// Question texts of the sample test, in table order.
-const QStringList kSampleQuestions{QStringLiteral("Столица России?"), QStringLiteral("Чётные числа"),
-                                   QStringLiteral("Сопоставьте"), QStringLiteral("Сколько будет 2+2?"),
-                                   QStringLiteral("По порядку")};
-
-QStringList questionsIn(const QByteArray &rtf)
-{
-    QStringList found;
-    for (const QString &line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
-        if (kSampleQuestions.contains(line))
-            found.append(line);
-    }
-    return found;
-}
 
 }  // namespace
 
@@ -146,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(m_opened[0]).absolutePath(), QFileInfo(m_folder->path()).absoluteFilePath());
         QVERIFY(m_opened[0].endsWith(QLatin1String(".rtf")));
         const QByteArray rtf = readAll(m_opened[0]);
-        QCOMPARE(questionsIn(rtf), kSampleQuestions);
+        QCOMPARE(sampleQuestionsIn(rtf), sampleQuestionTexts());
         QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("Москва")));
         QVERIFY(msgs->boxes().isEmpty());
         QVERIFY(m_test == before);
@@ -162,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(m_opened.size(), 2);
         QVERIFY(m_opened[0] != m_opened[1]);
         for (const QString &path : m_opened) {
-            const QStringList asked = questionsIn(readAll(path));
+            const QStringList asked = sampleQuestionsIn(readAll(path));
             QCOMPARE(asked.size(), 2);
             QVERIFY(asked[0] != asked[1]);
         }
@@ -175,7 +162,7 @@ private Q_SLOTS:
         choose(1);
         pressExport();
         QCOMPARE(m_test.Header.Details.AskCount, quint16(5));
-        QCOMPARE(questionsIn(readAll(m_opened.value(0))).size(), 5);
+        QCOMPARE(sampleQuestionsIn(readAll(m_opened.value(0))).size(), 5);
     }
 
     void withoutAViewerTheAuthorIsToldWhereTheFileIs()
