@@ -1,6 +1,7 @@
 #include "tester/ModeDialog.h"
 
 #include "common/EventLog.h"
+#include "ui/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -32,18 +33,11 @@ TFTestType::TFTestType(QWidget *parent)
     modesLayout->addWidget(m_control);
     modesLayout->addWidget(m_education);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("OK"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(modes);
     layout->addLayout(buttons);

@@ -4,6 +4,7 @@
 #include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
+#include "ui/DialogButtons.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -42,18 +43,11 @@ TFCatRights::TFCatRights(QWidget *parent)
     m_data->setObjectName(QStringLiteral("Data"));
     dataLabel->setBuddy(m_data);
 
-    auto *ok = new QPushButton(QStringLiteral("Ок"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("Ок"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &TFCatRights::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(allowBox);
     layout->addWidget(dataLabel);

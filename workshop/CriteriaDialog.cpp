@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "common/Lines.h"
+#include "ui/DialogButtons.h"
 #include "workshop/core/Messages.h"
 
 #include <QHBoxLayout>
@@ -109,22 +110,15 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
                             this);
     note->setWordWrap(true);
 
-    auto *ok = new QPushButton(QStringLiteral("Ок"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("Ок"), QStringLiteral("OKBtn"), QStringLiteral("CancelBtn"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, [this] {
         // Moving off the cell commits what is being typed into it.
         m_table->setCurrentIndex(QModelIndex());
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(scale);

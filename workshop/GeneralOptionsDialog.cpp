@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
+#include "ui/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -79,18 +80,11 @@ TFGeneralOpt::TFGeneralOpt(QWidget *parent)
     showLayout->addWidget(m_shuffleQuestions);
     showLayout->addWidget(m_shuffleAnswers);
 
-    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("ОК"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);

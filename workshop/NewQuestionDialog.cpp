@@ -2,6 +2,7 @@
 
 #include "common/EventLog.h"
 #include "testdoc/KVTest.h"
+#include "ui/DialogButtons.h"
 #include "workshop/core/Messages.h"
 
 #include <QHBoxLayout>
@@ -50,23 +51,15 @@ TFNewQ::TFNewQ(QWidget *parent)
     m_hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_hint->setMinimumHeight(m_hint->fontMetrics().lineSpacing() * 3 + 8);
 
-    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("ОК"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
 
     connect(m_kinds, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { showKindHint(m_kinds->row(item)); });
     connect(m_kinds, &QListWidget::currentRowChanged, this, &TFNewQ::showKindHint);
     connect(ok, &QPushButton::clicked, this, &TFNewQ::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(m_kinds);

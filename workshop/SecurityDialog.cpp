@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "testdoc/Digest.h"
+#include "ui/DialogButtons.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
 
@@ -55,18 +56,11 @@ TFSecurity::TFSecurity(QWidget *parent)
                                            "вводить новый пароль."),
                             this);
 
-    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
-    ok->setObjectName(QStringLiteral("BtnOk"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("ОК"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &TFSecurity::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -3,6 +3,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/Format.h"
+#include "ui/DialogButtons.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
 
@@ -73,23 +74,16 @@ TFTimeDlg::TFTimeDlg(QWidget *parent)
     m_time->setMaximumWidth(m_time->fontMetrics().horizontalAdvance(QStringLiteral("000:00:000")) + 16);
     connect(m_limited, &QCheckBox::toggled, m_time, &QWidget::setEnabled);
 
-    auto *ok = new QPushButton(QStringLiteral("Ок"), this);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Отмена"), this);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setAutoDefault(false);
+    const ui::DialogButtons dialogButtons =
+        ui::okCancelButtons(this, QStringLiteral("Ок"), QStringLiteral("OKBtn"), QStringLiteral("CancelBtn"));
+    QPushButton *ok = dialogButtons.ok;
+    QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &TFTimeDlg::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *timeRow = new QHBoxLayout;
     timeRow->addWidget(m_limited);
     timeRow->addWidget(m_time);
     timeRow->addStretch();
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addLayout(timeRow);
