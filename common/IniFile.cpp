@@ -41,7 +41,7 @@ void IniFile::reload()
 {
     m_lines.clear();
     QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     for (const QByteArray &raw : lines::split(file.readAll()))
         m_lines.append(parseLine(raw));
