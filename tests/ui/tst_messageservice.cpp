@@ -131,6 +131,58 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Тестер"));
     }
 
+    void fileFiltersAsQtNameFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("pairs") << QStringLiteral("Сжатые тесты|*.ztest|Все файлы|*.*")
+                               << QStringList{QStringLiteral("Сжатые тесты (*.ztest)"), QStringLiteral("Все файлы (*.*)")};
+        QTest::newRow("several patterns") << QStringLiteral("Картинки|*.bmp;*.png")
+                                          << QStringList{QStringLiteral("Картинки (*.bmp *.png)")};
+        QTest::newRow("description without pattern dropped") << QStringLiteral("rtf|*.rtf|Лишнее")
+                                                             << QStringList{QStringLiteral("rtf (*.rtf)")};
+        QTest::newRow("empty") << QString() << QStringList{};
+    }
+    void fileFiltersAsQtNameFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        QCOMPARE(fileDialogFilters(filter), expected);
+    }
+
+    void scriptedInputAndFileBoxes()
+    {
+        ScriptedMessageService service;
+        service.queueText(QStringLiteral("ответ"));
+        service.queueText(std::nullopt);
+        service.queueFile(QStringLiteral("/tmp/a.test"));
+        QCOMPARE(service.askText(QStringLiteral("Заголовок"), QStringLiteral("Введите:"), QStringLiteral("было")),
+                 std::optional<QString>(QStringLiteral("ответ")));
+        QCOMPARE(service.askText(QString(), QStringLiteral("Ещё:"), QString()), std::nullopt);
+        QCOMPARE(service.askSaveFile(QStringLiteral("Сохранение"), QStringLiteral("Все|*.*"), QStringLiteral("test"), QString()),
+                 std::optional<QString>(QStringLiteral("/tmp/a.test")));
+        QCOMPARE(service.shownTexts(), QStringList({QStringLiteral("было"), QString()}));
+        QCOMPARE(service.texts(), QStringList({QStringLiteral("Введите:"), QStringLiteral("Ещё:"), QStringLiteral("Все|*.*")}));
+        QCOMPARE(service.unexpected(), 0);
+        // Nothing queued: the dialog counts as cancelled, and the test can see that it was unexpected.
+        QCOMPARE(service.askOpenFile(QStringLiteral("Открытие"), QString(), QString()), std::nullopt);
+        QCOMPARE(service.unexpected(), 1);
+    }
+
+    void realInputBoxReturnsTheTypedText()
+    {
+        DialogMessageService service;
+        onNextModal([](QWidget *modal) {
+            auto *edit = modal->findChild<QLineEdit *>();
+            QCOMPARE(edit->text(), QStringLiteral("старое"));
+            edit->clear();
+            typeText(edit, QStringLiteral("новое"));
+            QTest::keyClick(modal, Qt::Key_Return);
+        });
+        QCOMPARE(service.askText(QStringLiteral("Изменение"), QStringLiteral("Текст:"), QStringLiteral("старое")),
+                 std::optional<QString>(QStringLiteral("новое")));
+    }
+
     void realServiceAsksWithItsPasswordDialog()
     {
         DialogMessageService service;
