@@ -407,6 +407,27 @@ private Q_SLOTS:
         QVERIFY(f.window->isModified());
     }
 
+    // The category manager opens a test through the main window: first question, caption, and
+    // the changed mark as it was.
+    void openingFromTheCategoryManager()
+    {
+        WorkshopFixture f;
+        TKVTest test = makeSampleTest();
+        test.Header.Security.PasswordDigest = EmptyPasswordDigest();
+        test.Header.Details.Name = cp1251::fromUnicode(QStringLiteral("Из каталога"));
+        const QString path = f.folder + QStringLiteral("catalogue.test");
+        SaveTest(test, path);
+        f.trigger("AEnterNew");
+        f.click("SBFirst");
+        QVERIFY(f.window->isModified());
+        f.window->openTestForEditing(path);
+        QCOMPARE(f.window->currentIndex(), 0);
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Конструктор тестов -Из каталога"));
+        QCOMPARE(shownQuestionText(f).trimmed(), QStringLiteral("Столица России?"));
+        QVERIFY(f.window->isModified());
+        QCOMPARE(f.messages->unexpected(), 0);
+    }
+
     void previewWritesTheScratchFileAndStartsTheTester()
     {
         WorkshopFixture f;
