@@ -9,7 +9,7 @@ namespace {
 
 // One question as the check sees it: for matching, first is the left list and second the
 // right one; for the other kinds first is the answer list and second is unused.
-struct QuestionSpec {
+struct QuestionOutline {
     quint8 kind;
     QByteArray first;
     QByteArray second;
@@ -17,7 +17,7 @@ struct QuestionSpec {
 
 const QByteArray kCurrentVersion = "1.2.6";
 
-TKVTest document(const QVector<QuestionSpec> &questions, const QByteArray &name = "Проверка",
+TKVTest document(const QVector<QuestionOutline> &questions, const QByteArray &name = "Проверка",
                  const QByteArray &version = kCurrentVersion, int thresholdCount = 4)
 {
     TKVTest test;
@@ -26,29 +26,29 @@ TKVTest document(const QVector<QuestionSpec> &questions, const QByteArray &name 
     test.Header.Details.Name = cp1251::fromUnicode(QString::fromUtf8(name));
     test.Header.Details.Criteries.Thresholds = QVector<quint8>(thresholdCount, 50);
     TQuestions &q = test.Questions;
-    for (const QuestionSpec &spec : questions) {
+    for (const QuestionOutline &outline : questions) {
         TQuestionTableItem entry;
-        entry.Kind = spec.kind;
-        switch (spec.kind) {
+        entry.Kind = outline.kind;
+        switch (outline.kind) {
         case qkRadio:
             entry.Index = quint16(q.Radio.size());
-            q.Radio.append({{}, 0, spec.first});
+            q.Radio.append({{}, 0, outline.first});
             break;
         case qkCheck:
             entry.Index = quint16(q.Check.size());
-            q.Check.append({{}, spec.first, QVector<bool>(int(spec.first.count('\n')), false)});
+            q.Check.append({{}, outline.first, QVector<bool>(int(outline.first.count('\n')), false)});
             break;
         case qkSopost:
             entry.Index = quint16(q.Sopost.size());
-            q.Sopost.append({{}, spec.first, spec.second});
+            q.Sopost.append({{}, outline.first, outline.second});
             break;
         case qkEnter:
             entry.Index = quint16(q.Enter.size());
-            q.Enter.append({{}, spec.first});
+            q.Enter.append({{}, outline.first});
             break;
         case qkSort:
             entry.Index = quint16(q.Sort.size());
-            q.Sort.append({{}, spec.first});
+            q.Sort.append({{}, outline.first});
             break;
         }
         q.QuestionTable.append(entry);
@@ -57,9 +57,9 @@ TKVTest document(const QVector<QuestionSpec> &questions, const QByteArray &name 
     return test;
 }
 
-const QuestionSpec kGoodRadio{qkRadio, "да\r\nнет\r\n", {}};
-const QuestionSpec kGoodEnter{qkEnter, "42\r\n", {}};
-const QuestionSpec kGoodSort{qkSort, "раз\r\nдва\r\n", {}};
+const QuestionOutline kGoodRadio{qkRadio, "да\r\nнет\r\n", {}};
+const QuestionOutline kGoodEnter{qkEnter, "42\r\n", {}};
+const QuestionOutline kGoodSort{qkSort, "раз\r\nдва\r\n", {}};
 
 // A row written as "icon action question: text", so that a failure shows what differs.
 QString describe(const TBugRow &row)
