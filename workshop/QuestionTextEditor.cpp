@@ -28,8 +28,6 @@ struct TQuestionTextEditor::Private {
     TRichEdit *editor = nullptr;
     QToolBar *bar = nullptr;
     QMenu *popup = nullptr;
-    QByteArray loaded;  // the bytes of the last loadRtf, given back while nothing changed
-    bool loading = false;
     bool updating = false;  // the buttons are being refreshed: commands do nothing
 
     QAction *left = nullptr;
@@ -189,10 +187,7 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
     connect(d->editor, &QTextEdit::cursorPositionChanged, this, [this] { refreshCommands(); });
     connect(d->editor, &QTextEdit::selectionChanged, this, [this] { refreshCommands(); });
     connect(d->editor, &QTextEdit::currentCharFormatChanged, this, [this] { refreshCommands(); });
-    connect(d->editor, &QTextEdit::textChanged, this, [this] {
-        if (!d->loading)
-            Q_EMIT textEdited();
-    });
+    connect(d->editor, &TRichEdit::textEdited, this, &TQuestionTextEditor::textEdited);
     refreshCommands();
 }
 
@@ -200,19 +195,13 @@ TQuestionTextEditor::~TQuestionTextEditor() = default;
 
 void TQuestionTextEditor::loadRtf(const QByteArray &rtf)
 {
-    d->loading = true;
-    richtext::readRtf(rtf, *d->editor->document());
-    d->editor->setTextCursor(QTextCursor(d->editor->document()));
-    d->loaded = rtf;
-    d->loading = false;
+    d->editor->loadRtf(rtf);
     refreshCommands();
 }
 
 QByteArray TQuestionTextEditor::rtf() const
 {
-    if (!d->editor->document()->isModified())
-        return d->loaded;
-    return richtext::writeRtf(*d->editor->document());
+    return d->editor->rtf();
 }
 
 QTextEdit *TQuestionTextEditor::editor() const
@@ -252,11 +241,9 @@ void TQuestionTextEditor::loadFromFile()
     const std::optional<QByteArray> content = tf::readFileOrSay(*path);
     if (!content)
         return;
+    // Reading a file is the author's change: the editor stores the text as edited.
     tf::loadFileText(*d->editor, *content);
-    // Reading a file is the author's change: the text is stored as edited.
-    d->editor->document()->setModified(true);
     refreshCommands();
-    Q_EMIT textEdited();
 }
 
 void TQuestionTextEditor::saveToFile()

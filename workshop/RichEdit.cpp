@@ -50,6 +50,27 @@ TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent)
     // Text without a font of its own is written in the default font: show it in that font.
     document()->setDefaultFont(
         QFont(QString::fromLatin1(richtext::kDefaultFontFamily), richtext::kDefaultFontHalfPoints / 2));
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        if (m_loading)
+            return;
+        m_changedSinceLoad = true;
+        Q_EMIT textEdited();
+    });
+}
+
+void TRichEdit::loadRtf(const QByteArray &rtf)
+{
+    m_loading = true;
+    richtext::readRtf(rtf, *document());
+    setTextCursor(QTextCursor(document()));
+    m_loaded = rtf;
+    m_changedSinceLoad = false;
+    m_loading = false;
+}
+
+QByteArray TRichEdit::rtf() const
+{
+    return m_changedSinceLoad ? richtext::writeRtf(*document()) : m_loaded;
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const

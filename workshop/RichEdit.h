@@ -5,7 +5,8 @@
 // The rich-text control of the workshop's editors. Over QTextEdit it pastes pictures, copies
 // and pastes rich text as RTF (so that pictures and embedded objects go with it, also to and
 // from other programs), offers to save the file embedded in an object on a double click, and
-// opens a link on a click when asked to.
+// opens a link on a click when asked to. A text loaded as RTF is given back byte for byte as long
+// as nobody changed it.
 class TRichEdit : public QTextEdit
 {
     Q_OBJECT
@@ -14,9 +15,19 @@ public:
 
     void setOpensLinks(bool opens) { m_opensLinks = opens; }
 
+    // Replaces the whole text by the rich text, with the cursor at the start.
+    void loadRtf(const QByteArray &rtf);
+    // The bytes of the last loadRtf while the text is unchanged since, else the text as RTF.
+    QByteArray rtf() const;
+    bool changedSinceLoad() const { return m_changedSinceLoad; }
+
     // Offers to save the file embedded in the object at the position (a save dialog); false
     // if no file object is there.
     bool saveObjectAt(int position);
+
+Q_SIGNALS:
+    // The text changed other than by loadRtf.
+    void textEdited();
 
 protected:
     bool canInsertFromMimeData(const QMimeData *source) const override;
@@ -27,4 +38,7 @@ protected:
 
 private:
     bool m_opensLinks = false;
+    QByteArray m_loaded;
+    bool m_loading = false;
+    bool m_changedSinceLoad = false;
 };

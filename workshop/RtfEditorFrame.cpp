@@ -67,9 +67,6 @@ bool isTextFile(const QString &path)
 
 struct TRTFEditor::Private {
     TRichEdit *editor = nullptr;
-    QByteArray loaded;
-    bool loading = false;
-    bool changedSinceLoad = false;
     bool updating = false;  // the buttons are being refreshed: they change nothing
 
     QToolButton *cut = nullptr;
@@ -138,11 +135,7 @@ TRTFEditor::TRTFEditor(QWidget *parent) : QWidget(parent), d(std::make_unique<Pr
     connect(d->editor, &QTextEdit::cursorPositionChanged, this, [this] { refreshButtons(); });
     connect(d->editor, &QTextEdit::selectionChanged, this, [this] { refreshButtons(); });
     connect(d->editor, &QTextEdit::currentCharFormatChanged, this, [this] { refreshButtons(); });
-    connect(d->editor, &QTextEdit::textChanged, this, [this] {
-        if (!d->loading)
-            d->changedSinceLoad = true;
-        refreshUndo();
-    });
+    connect(d->editor, &QTextEdit::textChanged, this, [this] { refreshUndo(); });
     connect(doc, &QTextDocument::undoAvailable, this, [this] { refreshUndo(); });
     connect(doc, &QTextDocument::redoAvailable, this, [this] { refreshUndo(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { refreshPaste(); });
@@ -306,24 +299,17 @@ void TRTFEditor::buildFormatBar()
 
 void TRTFEditor::loadRtf(const QByteArray &rtf)
 {
-    d->loading = true;
-    richtext::readRtf(rtf, *d->editor->document());
-    d->editor->setTextCursor(QTextCursor(d->editor->document()));
-    d->loaded = rtf;
-    d->changedSinceLoad = false;
-    d->loading = false;
+    d->editor->loadRtf(rtf);
     refreshButtons();
     refreshUndo();
 }
 
 QByteArray TRTFEditor::rtf() const
 {
-    if (!d->changedSinceLoad)
-        return d->loaded;
-    const QTextDocument &doc = *d->editor->document();
-    if (doc.isEmpty())
+    // A text the author emptied is stored as no text at all.
+    if (d->editor->changedSinceLoad() && d->editor->document()->isEmpty())
         return {};
-    return richtext::writeRtf(doc);
+    return d->editor->rtf();
 }
 
 QTextEdit *TRTFEditor::editor() const
@@ -419,7 +405,6 @@ void TRTFEditor::openFile()
     if (!content)
         return;
     tf::loadFileText(*d->editor, *content);
-    d->changedSinceLoad = true;
     d->editor->setFocus();
     d->editor->document()->setModified(false);
     refreshUndo();
