@@ -21,6 +21,13 @@ QByteArray textOf(const QVector<Row> &rows, int index)
     return index >= 0 && index < rows.size() ? rows[index].Text : QByteArray();
 }
 
+template <typename Row>
+void setTextOf(QVector<Row> &rows, int index, const QByteArray &text)
+{
+    if (index >= 0 && index < rows.size())
+        rows[index].Text = text;
+}
+
 }  // namespace
 
 QByteArray QuestionRichText(const TKVTest &test, int row)
@@ -36,6 +43,22 @@ QByteArray QuestionRichText(const TKVTest &test, int row)
     case qkEnter: return textOf(q.Enter, item.Index);
     case qkSort: return textOf(q.Sort, item.Index);
     default: return {};
+    }
+}
+
+void SetQuestionRichText(TKVTest &test, int row, const QByteArray &rtf)
+{
+    if (row < 0 || row >= test.Questions.QuestionTable.size())
+        return;
+    const TQuestionTableItem &item = test.Questions.QuestionTable[row];
+    TQuestions &q = test.Questions;
+    switch (item.Kind) {
+    case qkRadio: setTextOf(q.Radio, item.Index, rtf); break;
+    case qkCheck: setTextOf(q.Check, item.Index, rtf); break;
+    case qkSopost: setTextOf(q.Sopost, item.Index, rtf); break;
+    case qkEnter: setTextOf(q.Enter, item.Index, rtf); break;
+    case qkSort: setTextOf(q.Sort, item.Index, rtf); break;
+    default: break;
     }
 }
 

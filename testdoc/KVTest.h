@@ -119,5 +119,8 @@ void ResetTest(TKVTest &test);
 // Rich text of the question of a table row, or an empty array for an unknown kind or a bad row.
 QByteArray QuestionRichText(const TKVTest &test, int row);
 
+// Replaces the rich text of the question of a table row; nothing happens for a bad row.
+void SetQuestionRichText(TKVTest &test, int row, const QByteArray &rtf);
+
 // Text cut to an inline length.
 QByteArray shortText(const QByteArray &text, qsizetype length);

@@ -521,16 +521,7 @@ void TFMain::StoreQuestion(int index)
     entry.Comment = cp1251::fromUnicode(m_comment->toPlainText());
     entry.Price = qint8(m_price->value());
     entry.Hint = cp1251::fromUnicode(m_hint->toPlainText());
-    const QByteArray text = m_questionEditor->rtf();
-    TQuestions &q = m_test.Questions;
-    switch (entry.Kind) {
-    case qkRadio: if (entry.Index < q.Radio.size()) q.Radio[entry.Index].Text = text; break;
-    case qkCheck: if (entry.Index < q.Check.size()) q.Check[entry.Index].Text = text; break;
-    case qkSopost: if (entry.Index < q.Sopost.size()) q.Sopost[entry.Index].Text = text; break;
-    case qkEnter: if (entry.Index < q.Enter.size()) q.Enter[entry.Index].Text = text; break;
-    case qkSort: if (entry.Index < q.Sort.size()) q.Sort[entry.Index].Text = text; break;
-    default: break;
-    }
+    SetQuestionRichText(m_test, index, m_questionEditor->rtf());
     m_answers->storeAnswers(m_test, entry);
 }
 

@@ -40,15 +40,7 @@ TKVTest testOfKinds(const QVector<TQuestionKind> &kinds)
     ResetTest(test);
     for (int i = 0; i < kinds.size(); ++i) {
         AddQuestion(test, kinds[i]);
-        const QByteArray text = "Q" + QByteArray::number(i + 1);
-        const TQuestionTableItem &entry = test.Questions.QuestionTable.last();
-        switch (kinds[i]) {
-        case qkRadio: test.Questions.Radio[entry.Index].Text = text; break;
-        case qkCheck: test.Questions.Check[entry.Index].Text = text; break;
-        case qkSopost: test.Questions.Sopost[entry.Index].Text = text; break;
-        case qkEnter: test.Questions.Enter[entry.Index].Text = text; break;
-        case qkSort: test.Questions.Sort[entry.Index].Text = text; break;
-        }
+        SetQuestionRichText(test, i, "Q" + QByteArray::number(i + 1));
     }
     return test;
 }
