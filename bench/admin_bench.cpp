@@ -8,6 +8,7 @@
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
 #include "admin/core/Report.h"
+#include "BenchTiming.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "store/AdminDatabase.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,7 +28,8 @@
 #include <cstdio>
 #include <functional>
 
-#include <unistd.h>
+using bench::medianMs;
+using bench::print;
 
 namespace {
 
@@ -115,32 +116,6 @@ void buildDatabase(const QString &dbDir)
     tests.SaveChanges();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median time of kRuns calls of `measured`; `prepare` runs untimed before each.
-double medianMs(const std::function<void()> &measured, const std::function<void()> &prepare = {})
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        if (prepare)
-            prepare();
-        QElapsedTimer clock;
-        clock.start();
-        measured();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.2f\n", name, value);
-}
-
 void copyDatabase(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
@@ -172,7 +147,7 @@ int main(int argc, char **argv)
     std::printf("tests_d_bytes: %lld\n", QFileInfo(testsPath).size());
 
     // Start-up to filled lists: the tables read from their files, every group checked.
-    print("open_ms", medianMs(
+    print("open_ms", medianMs(kRuns, 
                          [&] {
                              TDBData data;
                              AdminDatabase database(data, dbDir);
@@ -192,28 +167,28 @@ int main(int argc, char **argv)
     database.PrepareDB();
     const admin::AttemptBrowser browser(database);
     const qint32 learner = 250;
-    print("select_user_ms", medianMs([&] { browser.attemptsOf(learner); }));
+    print("select_user_ms", medianMs(kRuns, [&] { browser.attemptsOf(learner); }));
     const qint32 attempt = browser.attemptsOf(learner).first().Id;
-    print("select_attempt_ms", medianMs([&] { browser.attempt(attempt); }));
+    print("select_attempt_ms", medianMs(kRuns, [&] { browser.attempt(attempt); }));
 
     admin::ReportBuilder report(database);
-    print("report_lists_ms", medianMs([&] { report.fillLists(); }));
+    print("report_lists_ms", medianMs(kRuns, [&] { report.fillLists(); }));
     admin::ReportFilter filter;
     for (const admin::GroupItem &group : report.groups())
         filter.Groups.append(group.Name);
     for (const admin::TestTitle &title : report.tests())
         filter.Tests.append(title.Caption);
     qsizetype rows = 0;
-    print("report_ms", medianMs([&] { rows = report.build(filter).size(); }));
+    print("report_ms", medianMs(kRuns, [&] { rows = report.build(filter).size(); }));
     std::printf("report_rows: %lld\n", qint64(rows));
     QVector<admin::ReportRow> built = report.build(filter);
-    print("report_sort_ms", medianMs([&] { admin::sortReport(built, admin::ReportColumn::Name); },
+    print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
                                      [&] { admin::sortReport(built, admin::ReportColumn::Number); }));
 
     // A group of 25 learners with 1 000 attempts, on a register the program has open.
     std::unique_ptr<TDBData> deleting;
     std::unique_ptr<AdminDatabase> open;
-    print("delete_group_ms", medianMs([&] { admin::RegisterEditor(*open).deleteGroup(7); },
+    print("delete_group_ms", medianMs(kRuns, [&] { admin::RegisterEditor(*open).deleteGroup(7); },
                                       [&] {
                                           open.reset();
                                           deleting.reset();
@@ -224,7 +199,7 @@ int main(int argc, char **argv)
                                       }));
 
     const QString copyPath = temporary.filePath(QStringLiteral("copy.d"));
-    print("cp_ms", medianMs([&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },
+    print("cp_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },
                             [&] { QFile::remove(copyPath); }));
     // The flush to disk that every save does before it replaces a table (cp does none).
     QByteArray bytes;
@@ -233,14 +208,7 @@ int main(int argc, char **argv)
         tests.open(QIODevice::ReadOnly);
         bytes = tests.readAll();
     }
-    QFile copy(copyPath);
-    print("flush_ms", medianMs([&] { ::fdatasync(copy.handle()); },
-                               [&] {
-                                   copy.close();
-                                   copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                                   copy.write(bytes);
-                                   copy.flush();
-                               }));
-    print("cp_process_start_ms", medianMs([&] { QProcess::execute(QStringLiteral("true"), {}); }));
+    print("flush_ms", bench::flushMs(kRuns, copyPath, bytes));
+    print("cp_process_start_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("true"), {}); }));
     return 0;
 }
