@@ -433,12 +433,10 @@ void TFMain::createDialogs()
     m_time = new TFTimeDlg(this);
     m_criteria = new TFCriteriesNew(this);
     m_checkWindow = new TFCheckBug(this);
-    ui::AboutInfo info;
-    info.description = kProgramCaption;
-    info.details = QStringLiteral("Создание и проверка тестов, сортировка их по категориям.");
-    info.mailAddress = ui::AboutInfo::builtInMailAddress();
-    info.webAddress = ui::AboutInfo::builtInWebAddress();
-    m_about = new ui::TFAbout(info, this);
+    m_about = new ui::TFAbout(
+        ui::AboutInfo::forProgram(kProgramCaption,
+                                  QStringLiteral("Создание и проверка тестов, сортировка их по категориям.")),
+        this);
     m_categories = new TFCategories(*this, this);
     m_categories->setRoot(m_options.TestDir);
     m_welcomeEditor = new TFEditor(this);
