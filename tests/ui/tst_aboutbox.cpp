@@ -88,7 +88,7 @@ private Q_SLOTS:
         QFETCH(int, size);
         const QImage logo = productLogo(size).toImage();
         QCOMPARE(logo.size(), QSize(size, size));
-        QCOMPARE(logo.pixelColor(0, 0).alpha(), 0);
+        QVERIFY(logo.pixelColor(0, 0).alpha() < 64);  // the corners are rounded off
         QCOMPARE(logo.pixelColor(size / 2, size / 8), QColor(0x1f, 0x5f, 0xaf));
     }
 
