@@ -5,6 +5,7 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "store/AdminDatabase.h"
 #include "store/DBData.h"
 #include "store/Details.h"
 #include "store/FolderLock.h"
@@ -107,8 +108,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The median time of kRuns calls of `measured`; `prepare` runs untimed before each.
-double medianMs(const std::function<void()> &measured, const std::function<void()> &prepare = {})
+// The times of kRuns calls of `measured`; `prepare` runs untimed before each.
+std::vector<double> timesMs(const std::function<void()> &measured, const std::function<void()> &prepare = {})
 {
     std::vector<double> times;
     for (int run = 0; run < kRuns; ++run) {
@@ -119,7 +120,26 @@ double medianMs(const std::function<void()> &measured, const std::function<void(
         measured();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    return median(times);
+    return times;
+}
+
+double medianMs(const std::function<void()> &measured, const std::function<void()> &prepare = {})
+{
+    return median(timesMs(measured, prepare));
+}
+
+// The longest of kRuns calls, each after another program has saved the tables (so that they
+// are read and parsed again): how long the folder lock is held at most by the operation.
+double longestColdMs(const QString &dbDir, const std::function<void()> &measured,
+                     const std::function<void()> &prepare = {})
+{
+    const std::vector<double> times = timesMs(measured, [&] {
+        if (prepare)
+            prepare();
+        for (const QString &table : schema::kTables)
+            tablecache::forget(dbDir + table);
+    });
+    return *std::max_element(times.begin(), times.end());
 }
 
 void print(const char *name, double value)
@@ -161,6 +181,24 @@ int main(int argc, char **argv)
     const QByteArray caption = cp1251::fromUnicode(u"Итоговый тест по истории");
     const AttemptEnd end{{}, questions(7), cp1251::fromUnicode(u"отлично")};
     print("addinfo_ms", medianMs([&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); }));
+
+    // Each of these holds the folder lock from its start to its end.
+    const double registerHold = longestColdMs(dbDir, [&] { api.RegisterInfo(caption); });
+    const double addInfoHold = longestColdMs(dbDir, [&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); });
+    AdminDatabase admin(data, dbDir);
+    const double adminHold = longestColdMs(dbDir, [&] {
+        const auto lock = admin.beginChange();
+        data.TestsTable.Last();
+        data.TestsTable.Edit();
+        data.TestsTable.FieldByName("Mark").setString(cp1251::fromUnicode(u"удовлетворительно"));
+        data.TestsTable.Post();
+        data.TestsTable.SaveChanges();
+    });
+    print("lock_hold_registerinfo_max_ms", registerHold);
+    print("lock_hold_addinfo_max_ms", addInfoHold);
+    print("lock_hold_admin_change_max_ms", adminHold);
+    print("lock_hold_longest_ms", std::max({registerHold, addInfoHold, adminHold}));
+    print("lock_stale_age_ms", FolderLock::kStaleMs);
 
     print("allocate_ms", medianMs([&] { newNumber(data.TestsTable, QStringLiteral("Id")); }));
     // The whole start of an attempt: lock, reread, number, append, save.
