@@ -293,6 +293,11 @@ QSet<QByteArray> finishedCaptions(TDBData &data)
     return done;
 }
 
+void learnerPause()
+{
+    QThread::msleep(50 + QRandomGenerator::global()->bounded(100));
+}
+
 int runWorker(const QString &dbDir, const QString &run, int worker, int attempts, qint32 userId)
 {
     TDBData data;
@@ -311,12 +316,19 @@ int runWorker(const QString &dbDir, const QString &run, int worker, int attempts
             QElapsedTimer clock;
             clock.start();
             api.RegisterInfo(caption);
+            qint64 recordingNs = clock.nsecsElapsed();
+            // A learner answers between the start and the end of an attempt; without that pause the
+            // worker that has just saved would win the folder lock over and over, starving the others.
+            learnerPause();
             user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
+            clock.start();
             api.AddInfo(caption, {{}, stressQuestions(worker, attempt), cp1251::fromUnicode(u"хорошо")});
+            recordingNs += clock.nsecsElapsed();
             if (!prompts.messages.isEmpty())
                 return fail(QStringLiteral("worker %1: %2").arg(worker).arg(prompts.messages.join(QLatin1Char(' '))));
             // The time the database took to record this attempt, start and end, read by the parent.
-            printOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kAttemptTimeLine)).arg(double(clock.nsecsElapsed()) / 1e6, 0, 'f', 2));
+            printOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kAttemptTimeLine)).arg(double(recordingNs) / 1e6, 0, 'f', 2));
+            learnerPause();
         }
     } catch (const std::exception &e) {
         return fail(QStringLiteral("worker %1: %2").arg(worker).arg(QString::fromUtf8(e.what())));
@@ -545,9 +557,10 @@ QVector<Command> dbCommands()
         {QStringLiteral("db"), QStringLiteral("stress"),
          QStringLiteral("check that a shared database folder loses no attempts under load"),
          QStringLiteral("kelvra db stress DBDIR --workers N --attempts M [--kill K]"),
-         QStringLiteral("Starts N processes that each record M complete attempts the way Tester does, at the\n"
-                        "same time, then checks that all N x M attempts are there, finished, with distinct\n"
-                        "numbers and intact Details. Creates the database, a group and a learner when needed.\n"
+         QStringLiteral("Starts N processes that each record M complete attempts the way Tester does (with a\n"
+                        "pause of 50-150 ms for the answers and between attempts), at the same time, then\n"
+                        "checks that all N x M attempts are there, finished, with distinct numbers and\n"
+                        "intact Details. Creates the database, a group and a learner when needed.\n"
                         "--kill K kills a running worker K times at random moments and restarts it; its\n"
                         "interrupted attempt stays unfinished. Prints the figures as \"name: value\" lines, among\n"
                         "them the time each recorded attempt took (attempt_ms_median, attempt_ms_p95).\n"

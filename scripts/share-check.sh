@@ -53,6 +53,10 @@ mounted=
 background=()
 cleanup() {
     local status=$?
+    if [ "$status" != 0 ] && [ -n "$work" ]; then
+        echo "share-check: last lines of the logs of smbd and smbnetfs:" >&2
+        tail -n 20 "$work/log/smbd.log" "$work/log/smbnetfs.log" >&2 2>/dev/null || true
+    fi
     for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
     if [ -n "$mounted" ]; then
         fusermount3 -u "$mounted" 2>/dev/null || fusermount3 -uz "$mounted" 2>/dev/null || true
@@ -122,7 +126,7 @@ EOF
     cp "$work/smb.conf" "$work/home/.smb/smb.conf"
     printf 'auth "guest" ""\nsmb_query_browsers "false"\n' >"$work/home/.smb/smbnetfs.conf"
     chmod 600 "$work/home/.smb/smbnetfs.conf"
-    smbd -F --no-process-group -s "$work/smb.conf" </dev/null >"$work/log/smbd.out" 2>&1 &
+    smbd -F -s "$work/smb.conf" </dev/null >"$work/log/smbd.out" 2>&1 &
     smbd_pid=$!
     for _ in $(seq 50); do
         (exec 3<>/dev/tcp/127.0.0.1/445) 2>/dev/null && break
