@@ -3,7 +3,9 @@
 #include "store/TableFormat.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -26,6 +28,12 @@ bool exists(const QByteArray &name)
 {
     struct stat st {};
     return ::stat(name.constData(), &st) == 0;
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString systemError(int error)
@@ -183,15 +191,36 @@ bool createNewFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+namespace {
+
+// A new file of ours lies beside `path`: a replace of it is under way, or was cut short.
+bool newFileBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    return !QDir(info.path()).entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+}  // namespace
+
 ReadHandle::ReadHandle(const QString &path, const QString &failureText)
     : m_failureText(failureText)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int error = retrySharingRefusal(path, [&] {
+    const auto open = [&] {
         m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
         return m_fd >= 0 ? 0 : errno;
-    });
-    if (error != 0)
+    };
+    int error = retrySharingRefusal(path, open);
+    // Some SMB clients (libsmbclient, under smbnetfs) replace a file by removing it and then
+    // renaming the new one: for that moment the file is missing.
+    const QDeadlineTimer deadline(kReplaceGap);
+    while (error == ENOENT && !deadline.hasExpired() && newFileBeside(path)) {
+        QThread::msleep(20);
+        error = retrySharingRefusal(path, open);
+    }
+    if (error == 0 && !isRegularFile(m_fd))
+        close();
+    if (m_fd < 0)
         throw EDatabaseError(failureText);
 }
 

@@ -12,6 +12,8 @@
 // another client holds open: a sharing violation, seen here as EBUSY, EACCES, EPERM or ETXTBSY.
 // Such a refusal lasts only as long as the other client reads, so it is waited out.
 constexpr std::chrono::milliseconds kSharingPatience{10000};
+// How long a reader waits for a file that is missing while a new file of ours lies beside it.
+constexpr std::chrono::milliseconds kReplaceGap{2000};
 
 // Runs `attempt`, which returns 0 or an errno value, again with short pauses while it fails
 // with a sharing refusal and the file at `existingPath` exists, for up to `patience`.

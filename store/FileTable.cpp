@@ -419,8 +419,6 @@ void TFileTable::Open()
         return;
     const QString path = filePath();
     const QString openError = QStringLiteral("Error opening file %1").arg(path);
-    if (!QFileInfo(path).isFile())
-        throw EDatabaseError(openError);
     m_partialOpenMessage.clear();
     // The identity comes from the opened file, not from the path: a network share may answer
     // a lookup by path from its attribute cache, but opening asks the server. The file is

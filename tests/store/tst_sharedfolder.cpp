@@ -47,6 +47,7 @@ private Q_SLOTS:
     void sharingRefusalIsWaitedOut();
     void failedReplaceLeavesNoNewFile();
     void saveWaitsForAReaderOfAnotherProcess();
+    void readerWaitsForATableBeingReplaced();
     void lockOfAnotherComputerIsTakenOverWhenUnchanged();
     void refreshedLockIsNeverTakenOver();
 };
@@ -143,6 +144,21 @@ void TestSharedFolder::saveWaitsForAReaderOfAnotherProcess()
     QCOMPARE(tests.FieldByName("Caption").asString(), cp(u"Физика"));
     QCOMPARE(tests.FieldByName("Balls").asInteger(), 2);
     QCOMPARE(entries(dbDir), (QStringList{"Groups.d", "Tests.d", "Users.d"}));
+}
+
+void TestSharedFolder::readerWaitsForATableBeingReplaced()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tests.d");
+    // Missing with nothing beside it: no table, said at once.
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, ReadHandle(path, "Error opening file"));
+    // Missing while another program's new file waits beside it to take its place.
+    writeFile(path + ".Ab3dE9", "new table");
+    QProcess replacer;
+    replacer.start("/bin/sh", {"-c", "sleep 0.3 && mv \"$0.Ab3dE9\" \"$0\"", path});
+    QVERIFY(replacer.waitForStarted());
+    QCOMPARE(readWholeFile(path, "Error opening file"), QByteArray("new table"));
+    QVERIFY(replacer.waitForFinished());
 }
 
 void TestSharedFolder::lockOfAnotherComputerIsTakenOverWhenUnchanged()
