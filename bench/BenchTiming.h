@@ -19,8 +19,9 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The median time in milliseconds of `runs` calls of `measured`; `prepare` runs untimed before each.
-inline double medianMs(int runs, const std::function<void()> &measured, const std::function<void()> &prepare = {})
+// The times in milliseconds of `runs` calls of `measured`; `prepare` runs untimed before each.
+inline std::vector<double> timesMs(int runs, const std::function<void()> &measured,
+                                   const std::function<void()> &prepare = {})
 {
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
@@ -31,7 +32,12 @@ inline double medianMs(int runs, const std::function<void()> &measured, const st
         measured();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    return median(times);
+    return times;
+}
+
+inline double medianMs(int runs, const std::function<void()> &measured, const std::function<void()> &prepare = {})
+{
+    return median(timesMs(runs, measured, prepare));
 }
 
 inline void print(const char *name, double value)

@@ -6,6 +6,7 @@
 #include "BenchTiming.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "store/AdminDatabase.h"
 #include "store/DBData.h"
 #include "store/Details.h"
 #include "store/FolderLock.h"
@@ -102,6 +103,20 @@ void buildDatabase(const QString &dbDir)
     tests.SaveChanges();
 }
 
+// The longest of kRuns calls, each after another program has saved the tables (so that they
+// are read and parsed again): how long the folder lock is held at most by the operation.
+double longestColdMs(const QString &dbDir, const std::function<void()> &measured,
+                     const std::function<void()> &prepare = {})
+{
+    const std::vector<double> times = bench::timesMs(kRuns, measured, [&] {
+        if (prepare)
+            prepare();
+        for (const QString &table : schema::kTables)
+            tablecache::forget(dbDir + table);
+    });
+    return *std::max_element(times.begin(), times.end());
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -136,6 +151,24 @@ int main(int argc, char **argv)
     const QByteArray caption = cp1251::fromUnicode(u"Итоговый тест по истории");
     const AttemptEnd end{{}, questions(7), cp1251::fromUnicode(u"отлично")};
     print("addinfo_ms", medianMs(kRuns, [&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); }));
+
+    // Each of these holds the folder lock from its start to its end.
+    const double registerHold = longestColdMs(dbDir, [&] { api.RegisterInfo(caption); });
+    const double addInfoHold = longestColdMs(dbDir, [&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); });
+    AdminDatabase admin(data, dbDir);
+    const double adminHold = longestColdMs(dbDir, [&] {
+        const auto lock = admin.beginChange();
+        data.TestsTable.Last();
+        data.TestsTable.Edit();
+        data.TestsTable.FieldByName("Mark").setString(cp1251::fromUnicode(u"удовлетворительно"));
+        data.TestsTable.Post();
+        data.TestsTable.SaveChanges();
+    });
+    print("lock_hold_registerinfo_max_ms", registerHold);
+    print("lock_hold_addinfo_max_ms", addInfoHold);
+    print("lock_hold_admin_change_max_ms", adminHold);
+    print("lock_hold_longest_ms", std::max({registerHold, addInfoHold, adminHold}));
+    print("lock_stale_age_ms", FolderLock::kStaleMs);
 
     print("allocate_ms", medianMs(kRuns, [&] { newNumber(data.TestsTable, QStringLiteral("Id")); }));
     // The whole start of an attempt: lock, reread, number, append, save.
