@@ -164,10 +164,13 @@ void TFOptions::accept()
     options.DBDir = m_db->text();
     options.Creator = m_creator->text();
     options.Tester = m_tester->text();
+    const QByteArray hashBefore = options.Hash;
     const bool passwordTaken = applyPassword();
     try {
         m_saver();
     } catch (const std::exception &error) {
+        // A password that is not in the file must not guard this run either.
+        options.Hash = hashBefore;
         ui::messages().error(QString::fromUtf8(error.what()));
         return;
     }

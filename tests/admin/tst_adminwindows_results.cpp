@@ -3,6 +3,7 @@
 #include "UiTestHelpers.h"
 
 #include "admin/ReportsPage.h"
+#include "common/DateTime.h"
 #include "store/ResultsSchema.h"
 #include "ui/HtmlLabel.h"
 
