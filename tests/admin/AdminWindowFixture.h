@@ -5,6 +5,7 @@
 #include "admin/AdminApp.h"
 #include "admin/CheckList.h"
 #include "admin/MainWindow.h"
+#include "admin/UserList.h"
 #include "admin/UsersPage.h"
 #include "ui/ScriptedMessageService.h"
 

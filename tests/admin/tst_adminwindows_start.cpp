@@ -4,6 +4,7 @@
 
 #include "admin/OptionsDialog.h"
 #include "common/IniFile.h"
+#include "ui/UrlOpener.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -130,7 +131,9 @@ private Q_SLOTS:
         });
         main->action("AOptions")->trigger();
         QCOMPARE(storedHash(f), DigestText(adminfixtures::cp(u"пароль")));
-        QCOMPARE(IniFile(admin::optionsFilePath(f.folder())).readString("dirs", "Tester"), QByteArray("/opt/kelvra/tester"));
+        admin::TShowOptions saved;
+        admin::LoadOptions(saved, admin::optionsFilePath(f.folder()));
+        QCOMPARE(saved.Tester, QStringLiteral("/opt/kelvra/tester"));
 
         Fixture next;
         next.writeOptions(storedHash(f));
