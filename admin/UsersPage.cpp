@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
@@ -153,8 +152,8 @@ QWidget *TFUsersPage::createGroupsSide(const ActionLookup &actions)
     connect(m_groups, &CheckList::userDropped, this, [this](qint32 userId, QTreeWidgetItem *target) {
         guarded([&] { moveUserToGroup(userId, target); });
     });
-    connect(m_users, &QTreeWidget::itemClicked, this, [this] { guarded([this] { ATestTableUpdate(); }); });
-    connect(m_users, &QTreeWidget::currentItemChanged, this, [this] { guarded([this] { ATestTableUpdate(); }); });
+    // A click and the keyboard both change the selection, which the attempt list follows.
+    connect(m_users, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { ATestTableUpdate(); }); });
     return side;
 }
 
@@ -172,14 +171,18 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_attempts->setMinimumHeight(113);
     m_attempts->installEventFilter(this);
     attemptsPanel->contentLayout()->addWidget(m_attempts);
-    connect(m_attempts, &QTreeWidget::currentItemChanged, this, [this] { guarded([this] { showSelectedAttempt(); }); });
+    connect(m_attempts, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { showSelectedAttempt(); }); });
 
     m_statPanel = new FoldingPanel(QStringLiteral("Статистика:"), QStringLiteral("StatPanel"), side);
     m_stat = grid(QStringLiteral("StatGrid"), admin::statisticsHeadings(), m_statPanel);
     m_stat->setRowCount(1);
     setColumnWidths(m_stat, {59, 60, 57, 95, 49, 63, 92});
+    m_stat->horizontalHeader()->setStretchLastSection(true);
+    m_stat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_stat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stat->setFixedHeight(m_stat->horizontalHeader()->sizeHint().height() + m_stat->verticalHeader()->defaultSectionSize()
-                           + 2 * m_stat->frameWidth() + m_stat->horizontalScrollBar()->sizeHint().height());
+                           + 2 * m_stat->frameWidth());
+    m_stat->setMinimumWidth(m_stat->horizontalHeader()->length() + 2 * m_stat->frameWidth());
     m_mark = new ui::HtmlLabel(m_statPanel);
     m_mark->setObjectName(QStringLiteral("Mark"));
     auto *markCaption = new QLabel(QStringLiteral("Оценка:"), m_statPanel);
@@ -327,18 +330,19 @@ void TFUsersPage::AUserUpdate()
 {
     const qint32 current = selectedUserId();
     m_users->setEnabled(false);
+    const QSignalBlocker quiet(m_users);
     m_users->clear();
     for (const admin::UserItem &user : m_register.users())
         m_users->addUser(user.Name, user.GroupName, user.UserId);
+    m_users->resizeColumnToContents(1);
+    m_users->setColumnWidth(1, qMax(80, m_users->columnWidth(1)));
     m_users->setEnabled(true);
     // The refreshed list has no selection, so the attempt list empties; the current row is
     // kept only to let the keyboard go on from where it was.
     if (current >= 0)
         for (int i = 0; i < m_users->topLevelItemCount(); ++i)
-            if (UserList::userIdOf(m_users->topLevelItem(i)) == current) {
-                const QSignalBlocker quiet(m_users);
+            if (UserList::userIdOf(m_users->topLevelItem(i)) == current)
                 m_users->setCurrentItem(m_users->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
-            }
     ATestTableUpdate();
 }
 
