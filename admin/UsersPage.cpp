@@ -18,10 +18,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using admin::adminText;
 
@@ -70,15 +72,19 @@ QTableWidget *grid(const QString &name, const QStringList &headings, QWidget *pa
     return table;
 }
 
-// Column widths of the original forms, widened where a heading would not fit.
+// Column widths of the original forms, widened where a heading or a value would not fit.
 void setColumnWidths(QTableWidget *table, const QList<int> &widths)
 {
     const QFontMetrics metrics(table->horizontalHeader()->font());
     for (int column = 0; column < widths.size(); ++column) {
         const QString heading = table->horizontalHeaderItem(column)->text();
-        table->setColumnWidth(column, qMax(widths[column], metrics.horizontalAdvance(heading) + 16));
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, std::max({widths[column], metrics.horizontalAdvance(heading) + 16,
+                                                table->columnWidth(column)}));
     }
 }
+
+const QList<int> kStatWidths{59, 60, 57, 95, 49, 63, 92};
 
 QTableWidgetItem *cell(const QString &text)
 {
@@ -108,6 +114,7 @@ TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLo
     splitter->addWidget(createAttemptsSide());
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({400, 600});
     splitter->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -176,13 +183,13 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_statPanel = new FoldingPanel(QStringLiteral("Статистика:"), QStringLiteral("StatPanel"), side);
     m_stat = grid(QStringLiteral("StatGrid"), admin::statisticsHeadings(), m_statPanel);
     m_stat->setRowCount(1);
-    setColumnWidths(m_stat, {59, 60, 57, 95, 49, 63, 92});
+    m_stat->setWordWrap(false);
+    setColumnWidths(m_stat, kStatWidths);
     m_stat->horizontalHeader()->setStretchLastSection(true);
-    m_stat->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for the scroll bar that a narrow window needs to show the last columns.
     m_stat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stat->setFixedHeight(m_stat->horizontalHeader()->sizeHint().height() + m_stat->verticalHeader()->defaultSectionSize()
-                           + 2 * m_stat->frameWidth());
-    m_stat->setMinimumWidth(m_stat->horizontalHeader()->length() + 2 * m_stat->frameWidth());
+                           + 2 * m_stat->frameWidth() + m_stat->horizontalScrollBar()->sizeHint().height());
     m_mark = new ui::HtmlLabel(m_statPanel);
     m_mark->setObjectName(QStringLiteral("Mark"));
     auto *markCaption = new QLabel(QStringLiteral("Оценка:"), m_statPanel);
@@ -385,6 +392,7 @@ void TFUsersPage::showSelectedAttempt()
     const QStringList cells = view->Statistics.cells();
     for (int column = 0; column < cells.size() && column < m_stat->columnCount(); ++column)
         m_stat->setItem(0, column, cell(cells[column]));
+    setColumnWidths(m_stat, kStatWidths);
     m_answers->clearContents();
     m_answers->setRowCount(int(view->Answers.size()));
     for (int row = 0; row < view->Answers.size(); ++row) {
