@@ -204,8 +204,9 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_statPanel->contentLayout()->addLayout(markRow);
 
     m_answers = grid(QStringLiteral("ReportGrid"), admin::answerHeadings(), side);
-    setColumnWidths(m_answers, {43, 55, 235, 115});
-    m_answers->horizontalHeader()->setStretchLastSection(true);
+    setColumnWidths(m_answers, {43, 55, 235, 235});
+    // The question takes the room a wide window gives; the other columns keep their widths.
+    m_answers->horizontalHeader()->setSectionResizeMode(kQuestionColumn, QHeaderView::Stretch);
     m_answers->verticalHeader()->setDefaultSectionSize(qMax(18, m_answers->fontMetrics().height() + 4));
     m_answers->setWordWrap(false);
     connect(m_answers, &QTableWidget::cellClicked, this, &TFUsersPage::showAnswerCell);
