@@ -37,9 +37,9 @@ struct AdminWindowFixture {
     }
 
     // Starts the program; the main window when it opened.
-    TFMain *start()
+    TFMain *start(const QStringList &arguments = {})
     {
-        app = std::make_unique<AdminApp>(folder(), QStringList(), services);
+        app = std::make_unique<AdminApp>(folder(), arguments, services);
         ended = app->start();
         return app->mainWindow();
     }
