@@ -114,7 +114,7 @@ TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLo
     splitter->addWidget(createAttemptsSide());
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({400, 600});
+    splitter->setSizes({350, 630});
     splitter->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
