@@ -8,7 +8,7 @@
 #include "tester/MatchingBoard.h"
 #include "tester/ResizeBand.h"
 #include "tester/TitleBar.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
 #include "ui/MessageService.h"

@@ -2,9 +2,9 @@
 
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/Attempt.h"
-#include "tester/Options.h"
-#include "tester/Scoring.h"
+#include "tester/core/Attempt.h"
+#include "tester/core/Options.h"
+#include "tester/core/Scoring.h"
 
 #include <QWidget>
 #include <functional>

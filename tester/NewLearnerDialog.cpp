@@ -3,7 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "store/DBData.h"
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 #include "tester/TitleBar.h"
 #include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"

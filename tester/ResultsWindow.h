@@ -2,7 +2,7 @@
 
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QDialog>
 #include <functional>

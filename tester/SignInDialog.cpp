@@ -5,7 +5,7 @@
 #include "common/EventLog.h"
 #include "store/DBData.h"
 #include "testdoc/Digest.h"
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
 #include "tester/NewLearnerDialog.h"
 #include "ui/MessageService.h"
 

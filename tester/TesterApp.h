@@ -4,7 +4,7 @@
 #include "store/DBData.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QObject>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "store/ResultsSchema.h"
 #include "store/UserApi.h"
 #include "testdoc/Digest.h"
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
 #include "tester/NewLearnerDialog.h"
 #include "tester/SignInDialog.h"
 #include "tester/WindowPrompts.h"

@@ -1,7 +1,7 @@
 #include "TestRunner.h"
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 
 #include <QRandomGenerator>
 
@@ -159,4 +159,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(AttemptTest)
-#include "tst_attempt.moc"
+#include "tst_core_attempt.moc"

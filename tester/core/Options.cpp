@@ -1,4 +1,4 @@
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"

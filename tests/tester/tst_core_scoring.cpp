@@ -1,6 +1,6 @@
 #include "TestRunner.h"
 #include "common/Cp1251.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 namespace {
 
@@ -211,4 +211,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(ScoringTest)
-#include "tst_scoring.moc"
+#include "tst_core_scoring.moc"

@@ -2,7 +2,7 @@
 #include "TestRunner.h"
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -89,4 +89,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(OptionsTest)
-#include "tst_options.moc"
+#include "tst_core_options.moc"

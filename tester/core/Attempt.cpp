@@ -1,8 +1,8 @@
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 namespace attempt {
 

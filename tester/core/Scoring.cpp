@@ -1,4 +1,4 @@
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
