@@ -96,6 +96,7 @@ private:
     void moveSortItem(int step);
     void showClocks();
     void finish(bool timedOut);
+    // Whether the variants of single- and multiple-choice questions are shuffled.
     bool shuffles() const { return m_test.Header.Details.ShuffleAnswers; }
 
     TKVTest &m_test;
