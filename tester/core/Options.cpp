@@ -75,7 +75,8 @@ QString lettersStoredAs(const QByteArray &bytes)
 }
 
 const QByteArray kLineBreaks("\r\n", 2);
-const QByteArray kTrimmedBlanks(" \t\v\f\r\n", 6);
+// Blanks the file drops around a value, besides the line breaks refused anywhere.
+const QByteArray kTrimmedBlanks(" \t\v\f", 4);
 
 }  // namespace
 
@@ -90,7 +91,7 @@ QString RetestKeyProblem(const QString &code)
         problems.append(QStringLiteral("Буквы %1 в коде использовать нельзя.").arg(lettersStoredAs(kLineBreaks)));
     if (!stored.isEmpty() && (kTrimmedBlanks.contains(stored.front()) || kTrimmedBlanks.contains(stored.back())))
         problems.append(QStringLiteral("Буквы %1 не могут стоять в начале или в конце кода.")
-                            .arg(lettersStoredAs(QByteArray(" \t\v\f", 4))));
+                            .arg(lettersStoredAs(kTrimmedBlanks)));
     if (stored.size() >= 2 && stored.front() == stored.back() && (stored.front() == '"' || stored.front() == '\''))
         problems.append(QStringLiteral("Код не может начинаться и заканчиваться одной и той же буквой %1.")
                             .arg(lettersStoredAs("\"'")));

@@ -167,6 +167,7 @@ private Q_SLOTS:
         QVERIFY(dialog.isVisible());
         QCOMPARE(boxes->texts().size(), 1);
         QVERIFY(boxes->texts().first().contains(u"«т», «х»"_qs));
+        QVERIFY(!boxes->texts().first().contains(u"в начале или в конце"_qs));
         QCOMPARE(child<QTabWidget>(&dialog, "PageControl")->currentIndex(), 2);
         QVERIFY(!QFile::exists(iniPath()));
         QCOMPARE(options.RetestKey, QString());
