@@ -240,13 +240,14 @@ bool TesterApp::retestAllowed()
         return true;
     bool taken = false;
     // Without the database there is no telling whether this is a retake: the teacher decides.
-    if (!databaseStep([&] { taken = m_api->FindTest(m_test.Header.Details.Name); }))
-        taken = true;
-    else if (!taken)
+    const bool known = databaseStep([&] { taken = m_api->FindTest(m_test.Header.Details.Name); });
+    if (known && !taken)
         return true;
     if (m_services.playSound)
         m_services.playSound(alarmFile());
-    ui::messages().message(QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+    if (known)
+        ui::messages().message(
+            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }

@@ -310,6 +310,7 @@ private Q_SLOTS:
         // Should the catalogue open instead, it is closed so the test ends.
         onNextDialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
         QVERIFY(!app.start());
+        QCoreApplication::processEvents();  // the guard must not cancel a later test's window
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Указанный файл теста не найден:\n\r")});
     }
 
@@ -369,9 +370,9 @@ private Q_SLOTS:
         QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         const QString shownDb = QStringLiteral("Папка базы данных: ") + db;
-        QVERIFY2(std::any_of(m_messages->texts().begin(), m_messages->texts().end(),
-                             [&](const QString &text) { return text.contains(shownDb); }),
-                 qPrintable(m_messages->texts().join(QStringLiteral(" | "))));
+        const QStringList texts = m_messages->texts();
+        QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.contains(shownDb); }),
+                 qPrintable(texts.join(QStringLiteral(" | "))));
         QString name;
         const ResultFileRecord record = onlyOfflineRecord(name);
         QVERIFY(record.Finished != 0);
