@@ -24,6 +24,7 @@ std::optional<int> AdminApp::start()
     EmptyPasswordDigest();
     admin::TShowOptions options;
     admin::LoadOptions(options, admin::optionsFilePath(m_folder));
+    ui::installInterfaceLanguage(options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // "/Backup" runs without a window and without the password: the scheduled copy of the
     // database made by the system's task planner.

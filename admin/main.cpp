@@ -1,15 +1,13 @@
 #include "admin/AdminApp.h"
 #include "common/EventLog.h"
-#include "ui/Language.h"
+#include "ui/ProgramName.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kelvra Tester Admin"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kelvra Tester Admin"));
-    ui::installQtTranslation();
+    ui::setProgramName(QStringLiteral("Kelvra Tester Admin"));
     OpenEventLog();
 
     int status = 0;

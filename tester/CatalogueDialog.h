@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QDialog>
 #include <QStringList>

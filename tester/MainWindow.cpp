@@ -8,7 +8,7 @@
 #include "tester/MatchingBoard.h"
 #include "tester/ResizeBand.h"
 #include "tester/TitleBar.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
 #include "ui/MessageService.h"
@@ -202,6 +202,11 @@ void TFMain::buildQuestionPages()
     enterLayout->addWidget(new QLabel(QStringLiteral("Ответ:"), enterArea));
     m_groupEnter = new QLineEdit(enterArea);
     m_groupEnter->setObjectName(QStringLiteral("GroupEnter"));
+    // Enter accepts the typed answer, as the button does; not while the hint is offered.
+    connect(m_groupEnter, &QLineEdit::returnPressed, this, [this] {
+        if (!m_btnCheck->isHidden())
+            BtnCheckClick();
+    });
     enterLayout->addWidget(m_groupEnter, 1);
     enterLayout->setAlignment(Qt::AlignTop);
     questionPage(QStringLiteral("PEnterQ"), m_richEnter, enterArea);
@@ -389,10 +394,8 @@ void TFMain::ShowSopost(int row)
         return;
     const TSopostQuestion &r = m_test.Questions.Sopost[row];
     showRich(m_richSopost, r.Text);
-    if (shuffles())
-        m_board->setItems(ShuffledMatchingSide(r.Left, m_random), ShuffledMatchingSide(r.Right, m_random));
-    else
-        m_board->setItems(lines::split(r.Left), lines::split(r.Right));
+    const QByteArrayList left = shuffles() ? ShuffledMatchingSide(r.Left, m_random) : lines::split(r.Left);
+    m_board->setItems(left, ShuffledMatchingRight(r, left, m_random));
 }
 
 void TFMain::ShowEnter(int row)
@@ -409,7 +412,7 @@ void TFMain::ShowSort(int row)
         return;
     const TSortQuestion &r = m_test.Questions.Sort[row];
     m_sortList->clear();
-    for (const QByteArray &item : shuffles() ? ShuffledSortItems(r, m_random) : lines::split(r.Items))
+    for (const QByteArray &item : ShuffledSortItems(r, m_random))
         m_sortList->addItem(cp1251::toUnicode(item));
     showRich(m_richSort, r.Text);
 }

@@ -2,9 +2,9 @@
 
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/Attempt.h"
-#include "tester/Options.h"
-#include "tester/Scoring.h"
+#include "tester/core/Attempt.h"
+#include "tester/core/Options.h"
+#include "tester/core/Scoring.h"
 
 #include <QWidget>
 #include <functional>
@@ -96,6 +96,7 @@ private:
     void moveSortItem(int step);
     void showClocks();
     void finish(bool timedOut);
+    // Whether the variants of single- and multiple-choice questions are shuffled.
     bool shuffles() const { return m_test.Header.Details.ShuffleAnswers; }
 
     TKVTest &m_test;

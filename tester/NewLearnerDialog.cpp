@@ -3,7 +3,8 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "store/DBData.h"
-#include "tester/LearnerLookup.h"
+#include "tester/DatabaseError.h"
+#include "tester/core/LearnerLookup.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -110,9 +111,14 @@ QByteArray TFDBNewUser::groupName() const
 void TFDBNewUser::showEvent(QShowEvent *event)
 {
     log(QStringLiteral("RECONNECT TO DB ") + m_data.DB.DatabasePath());
-    TDBData::reopen(m_data.GroupsTable);
-    log(QStringLiteral("Creating user's groups list"));
-    fillGroups();
+    m_group->clear();
+    try {
+        TDBData::reopen(m_data.GroupsTable);
+        log(QStringLiteral("Creating user's groups list"));
+        fillGroups();
+    } catch (const EDatabaseError &error) {
+        showDatabaseError(kTitle, m_data.DB.DatabasePath(), error);
+    }
     m_name->setFocus();
     QDialog::showEvent(event);
 }
@@ -139,8 +145,13 @@ void TFDBNewUser::accept()
         return;
     }
     // Another workstation or Admin may have changed the tables since the dialog opened.
-    TDBData::reopen(m_data.GroupsTable);
-    TDBData::reopen(m_data.UsersTable);
+    try {
+        TDBData::reopen(m_data.GroupsTable);
+        TDBData::reopen(m_data.UsersTable);
+    } catch (const EDatabaseError &error) {
+        showDatabaseError(kTitle, m_data.DB.DatabasePath(), error);
+        return;
+    }
     if (nameTakenInGroup()) {
         ui::messages().message(QStringLiteral("Пользователь с такими данными уже существует."));
         return;

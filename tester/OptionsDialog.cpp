@@ -225,6 +225,13 @@ void TFOptionsDlg::BtnSaveClick()
     edited.DBDir = m_dbDir->text();
     edited.TestDir = m_testDir->text();
     edited.RetestKey = m_retestKey->text();
+    // A code the file can't hold would read back otherwise, or empty, and let any retake start.
+    if (const QString problem = RetestKeyProblem(edited.RetestKey); !problem.isEmpty()) {
+        ui::messages().error(problem);
+        m_pages->setCurrentWidget(m_retestKey->parentWidget());
+        m_retestKey->setFocus();
+        return;
+    }
     if (!SaveOptions(edited, m_settingsFile)) {
         ui::messages().error(QStringLiteral("Не удалось записать файл настроек:\n") + m_settingsFile);
         return;

@@ -2,7 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 #include "tester/TitleBar.h"
 #include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"
@@ -22,8 +22,6 @@
 namespace {
 
 const QString kTitle = QStringLiteral("FResults");
-const QString kAlarm = QStringLiteral("Sounds/Alarm.wav");
-
 void log(const QString &text)
 {
     LogEvent(kTitle, text);
@@ -59,6 +57,7 @@ TFResults::TFResults(const TShowOptions &options, ui::StyleManager *styles, QWid
     , m_options(options)
     , m_starter(startDetached)
     , m_playSound(ui::PlaySoundFile)
+    , m_alarmFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Sounds/Alarm.wav"))
     , m_title(new TitleBar(QStringLiteral("LCaption"), this))
     , m_denied(new ui::HtmlLabel(QStringLiteral("Просмотр результатов запрещен."), this))
     , m_close(new QPushButton(QStringLiteral("Закрыть"), this))
@@ -175,7 +174,7 @@ void TFResults::setAttempt(const TKVTest &test, const QVector<TShowQuestionsItem
 void TFResults::showEvent(QShowEvent *event)
 {
     log(QStringLiteral("INIT"));
-    m_playSound(kAlarm);
+    m_playSound(m_alarmFile);
     log(QStringLiteral("END INIT"));
     // Sized to what it shows: the timer line is there only after a time-out.
     for (QWidget *w = m_timer; w != this; w = w->parentWidget())

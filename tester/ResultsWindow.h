@@ -2,7 +2,7 @@
 
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QDialog>
 #include <functional>
@@ -44,6 +44,8 @@ public:
     void setTestFile(const QString &path) { m_testFile = path; }
     void setStarter(Starter starter) { m_starter = std::move(starter); }
     void setSoundPlayer(SoundPlayer player) { m_playSound = std::move(player); }
+    // The alarm played when the window shows; by default the one in the program's folder.
+    void setAlarmFile(const QString &path) { m_alarmFile = path; }
 
     void done(int result) override;
 
@@ -60,6 +62,7 @@ private:
     Starter m_starter;
     SoundPlayer m_playSound;
     QString m_testFile;
+    QString m_alarmFile;
     bool m_closed = false;
 
     TitleBar *m_title;

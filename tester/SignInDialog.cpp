@@ -3,9 +3,11 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
+#include "common/NameOrder.h"
 #include "store/DBData.h"
 #include "testdoc/Digest.h"
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
+#include "tester/DatabaseError.h"
 #include "tester/NewLearnerDialog.h"
 #include "ui/MessageService.h"
 
@@ -17,7 +19,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -33,8 +34,7 @@ QStringList sortedNames(const QByteArrayList &names)
     QStringList list;
     for (const QByteArray &name : names)
         list.append(cp1251::toUnicode(name));
-    std::stable_sort(list.begin(), list.end(),
-                     [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    names::sortNames(list);
     return list;
 }
 
@@ -110,11 +110,19 @@ void TFDBUsers::showEvent(QShowEvent *event)
     log(QStringLiteral("INIT Form show"));
     log(QStringLiteral("RECONNECT TO DB ") + m_data.DB.DatabasePath());
     // Groups and learners added meanwhile by Admin or another workstation are seen.
-    TDBData::reopen(m_data.GroupsTable);
-    TDBData::reopen(m_data.UsersTable);
+    bool loaded = true;
+    try {
+        TDBData::reopen(m_data.GroupsTable);
+        TDBData::reopen(m_data.UsersTable);
+    } catch (const EDatabaseError &error) {
+        // The lists stay empty; the learner can only cancel.
+        showDatabaseError(kTitle, m_data.DB.DatabasePath(), error);
+        loaded = false;
+    }
     const QSignalBlocker blocker(m_groups);
     m_groups->clear();
-    m_groups->addItems(sortedNames(learners::groupNames(m_data.GroupsTable)));
+    if (loaded)
+        m_groups->addItems(sortedNames(learners::groupNames(m_data.GroupsTable)));
     m_users->clear();
     if (m_groups->count() > 0) {
         m_groups->setCurrentIndex(0);
@@ -158,8 +166,12 @@ void TFDBUsers::BtnCreateClick()
     log(QStringLiteral("INIT Create new user"));
     if (m_newUser->exec() == QDialog::Accepted) {
         const qint32 groupId = learners::groupId(m_data.GroupsTable, m_newUser->groupName());
-        addLearner(m_data, m_newUser->userName(), DigestText(m_newUser->password()), groupId,
-                   datetime::fromQDateTime(QDateTime::currentDateTime()));
+        try {
+            addLearner(m_data, m_newUser->userName(), DigestText(m_newUser->password()), groupId,
+                       datetime::fromQDateTime(QDateTime::currentDateTime()));
+        } catch (const EDatabaseError &error) {
+            showDatabaseError(kTitle, m_data.DB.DatabasePath(), error);
+        }
         // The new learner is listed at once, so they can sign in straight away.
         GroupChange();
     }

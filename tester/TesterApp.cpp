@@ -7,6 +7,7 @@
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
 #include "tester/CatalogueDialog.h"
+#include "tester/DatabaseError.h"
 #include "tester/HintWindow.h"
 #include "tester/MainWindow.h"
 #include "tester/ModeDialog.h"
@@ -47,6 +48,16 @@ TesterApp::TesterApp(QString folder, QStringList arguments, Services services)
 
 TesterApp::~TesterApp() = default;
 
+QString TesterApp::alarmFile() const
+{
+    return m_folder + QStringLiteral("Sounds/Alarm.wav");
+}
+
+QString TesterApp::previewCaption()
+{
+    return QStringLiteral("Предпросмотр");
+}
+
 QString TesterApp::resolved(const QString &folder) const
 {
     return folder.isEmpty() || QDir::isAbsolutePath(folder) ? (folder.isEmpty() ? m_folder : folder) : m_folder + folder;
@@ -55,6 +66,7 @@ QString TesterApp::resolved(const QString &folder) const
 bool TesterApp::start()
 {
     LoadOptions(m_options, m_folder + QStringLiteral("tester.ini"));
+    ui::installInterfaceLanguage(m_options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // Before any window: at start only the messages take effect; the about box translates
     // the windows when it is shown.
@@ -70,17 +82,24 @@ bool TesterApp::start()
     m_options.DBDir = resolved(m_options.DBDir);
     m_styles = std::make_unique<ui::StyleManager>();
     m_styles->setTheme(m_options.Theme);
+    m_preview = params.HasKey(previewSwitch());
+    if (m_preview) {
+        // A restart would run again without the switch, and record.
+        m_options.Restart = false;
+        log(QStringLiteral("Hint> preview: no sign-in, nothing recorded"));
+    }
     // The offline copies go to tdata/ beside the program; a missing folder must not lose them.
-    if (m_options.DumpData)
+    if (m_options.DumpData && !m_preview)
         QDir().mkpath(m_folder + QStringLiteral("tdata"));
     m_prompts = std::make_unique<WindowPrompts>();
+    m_prompts->setDatabaseFolder(m_options.DBDir);
     m_api = std::make_unique<TUserAPI>(m_data, m_user, *m_prompts,
                                        TUserAPI::Settings{m_options.DBDir, m_options.DumpData,
                                                           m_folder + QStringLiteral("tdata/")});
 
     log(QStringLiteral("INIT"));
     showWelcome();
-    if (m_options.StripAccess) {
+    if (m_options.StripAccess && !m_preview) {
         log(QStringLiteral("Hint> StripAccess is on, INIT DB"));
         if (!signInNow())
             return false;
@@ -93,9 +112,10 @@ bool TesterApp::start()
     if (!education)
         return false;
     m_education = *education;
-    if (!m_options.StripAccess && !m_education && !signInNow())
+    const bool recorded = !m_education && !m_preview;
+    if (!m_options.StripAccess && recorded && !signInNow())
         return false;
-    if (!m_education && !retestAllowed())
+    if (recorded && !retestAllowed())
         return false;
     prepareWindow(*path);
     return true;
@@ -127,24 +147,40 @@ bool TesterApp::signInNow()
 {
     if (m_signedIn)
         return true;
-    if (!m_api->PrepareDB() || !m_api->RegisterUser())
+    bool signedIn = false;
+    databaseStep([&] { signedIn = m_api->PrepareDB() && m_api->RegisterUser(); });
+    m_signedIn = signedIn;
+    return signedIn;
+}
+
+bool TesterApp::databaseStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const EDatabaseError &error) {
+        showDatabaseError(QString::fromLatin1(kForm), m_options.DBDir, error);
         return false;
-    m_signedIn = true;
-    return true;
+    }
 }
 
 std::optional<QString> TesterApp::chooseTestFile(const TParamStr &params)
 {
-    QString path = params.HasKey(QStringLiteral("/file")) ? params.JoinedValues(QStringLiteral("/file"))
-                                                           : params.GlobalParam();
-    if (!path.isEmpty()) {
-        if (QFileInfo::exists(path))
+    // "/file" without a value names no file; it does not mean the catalogue.
+    const bool named = params.HasKey(QStringLiteral("/file")) || !params.GlobalParam().isEmpty();
+    const QString path = params.HasKey(QStringLiteral("/file")) ? params.JoinedValues(QStringLiteral("/file"))
+                                                                 : params.GlobalParam();
+    if (named) {
+        if (!path.isEmpty() && QFileInfo::exists(path))
             return path;
         ui::messages().error(QStringLiteral("Указанный файл теста не найден:\n\r") + path, QStringLiteral("Ошибка"));
         return std::nullopt;
     }
     TFCategories catalogue(m_options, [this] {
-        return m_signedIn ? cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId)) : QString();
+        QString group;
+        if (m_signedIn)
+            databaseStep([&] { group = cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId)); });
+        return group;
     });
     if (catalogue.exec() != QDialog::Accepted || catalogue.chosenFile().isEmpty())
         return std::nullopt;
@@ -162,7 +198,10 @@ bool TesterApp::loadTest(const QString &path)
         ui::messages().error(e.message());
         return false;
     }
-    if (loaded && !m_test.Questions.QuestionTable.isEmpty())
+    // A refused file has had its own message (or was cancelled); nothing more is said of it.
+    if (!loaded)
+        return false;
+    if (!m_test.Questions.QuestionTable.isEmpty())
         return true;
     ui::messages().error(QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n") + path);
     return false;
@@ -190,11 +229,18 @@ std::optional<bool> TesterApp::chooseEducation(const TParamStr &params)
 bool TesterApp::retestAllowed()
 {
     log(QStringLiteral("Hint> reTest check"));
-    if (m_options.RetestAllow || !m_api->FindTest(m_test.Header.Details.Name))
+    if (m_options.RetestAllow)
+        return true;
+    bool taken = false;
+    // Without the database there is no telling whether this is a retake: the teacher decides.
+    const bool known = databaseStep([&] { taken = m_api->FindTest(m_test.Header.Details.Name); });
+    if (known && !taken)
         return true;
     if (m_services.playSound)
-        m_services.playSound(m_folder + QStringLiteral("Sounds/Alarm.wav"));
-    ui::messages().message(QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+        m_services.playSound(alarmFile());
+    if (known)
+        ui::messages().message(
+            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }
@@ -205,16 +251,25 @@ void TesterApp::prepareWindow(const QString &path)
     m_main->setTestFile(path);
     m_main->setEducation(m_education);
     m_styles->addWindow(m_main.get());
-    if (m_signedIn)
+    if (m_preview)
+        m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + previewCaption());
+    else if (m_signedIn)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
-    if (m_education) {
+    if (m_preview) {
+        m_main->setInfo(previewCaption() + QStringLiteral(" (") +
+                        (m_education ? QStringLiteral("обучение") : QStringLiteral("контроль")) +
+                        QStringLiteral("): результат нигде не записывается"));
+    } else if (m_education) {
         m_main->setInfo(QStringLiteral("Обучение"));
     } else {
         m_main->setInfo(QStringLiteral("Контрольное тестирование.<br>Тестируемый: ") + cp1251::toUnicode(m_user.Name));
-        m_api->RegisterInfo(m_test.Header.Details.Name);
+        recordStart();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
+    if (m_preview)
+        m_results->setWindowTitle(m_results->windowTitle() + QStringLiteral(": ") + previewCaption());
     m_results->setTestFile(path);
+    m_results->setAlarmFile(alarmFile());
     if (m_services.startDetached)
         m_results->setStarter(m_services.startDetached);
     if (m_services.playSound)
@@ -251,16 +306,36 @@ void TesterApp::prepareWindow(const QString &path)
     m_main->startAttempt();
 }
 
+void TesterApp::recordStart()
+{
+    if (!databaseStep([this] { m_api->RegisterInfo(m_test.Header.Details.Name); }) && m_options.DumpData)
+        ui::messages().message(QStringLiteral("Тестирование продолжится; результат будет сохранён в файле и может быть "
+                                              "добавлен в базу позже."));
+}
+
+void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
+{
+    AttemptEnd end;
+    end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
+    end.Questions = items;
+    end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, items).mark);
+    const int messagesBefore = m_prompts->messagesShown();
+    if (databaseStep([&] { m_api->AddInfo(m_test.Header.Details.Name, end); }) &&
+        m_prompts->messagesShown() == messagesBefore)
+        return;
+    // The offline file is written before the database is touched; say where the result is.
+    const QString file = m_folder + QStringLiteral("tdata/") + cp1251::toUnicode(m_user.ResultFileName) +
+                         QStringLiteral(".dat");
+    if (m_options.DumpData && !m_user.ResultFileName.isEmpty() && QFileInfo::exists(file))
+        ui::messages().message(QStringLiteral("Результат сохранён в файле %1; администратор может добавить его в "
+                                              "базу позже.").arg(QDir::toNativeSeparators(file)));
+}
+
 void TesterApp::finishAttempt(bool timedOut)
 {
     const QVector<TShowQuestionsItem> &items = m_main->items();
-    if (!m_education) {
-        AttemptEnd end;
-        end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
-        end.Questions = items;
-        end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, items).mark);
-        m_api->AddInfo(m_test.Header.Details.Name, end);
-    }
+    if (!m_education && !m_preview)
+        recordEnd(timedOut, items);
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
     m_results->exec();
     Q_EMIT finished();

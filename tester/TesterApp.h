@@ -4,7 +4,7 @@
 #include "store/DBData.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +39,9 @@ public:
     TesterApp(QString folder, QStringList arguments, Services services);
     ~TesterApp() override;
 
+    // The switch of the workshop's trial run.
+    static QString previewSwitch() { return QStringLiteral("/preview"); }
+
     // Runs the start. False when the program is to end (settings run done, cancelled, refused).
     bool start();
 
@@ -60,8 +63,16 @@ private:
     std::optional<bool> chooseEducation(const TParamStr &params);
     bool retestAllowed();
     void prepareWindow(const QString &path);
+    void recordStart();
     void finishAttempt(bool timedOut);
+    void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
+    // Runs a step of the results database; a database error is shown and logged, and false
+    // returned, so the run goes on as far as it can.
+    bool databaseStep(const std::function<void()> &step);
     QString resolved(const QString &folder) const;
+    // Taken from the program's folder, wherever the tester was started from.
+    QString alarmFile() const;
+    static QString previewCaption();
 
     QString m_folder;
     QStringList m_arguments;
@@ -74,6 +85,8 @@ private:
     std::unique_ptr<TUserAPI> m_api;
     bool m_signedIn = false;
     bool m_education = false;
+    // "/preview": the workshop's trial run; nobody signs in and nothing is recorded.
+    bool m_preview = false;
     MessageRegistry m_strRes{QStringLiteral("UStrRes"), {}};
     std::unique_ptr<ui::TTranslateModule> m_translation;
     std::unique_ptr<ui::StyleManager> m_styles;

@@ -17,7 +17,8 @@ WindowPrompts::~WindowPrompts()
 
 void WindowPrompts::showMessage(const QString &text)
 {
-    ui::messages().message(text);
+    ++m_messagesShown;
+    ui::messages().message(m_folder.isEmpty() ? text : text + QStringLiteral("\nПапка базы данных: ") + m_folder);
 }
 
 std::optional<SignedInUser> WindowPrompts::signIn(TDBData &data)

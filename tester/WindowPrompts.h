@@ -3,6 +3,7 @@
 #include "store/UserApi.h"
 
 #include <QPointer>
+#include <QString>
 
 class QWidget;
 class TFDBUsers;
@@ -15,7 +16,11 @@ public:
     explicit WindowPrompts(QWidget *dialogParent = nullptr);
     ~WindowPrompts() override;
 
+    // The database's messages name its folder once it is known, so a teacher knows where to look.
+    void setDatabaseFolder(const QString &folder) { m_folder = folder; }
     void showMessage(const QString &text) override;
+    // Messages shown so far: the database reports its failures this way.
+    int messagesShown() const { return m_messagesShown; }
     std::optional<SignedInUser> signIn(TDBData &data) override;
 
     // The sign-in window, once signIn has created it.
@@ -24,4 +29,6 @@ public:
 private:
     QWidget *m_parent;
     QPointer<TFDBUsers> m_signIn;
+    QString m_folder;
+    int m_messagesShown = 0;
 };

@@ -1,6 +1,5 @@
 #include "common/EventLog.h"
 #include "tester/TesterApp.h"
-#include "ui/Language.h"
 #include "ui/ProgramName.h"
 #include "ui/Sound.h"
 
@@ -12,7 +11,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Тестер"));
-    ui::installQtTranslation();
     OpenEventLog();
 
     TesterApp::Services services;

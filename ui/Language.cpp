@@ -5,15 +5,19 @@
 #include "common/MessageRegistry.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
+#include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace ui {
 
@@ -224,13 +228,73 @@ QString languageFilePath(const QString &programFolder, const QString &language, 
     return programFolder + QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName;
 }
 
-void installQtTranslation(const QString &locale)
+QLocale interfaceLocale(const QString &language)
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    const QString name = language.trimmed();
+    if (name.isEmpty())
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    const QLocale byCode(name);
+    if (byCode.language() != QLocale::C && byCode.name().section(QLatin1Char('_'), 0, 0).compare(
+                                               name.section(QLatin1Char('_'), 0, 0), Qt::CaseInsensitive) == 0)
+        return byCode;
+    for (int code = QLocale::C + 1; code <= QLocale::LastLanguage; ++code) {
+        const auto candidate = QLocale::Language(code);
+        const QLocale locale(candidate);
+        if (locale.language() != candidate)
+            continue;
+        if (QLocale::languageToString(candidate).compare(name, Qt::CaseInsensitive) == 0 ||
+            locale.nativeLanguageName().compare(name, Qt::CaseInsensitive) == 0)
+            return locale;
+    }
+    return QLocale(QLocale::Russian, QLocale::Russia);
+}
+
+namespace {
+
+// Texts of Qt's file dialogs that Qt's Russian translation (6.4) lacks; the type column of a
+// file dialog showed "Folder" beside Russian headers.
+class RussianQtSupplement : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        static const QHash<QByteArray, QString> texts{
+            {"QAbstractFileIconProvider|Folder", QStringLiteral("Папка")},
+            {"QAbstractFileIconProvider|Shortcut", QStringLiteral("Ярлык")},
+            {"QAbstractFileIconProvider|Drive", QStringLiteral("Диск")},
+            {"QAbstractFileIconProvider|Unknown", QStringLiteral("Неизвестно")},
+        };
+        return texts.value(QByteArray(context) + '|' + sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// The translators of the interface language installed last, replaced by the next call.
+std::vector<std::unique_ptr<QTranslator>> &installedQtTranslators()
+{
+    static std::vector<std::unique_ptr<QTranslator>> translators;
+    return translators;
+}
+
+}  // namespace
+
+void installInterfaceLanguage(const QString &language)
+{
+    const QLocale locale = interfaceLocale(language);
+    // Dates, times and the file types of file dialogs follow the default locale.
+    QLocale::setDefault(locale);
+    auto &installed = installedQtTranslators();
+    for (const auto &translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
+    auto qtTexts = std::make_unique<QTranslator>();
+    if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installed.push_back(std::move(qtTexts));
+    if (locale.language() == QLocale::Russian)
+        installed.push_back(std::make_unique<RussianQtSupplement>());
+    for (const auto &translator : installed)
+        QCoreApplication::installTranslator(translator.get());
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -67,9 +68,13 @@ private:
     TLanguage m_translator;
 };
 
-// Qt's own texts (standard buttons, file dialogs) in the programs' language, when the system has
-// Qt's translations installed.
-void installQtTranslation(const QString &locale = QStringLiteral("ru"));
+// The locale of an interface language, given as a program's Language setting: empty for the
+// built-in Russian texts, else the name of a language ("English", "Deutsch", "Русский") or a
+// locale code ("en", "de_DE"). A name that is neither keeps Russian.
+QLocale interfaceLocale(const QString &language);
+// Qt's own texts (standard buttons, file dialogs; from the system's Qt translations) and the
+// formats of dates and times in the interface language. A later call replaces an earlier one.
+void installInterfaceLanguage(const QString &language = {});
 
 // programFolder + "Languages/" + language + "/" + fileName; programFolder ends with '/'.
 QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName);

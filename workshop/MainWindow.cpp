@@ -691,7 +691,7 @@ void TFMain::runTest()
         return;
     }
     if (m_services.startProgram)
-        m_services.startProgram(tester, {scratch});
+        m_services.startProgram(tester, {scratch, QStringLiteral("/preview")});
 }
 
 void TFMain::checkTest()

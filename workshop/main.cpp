@@ -1,4 +1,5 @@
 #include "common/EventLog.h"
+#include "common/IniFile.h"
 #include "ui/Language.h"
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
@@ -10,7 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Конструктор тестов"));
-    ui::installQtTranslation();
+    ui::installInterfaceLanguage(
+        IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
     OpenEventLog();
 
     WorkshopServices services;

@@ -3,6 +3,7 @@
 #include "richtext/RtfWriter.h"
 #include "tester/MainWindow.h"
 #include "tester/MatchingBoard.h"
+#include "tst_testerwindows_support.h"
 #include "ui/LedStrip.h"
 #include "ui/ScriptedMessageService.h"
 
@@ -83,6 +84,20 @@ class MainWindowTest : public QObject
 
     static int shownKind(TFMain &w) { return child<QStackedWidget>(&w, "Container")->currentIndex() - 1; }
 
+    static int labelIndex(const std::function<QLabel *(int)> &label, const QString &text)
+    {
+        for (int i = 0; label(i); ++i) {
+            if (label(i)->text() == text)
+                return i;
+        }
+        return -1;
+    }
+    static void pair(MatchingBoard &board, const QString &left, const QString &right)
+    {
+        board.clickLeft(labelIndex([&](int i) { return board.leftLabel(i); }, left));
+        board.clickRight(labelIndex([&](int i) { return board.rightLabel(i); }, right));
+    }
+
     // Gives the right answer (or a wrong one) to the question on screen.
     static void answer(TFMain &w, bool right)
     {
@@ -97,21 +112,19 @@ class MainWindowTest : public QObject
             break;
         }
         case qkSopost: {
+            // The right column comes shuffled: the labels are found by their texts.
             auto *board = child<MatchingBoard>(&w, "PanelSop");
-            board->clickLeft(0);
-            board->clickRight(right ? 0 : 1);
-            board->clickRight(right ? 1 : 0);
-            board->clickLeft(1);
+            const QString cat = QStringLiteral("Кот"), dog = QStringLiteral("Пёс");
+            const QString meow = QStringLiteral("мяу"), woof = QStringLiteral("гав");
+            pair(*board, cat, right ? meow : woof);
+            pair(*board, dog, right ? woof : meow);
             break;
         }
         case qkEnter:
             QTest::keyClicks(child<QLineEdit>(&w, "GroupEnter"), right ? QStringLiteral("4") : QStringLiteral("5"));
             break;
         case qkSort:
-            if (!right) {
-                child<QListWidget>(&w, "SortList")->setCurrentRow(0);
-                child<QPushButton>(&w, "SortListDown")->click();
-            }
+            testerwindows::sortInto(&w, right ? QStringList{"a", "b", "c"} : QStringList{"c", "b", "a"});
             break;
         }
     }
@@ -298,16 +311,85 @@ private Q_SLOTS:
         w.startAttempt();
         w.timer()->stop();
         auto *list = child<QListWidget>(&w, "SortList");
+        auto texts = [list] {
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown.append(list->item(i)->text());
+            return shown;
+        };
+        const QStringList shown = texts();
         list->setCurrentRow(-1);
         child<QPushButton>(&w, "SortListUp")->click();
         child<QPushButton>(&w, "SortListDown")->click();
-        QCOMPARE(list->item(0)->text(), QStringLiteral("a"));
+        QCOMPARE(texts(), shown);
         list->setCurrentRow(2);
         child<QPushButton>(&w, "SortListDown")->click();
-        QCOMPARE(list->item(2)->text(), QStringLiteral("c"));
+        QCOMPARE(texts(), shown);
         child<QPushButton>(&w, "SortListUp")->click();
-        QCOMPARE(list->item(1)->text(), QStringLiteral("c"));
+        QCOMPARE(list->item(1)->text(), shown[2]);
         QCOMPARE(list->currentRow(), 1);
+    }
+
+    // ShuffleAnswers off keeps the variants of choice questions in place; ordering lines and the
+    // right column of matching are shuffled all the same, and never shown solved.
+    void withoutShufflingOnlyChoicesKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("single choice") << int(qkRadio) << QStringList{u"Тверь"_qs, u"Москва"_qs};
+        QTest::newRow("multiple choice") << int(qkCheck) << QStringList{"2", "3", "4"};
+        QTest::newRow("ordering") << int(qkSort) << QStringList{"a", "b", "c"};
+        QTest::newRow("matching, right column") << int(qkSopost) << QStringList{u"мяу"_qs, u"гав"_qs};
+    }
+    void withoutShufflingOnlyChoicesKeepTheirOrder()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, stored);
+        TKVTest test = makeTest();
+        test.Questions.QuestionTable.swapItemsAt(0, kind);
+        TFMain w(test, m_options, firstAlways());
+        w.startAttempt();
+        w.timer()->stop();
+        QStringList shown;
+        switch (kind) {
+        case qkRadio:
+            for (int i = 0; i < stored.size(); ++i)
+                shown.append(child<QRadioButton>(&w, qPrintable(QStringLiteral("Variant%1").arg(i)))->text());
+            break;
+        case qkCheck:
+        case qkSort: {
+            auto *list = child<QListWidget>(&w, kind == qkCheck ? "GroupCheck" : "SortList");
+            for (int i = 0; i < list->count(); ++i)
+                shown.append(list->item(i)->text());
+            break;
+        }
+        case qkSopost: {
+            auto *board = child<MatchingBoard>(&w, "PanelSop");
+            QCOMPARE(board->leftLabel(0)->text(), u"Кот"_qs);
+            for (int i = 0; board->rightLabel(i); ++i)
+                shown.append(board->rightLabel(i)->text());
+            break;
+        }
+        }
+        QCOMPARE(shown.size(), stored.size());
+        QCOMPARE(shown == stored, kind == qkRadio || kind == qkCheck);
+    }
+
+    void enterInTheTypedAnswerAccepts()
+    {
+        TKVTest test = makeTest();
+        test.Questions.QuestionTable.swapItemsAt(0, qkEnter);
+        TFMain w(test, m_options, firstAlways());
+        w.startAttempt();
+        w.timer()->stop();
+        QCOMPARE(shownKind(w), int(qkEnter));
+        auto *edit = child<QLineEdit>(&w, "GroupEnter");
+        QTest::keyClicks(edit, QStringLiteral("4 "));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(w.items()[0].Answered);
+        QCOMPARE(w.items()[0].Balls, qint8(1));
+        QCOMPARE(w.items()[0].AnswerText, QByteArray("4 "));
+        QCOMPARE(w.current(), 1);
     }
 
     void panelsFollowTheSettings()

@@ -11,11 +11,14 @@
 #include "testdoc/Digest.h"
 #include "testdoc/TestFile.h"
 #include "tester/MainWindow.h"
+#include "tester/ResultsWindow.h"
 #include "tester/TesterApp.h"
 #include "ui/ScriptedMessageService.h"
+#include "tst_testerwindows_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +28,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +87,71 @@ class TesterAppTest : public QObject
         test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
         test.Questions.QuestionTable.append({qkEnter, 0, {}, 1, {}});
         SaveTest(test, m_folder + QStringLiteral("math.test"));
+    }
+
+    // A group with the learner "Петров" (empty password) in the installation's database.
+    void addPetrov()
+    {
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "DBDir", "DB\\");
+        TDBData data;
+        TUserAPI api(data, m_user, m_quiet, {m_folder + QStringLiteral("DB/"), false, {}});
+        QVERIFY(api.PrepareDB());
+        const qint32 group = addGroup(data, cp(QStringLiteral("9А")));
+        addLearner(data, cp(QStringLiteral("Петров")), EmptyPasswordDigest(), group, 0);
+    }
+
+    // Signs the learner in when the sign-in window opens, after running the action.
+    static void signInOnOpen(std::function<void()> before = {})
+    {
+        onNextDialog([before](QWidget *dialog) {
+            if (before)
+                before();
+            dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);
+            dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+        });
+    }
+
+    // Answers the one question of "math.test" and closes the results window; true when it was shown.
+    static bool answerAndCloseResults(TesterApp &app)
+    {
+        TFMain *w = app.mainWindow();
+        w->timer()->stop();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        bool shown = false;
+        onNextDialog([&shown](QWidget *results) {
+            shown = results->objectName() == QLatin1String("FResults");
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        QSignalSpy ended(&app, &TesterApp::finished);
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        return shown && ended.count() == 1;
+    }
+
+    QStringList offlineFiles() const
+    {
+        return QDir(m_folder + QStringLiteral("tdata")).entryList(QDir::Files);
+    }
+
+    // The run's one offline result file, read back; its name goes to name.
+    ResultFileRecord onlyOfflineRecord(QString &name) const
+    {
+        const QStringList files = offlineFiles();
+        if (files.size() != 1) {
+            QTest::qFail(qPrintable(QStringLiteral("offline files: ") + files.join(u' ')), __FILE__, __LINE__);
+            return {};
+        }
+        name = files.first();
+        QFile offline(m_folder + QStringLiteral("tdata/") + name);
+        if (!offline.open(QIODevice::ReadOnly))
+            QTest::qFail("the offline file can't be read", __FILE__, __LINE__);
+        return readResultFile(offline);
+    }
+
+    static void damage(const QString &table)
+    {
+        QFile file(table);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a table");
     }
 
 private Q_SLOTS:
@@ -161,7 +231,7 @@ private Q_SLOTS:
     void controlAttemptIsRecorded()
     {
         // Three questions: a typed answer (answered right), a single choice (answered wrong)
-        // and an ordering left as stored (right).
+        // and an ordering put in order (right).
         TKVTest test;
         ResetTest(test);
         test.Header.Details.Name = cp(QStringLiteral("Итоговый"));
@@ -174,17 +244,7 @@ private Q_SLOTS:
         test.Questions.Sort.append(TSortQuestion{{}, "1\r\n2\r\n"});
         test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkRadio, 0, {}, 1, {}}, {qkSort, 0, {}, 1, {}}};
         SaveTest(test, m_folder + QStringLiteral("final.test"));
-        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "DBDir", "DB\\");
-        {
-            TDBData data;
-            const qint32 group = [&] {
-                TUserAPI api(data, m_user, m_quiet, {m_folder + QStringLiteral("DB/"), false, {}});
-                api.PrepareDB();
-                return addGroup(data, cp(QStringLiteral("9А")));
-            }();
-            addLearner(data, cp(QStringLiteral("Петров")), EmptyPasswordDigest(), group, 0);
-        }
-
+        addPetrov();
         TesterApp app(m_folder, {m_folder + QStringLiteral("final.test"), QStringLiteral("/control")}, services());
         onNextDialog([](QWidget *dialog) {
             dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);
@@ -205,6 +265,7 @@ private Q_SLOTS:
             results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
         });
         QSignalSpy ended(&app, &TesterApp::finished);
+        testerwindows::sortInto(w, {"1", "2"});
         w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
         QCOMPARE(ended.count(), 1);
         QCOMPARE(shown[QStringLiteral("LRightQ")], QStringLiteral("2"));
@@ -233,16 +294,151 @@ private Q_SLOTS:
         QCOMPARE(details[0].AnswerText, QByteArray("4"));
         QCOMPARE(details[1].AnswerText, QByteArray("a"));
         QCOMPARE(details[1].Balls, 0);
+        QCOMPARE(details[2].AnswerText, QByteArray("1; 2; "));
 
         // And the offline file, finished.
-        const QStringList files = QDir(m_folder + QStringLiteral("tdata")).entryList(QDir::Files);
-        QCOMPARE(files.size(), 1);
-        QFile offline(m_folder + QStringLiteral("tdata/") + files.first());
-        QVERIFY(offline.open(QIODevice::ReadOnly));
-        const ResultFileRecord record = readResultFile(offline);
+        QString name;
+        const ResultFileRecord record = onlyOfflineRecord(name);
         QVERIFY(record.Finished != 0);
         QCOMPARE(record.Balls, 2);
         QCOMPARE(record.Entries, details);
+    }
+
+    void fileSwitchWithoutAValueNamesNoFile()
+    {
+        TesterApp app(m_folder, {QStringLiteral("/file")}, services());
+        // Should the catalogue open instead, it is closed so the test ends.
+        onNextDialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+        QVERIFY(!app.start());
+        QCoreApplication::processEvents();  // the guard must not cancel a later test's window
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Указанный файл теста не найден:\n\r")});
+    }
+
+    void refusedFileHasOnlyItsOwnMessage()
+    {
+        QFile file(m_folder + QStringLiteral("math.test"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype id = bytes.indexOf("KVzLib");
+        QVERIFY(id >= 0);
+        bytes.replace(id, 6, "XXzLib");
+        file.seek(0);
+        file.write(bytes);
+        file.close();
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->boxes().size(), 1);
+        QVERIFY(!m_messages->texts().first().contains(QStringLiteral("нет ни одного вопроса")));
+    }
+
+    // A results database that fails between sign-in and the end of the attempt: the learner
+    // sees why, the attempt goes on, the results window is shown and the offline file keeps
+    // the finished attempt for a later import.
+    void databaseFailureKeepsTheAttempt_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("beforeTheRecord");
+        for (const bool before : {true, false}) {
+            const char *when = before ? "before the unfinished record" : "before the final save";
+            for (const char *failure : {"damaged table", "folder gone", "folder read-only"})
+                QTest::addRow("%s %s", failure, when) << QString::fromLatin1(failure) << before;
+        }
+    }
+    void databaseFailureKeepsTheAttempt()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, beforeTheRecord);
+        addPetrov();
+        const QString db = m_folder + QStringLiteral("DB/");
+        auto fail = [failure, db] {
+            if (failure == QLatin1String("damaged table")) {
+                damage(db + QStringLiteral("Tests.d"));
+            } else if (failure == QLatin1String("folder gone")) {
+                QDir(db).removeRecursively();
+            } else {
+                // Root may write anywhere: a folder where the lock file goes stops it as well.
+                QDir(db).mkdir(QStringLiteral("Tables.lock"));
+                QFile::setPermissions(db, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+            }
+        };
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        signInOnOpen(beforeTheRecord ? std::function<void()>(fail) : std::function<void()>());
+        QVERIFY(app.start());
+        if (!beforeTheRecord)
+            fail();
+        QVERIFY(answerAndCloseResults(app));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const QString shownDb = QStringLiteral("Папка базы данных: ") + db;
+        const QStringList texts = m_messages->texts();
+        QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &text) { return text.contains(shownDb); }),
+                 qPrintable(texts.join(QStringLiteral(" | "))));
+        QString name;
+        const ResultFileRecord record = onlyOfflineRecord(name);
+        QVERIFY(record.Finished != 0);
+        QCOMPARE(record.Balls, 1);
+        QCOMPARE(record.UserName, cp(QStringLiteral("Петров")));
+        QVERIFY(m_messages->texts().last().contains(name));
+    }
+
+    void damagedLearnerTableAtSignInEndsWithTheCause()
+    {
+        addPetrov();
+        damage(m_folder + QStringLiteral("DB/Users.d"));
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->boxes().size(), 1);
+        QVERIFY(m_messages->texts().first().contains(QStringLiteral("Папка базы данных: ") + m_folder +
+                                                     QStringLiteral("DB/")));
+        QVERIFY(m_messages->texts().first().contains(QStringLiteral("Причина: ")));
+    }
+
+    // The workshop's trial run: the whole attempt and its results, no sign-in, nothing written.
+    void previewRecordsNothing_data()
+    {
+        QTest::addColumn<bool>("stripAccess");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("control") << false << QStringLiteral("/control");
+        QTest::newRow("restricted access") << true << QStringLiteral("/control");
+        QTest::newRow("education") << false << QStringLiteral("/education");
+    }
+    void previewRecordsNothing()
+    {
+        QFETCH(bool, stripAccess);
+        QFETCH(QString, mode);
+        addPetrov();
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "StripAccess", stripAccess ? "1" : "0");
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "Restart", "1");
+        const QByteArray testsBefore = [&] {
+            QFile f(m_folder + QStringLiteral("DB/Tests.d"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QStringList started;
+        TesterApp::Services s = services();
+        s.startDetached = [&](const QString &program, const QStringList &) { started.append(program); return true; };
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), TesterApp::previewSwitch(), mode}, s);
+        // A sign-in window would be cancelled, and the start would fail.
+        onNextDialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
+        QVERIFY(app.start());
+        QCoreApplication::processEvents();  // the guard above finds nothing to cancel
+        QVERIFY(app.mainWindow()->windowTitle().contains(QStringLiteral("Предпросмотр")));
+        QVERIFY(app.resultsWindow()->windowTitle().contains(QStringLiteral("Предпросмотр")));
+        QVERIFY(answerAndCloseResults(app));
+        QCOMPARE(app.user().UserId, -1);
+        QFile tests(m_folder + QStringLiteral("DB/Tests.d"));
+        QVERIFY(tests.open(QIODevice::ReadOnly));
+        QCOMPARE(tests.readAll(), testsBefore);
+        QVERIFY(offlineFiles().isEmpty());
+        QVERIFY(started.isEmpty());  // no restart into a recorded run
+        QCOMPARE(m_messages->unexpected(), 0);
+    }
+
+    void alarmComesFromTheProgramFolder()
+    {
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        QVERIFY(answerAndCloseResults(app));
+        QCOMPARE(m_sounds, QStringList{m_folder + QStringLiteral("Sounds/Alarm.wav")});
     }
 
     void retakeNeedsTheUnlockCode_data()

@@ -153,6 +153,27 @@ private Q_SLOTS:
         QVERIFY(options.Results);
     }
 
+    // "тест" would be stored with a line break in it and read back empty: the dialog refuses it,
+    // names the letters and leaves the file alone.
+    void unlockCodeTheFileCannotHoldIsRefused()
+    {
+        ScriptedMessages boxes;
+        TShowOptions options;
+        TFOptionsDlg dialog(options, iniPath());
+        dialog.show();
+        child<QTabWidget>(&dialog, "PageControl")->setCurrentIndex(0);
+        typeText(child<QLineEdit>(&dialog, "RetestKey"), u"тест"_qs);
+        child<QPushButton>(&dialog, "BtnSave")->click();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(boxes->texts().size(), 1);
+        QVERIFY(boxes->texts().first().contains(u"«т», «х»"_qs));
+        QVERIFY(!boxes->texts().first().contains(u"в начале или в конце"_qs));
+        QCOMPARE(child<QTabWidget>(&dialog, "PageControl")->currentIndex(), 2);
+        QVERIFY(!QFile::exists(iniPath()));
+        QCOMPARE(options.RetestKey, QString());
+        saveScreenshot(&dialog, "options_refused_code");
+    }
+
     void unwritableFileKeepsTheDialogOpen()
     {
         ScriptedMessages boxes;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -192,7 +193,8 @@ private Q_SLOTS:
             prepare(window);
             window.setAttempt(markedTest(2), answers(2, 1, 1), "0:00:30", false);
             window.show();
-            QCOMPARE(m_sounds, QStringList{"Sounds/Alarm.wav"});
+            // From the program's folder, not from wherever the tester was started.
+            QCOMPARE(m_sounds, QStringList{QCoreApplication::applicationDirPath() + "/Sounds/Alarm.wav"});
         }
         QVERIFY(logged("FResults", "CREATE"));
         QVERIFY(logged("FResults", "INIT"));

@@ -4,7 +4,7 @@
 #include "store/ResultsSchema.h"
 #include "store/UserApi.h"
 #include "testdoc/Digest.h"
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
 #include "tester/NewLearnerDialog.h"
 #include "tester/SignInDialog.h"
 #include "tester/WindowPrompts.h"
@@ -118,6 +118,62 @@ private Q_SLOTS:
         QVERIFY(logged("FDBUserChoise", u"RECONNECT TO DB "_qs + m_dbDir));
         QVERIFY(logged("FDBUserChoise", u"Get id from group \"9Б\""_qs));
         saveScreenshot(&window, "signin");
+    }
+
+    // Ё is filed with Е and case does not matter, as a Russian reader expects.
+    void russianNamesInReadersOrder()
+    {
+        addLearner(*m_data, cp(u"Ёлкин Олег"_qs), EmptyPasswordDigest(), m_groupA, 45000);
+        addLearner(*m_data, cp(u"Яковлев Ян"_qs), EmptyPasswordDigest(), m_groupA, 45000);
+        addLearner(*m_data, cp(u"ершов Ефим"_qs), EmptyPasswordDigest(), m_groupA, 45000);
+        addLearner(*m_data, cp(u"Елисеев Ефим"_qs), EmptyPasswordDigest(), m_groupA, 45000);
+        addGroup(*m_data, cp(u"ёлочка"_qs));
+        addGroup(*m_data, cp(u"Ель"_qs));
+        addGroup(*m_data, cp(u"жуки"_qs));
+        TFDBUsers window(*m_data);
+        window.show();
+        QCOMPARE(comboItems(child<QComboBox>(&window, "Groups")),
+                 (QStringList{u"10А"_qs, u"9Б"_qs, u"ёлочка"_qs, u"Ель"_qs, u"жуки"_qs}));
+        chooseGroup(&window, u"10А"_qs);
+        QCOMPARE(listItems(child<QListWidget>(&window, "Users")),
+                 (QStringList{u"Елисеев Ефим"_qs, u"Ёлкин Олег"_qs, u"ершов Ефим"_qs, u"Иванов Иван"_qs,
+                              u"Петров Пётр"_qs, u"Яковлев Ян"_qs}));
+    }
+
+    // A table that can't be read when the window opens: the cause is shown with the folder and
+    // the lists stay empty, so the learner can only cancel.
+    void damagedTableWhenShown()
+    {
+        QFile users(m_dbDir + QStringLiteral("Users.d"));
+        QVERIFY(users.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        users.write("not a table");
+        users.close();
+        ScriptedMessages boxes;
+        TFDBUsers window(*m_data);
+        window.show();
+        QCOMPARE(boxes->texts().size(), 1);
+        QVERIFY(boxes->texts().first().contains(u"Папка базы данных: "_qs + m_dbDir));
+        QCOMPARE(child<QComboBox>(&window, "Groups")->count(), 0);
+        child<QPushButton>(&window, "BtnOk")->click();
+        QVERIFY(window.isVisible());
+    }
+
+    // Registering when the database folder can't be written: the cause is shown, nothing is lost
+    // from the window, and no crash.
+    void registrationThatCannotBeSaved()
+    {
+        QDir(m_dbDir).mkdir(QStringLiteral("Tables.lock"));
+        ScriptedMessages boxes;
+        TFDBUsers window(*m_data);
+        window.show();
+        whenModal<TFDBNewUser>([this](TFDBNewUser *dialog) {
+            fillNewLearner(dialog, u"10А"_qs, u"Новиков Ник"_qs, u"x"_qs, u"x"_qs);
+            child<QPushButton>(dialog, "BtnOk")->click();
+        });
+        child<QPushButton>(&window, "BtnCreate")->click();
+        QVERIFY(boxes->texts().last().contains(u"Причина: "_qs));
+        QVERIFY(boxes->texts().last().contains(u"Папка базы данных: "_qs + m_dbDir));
+        QCOMPARE(listItems(child<QListWidget>(&window, "Users")), (QStringList{u"Иванов Иван"_qs, u"Петров Пётр"_qs}));
     }
 
     void groupsAddedMeanwhileAreSeen()

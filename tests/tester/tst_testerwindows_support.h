@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <QListWidget>
+#include <QPushButton>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -77,6 +79,22 @@ T *child(QWidget *window, const QString &name)
     if (!found)
         qWarning("no child %s", qPrintable(name));
     return found;
+}
+
+// Puts the lines of an ordering question in the wanted order with the "Вверх" button, as a
+// learner would; the lines come shuffled.
+inline void sortInto(QWidget *window, const QStringList &wanted)
+{
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("SortList"));
+    auto *up = window->findChild<QPushButton *>(QStringLiteral("SortListUp"));
+    for (int target = 0; target < wanted.size(); ++target) {
+        int row = target;
+        while (row < list->count() && list->item(row)->text() != wanted[target])
+            ++row;
+        list->setCurrentRow(row);
+        for (; row > target; --row)
+            up->click();
+    }
 }
 
 // With KELVRA_SCREENSHOTS set to a folder, saves how the window looks for a person to check.

@@ -7,6 +7,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDate>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -218,6 +222,43 @@ private Q_SLOTS:
         language.addRoot(&module);
         language.Translate();
         QCOMPARE(action->text(), QStringLiteral("База"));
+    }
+
+    void interfaceLocaleOfASetting_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("empty: the built-in Russian") << QString() << int(QLocale::Russian);
+        QTest::newRow("English by name") << QStringLiteral("English") << int(QLocale::English);
+        QTest::newRow("German by its own name") << QStringLiteral("Deutsch") << int(QLocale::German);
+        QTest::newRow("a locale code") << QStringLiteral("uk") << int(QLocale::Ukrainian);
+        QTest::newRow("Russian in Russian") << QStringLiteral("русский") << int(QLocale::Russian);
+        QTest::newRow("unknown: Russian") << QStringLiteral("Школьный") << int(QLocale::Russian);
+    }
+    void interfaceLocaleOfASetting()
+    {
+        QFETCH(QString, language);
+        QTEST(int(ui::interfaceLocale(language).language()), "expected");
+    }
+
+    // Qt's own buttons and dialogs, and dates, in the interface language (Debian's
+    // qt6-translations-l10n holds Qt's Russian texts).
+    void interfaceLanguageReachesQtTextsAndDates()
+    {
+        ui::installInterfaceLanguage(QString());
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 15), QLocale::ShortFormat), QStringLiteral("15.12.2026"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+        // The file dialog's type column: Qt's own Russian file lacks "Folder"; "unknown" is the
+        // file type's description, which follows the default locale.
+        QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+                 QStringLiteral("Папка"));
+        QCOMPARE(QMimeDatabase().mimeTypeForName(QStringLiteral("application/octet-stream")).comment(),
+                 QStringLiteral("Неизвестно"));
+        ui::installInterfaceLanguage(QStringLiteral("English"));
+        QCOMPARE(QLocale().language(), QLocale::English);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+        ui::installInterfaceLanguage(QString());
     }
 
     void languageFileLiesUnderTheProgramFolder()

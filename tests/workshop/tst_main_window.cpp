@@ -644,7 +644,7 @@ private Q_SLOTS:
         typeQuestion(f, QStringLiteral("Сколько?"));
         const QString scratch = f.folder + QStringLiteral("editor.~test");
         f.trigger("ARunTest");
-        QCOMPARE(f.started, QStringList{f.folder + QStringLiteral("tester ") + scratch});
+        QCOMPARE(f.started, QStringList{f.folder + QStringLiteral("tester ") + scratch + QStringLiteral(" /preview")});
         QVERIFY(f.window->checkWindow()->isVisible());
         QVERIFY(f.window->document().FileName.isEmpty());
         QVERIFY(f.window->isModified());

@@ -22,12 +22,19 @@ std::optional<int> BackTarget(const QVector<TShowQuestionsItem> &items, int curr
 }  // namespace attempt
 
 // The shuffles made each time a question is shown. The single- and multiple-choice rows are
-// reordered in the document, with their right answers moved along.
+// reordered in the document, with their right answers moved along; the test's ShuffleAnswers
+// decides whether they are shuffled at all.
 void ShuffleRadio(TRadioQuestion &row, const RandomSource &random);
 void ShuffleCheck(TCheckQuestion &row, const RandomSource &random);
+// Ordering lines and the right column of a matching question are always shuffled, and never
+// shown solved while two or more distinct lines allow another order: unshuffled, a learner would
+// score by accepting what is on screen.
 QByteArrayList ShuffledSortItems(const TSortQuestion &row, const RandomSource &random);
 // One side of a matching question: 81 random exchanges.
 QByteArrayList ShuffledMatchingSide(const QByteArray &linesText, const RandomSource &random);
+// The right column for the left column as shown, with no row beside its partner throughout.
+QByteArrayList ShuffledMatchingRight(const TSopostQuestion &row, const QByteArrayList &leftShown,
+                                     const RandomSource &random);
 
 // The two clocks of an attempt, in whole seconds, advanced by timer ticks.
 class AttemptClock

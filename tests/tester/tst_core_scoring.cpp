@@ -1,6 +1,6 @@
 #include "TestRunner.h"
 #include "common/Cp1251.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ private Q_SLOTS:
         QTest::addColumn<QVector<bool>>("ticked");
         QTest::addColumn<int>("points");
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("right ones") << QVector<bool>{true, false, true, false} << 5 << QByteArray("13");
-        QTest::newRow("one more") << QVector<bool>{true, false, true, true} << 0 << QByteArray("134");
-        QTest::newRow("one missing") << QVector<bool>{true, false, false, false} << 0 << QByteArray("1");
+        QTest::newRow("right ones") << QVector<bool>{true, false, true, false} << 5 << QByteArray("1; 3; ");
+        QTest::newRow("one more") << QVector<bool>{true, false, true, true} << 0 << QByteArray("1; 3; 4; ");
+        QTest::newRow("one missing") << QVector<bool>{true, false, false, false} << 0 << QByteArray("1; ");
         QTest::newRow("fewer boxes than variants") << QVector<bool>{true, false, true} << 0 << QByteArray();
     }
     void multipleChoice()
@@ -71,17 +71,27 @@ private Q_SLOTS:
     void typedAnswer_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("points");
-        QTest::newRow("same") << "Ёлка" << 5;
-        QTest::newRow("other case, ё against Ё") << "ёЛКА" << 5;
-        QTest::newRow("latin other case") << "FIR" << 5;
-        QTest::newRow("trailing blank") << "Ёлка " << 0;
-        QTest::newRow("other word") << "Ель" << 0;
+        const QString lines = QStringLiteral("Ёлка\r\nfir\r\n");
+        QTest::newRow("same") << "Ёлка" << lines << 5;
+        QTest::newRow("other case, ё against Ё") << "ёЛКА" << lines << 5;
+        QTest::newRow("latin other case") << "FIR" << lines << 5;
+        QTest::newRow("trailing blank") << "Ёлка " << lines << 5;
+        QTest::newRow("leading blank") << " fir" << lines << 5;
+        QTest::newRow("blanks and a tab at both ends") << "  Ёлка\t " << lines << 5;
+        QTest::newRow("stored line with blanks") << "четыре" << QStringLiteral(" четыре \r\n") << 5;
+        QTest::newRow("inner blank stays") << "Ё лка" << lines << 0;
+        QTest::newRow("inner blanks must match") << "два  слова" << QStringLiteral("два слова\r\n") << 0;
+        QTest::newRow("only blanks") << "   " << lines << 0;
+        QTest::newRow("other word") << "Ель" << lines << 0;
     }
     void typedAnswer()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, stored);
         TKVTest t = makeTest();
+        t.Questions.Enter[0].Answers = cp(stored);
         TShowQuestionsItem item;
         item.Question = 3;
         ShownAnswer a;
@@ -140,9 +150,10 @@ private Q_SLOTS:
         QCOMPARE(CheckAnswer(t, item, a), qint8(5));
         a.sortItems = {"a", "c", "b"};
         QCOMPARE(CheckAnswer(t, item, a), qint8(0));
+        QCOMPARE(item.AnswerText, QByteArray("a; c; b; "));
         a.sortItems = {"A", "b", "c"};
         QCOMPARE(CheckAnswer(t, item, a), qint8(0));
-        QVERIFY(item.AnswerText.isEmpty());
+        QCOMPARE(item.AnswerText, QByteArray("A; b; c; "));
     }
 
     void zeroPriceCountsOneOnceChecked()
@@ -211,4 +222,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(ScoringTest)
-#include "tst_scoring.moc"
+#include "tst_core_scoring.moc"

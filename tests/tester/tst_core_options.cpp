@@ -1,8 +1,9 @@
 #include "TestFiles.h"
 #include "TestRunner.h"
+#include "common/Cp1251.h"
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,6 +28,65 @@ private Q_SLOTS:
                                         "AllowParamStrChange=1\r\nShowTrueFalseRez=1\r\nShowBallsPercRez=1\r\n"
                                         "TestDir=Tests\\\r\nLanguage=\r\nDBDir=DB\\\r\nTheme=XP Blue\r\nMaximize=0\r\n"
                                         "RetestAllow=1\r\nRetestKey=\r\n"));
+    }
+
+    // Every letter of the code page, alone, inside a code and at either end: what the check
+    // accepts reads back from the file exactly, and what it refuses would not.
+    void retestKeyCheckMatchesTheFile_data()
+    {
+        QTest::addColumn<int>("byte");
+        for (int b = 1; b < 256; ++b)
+            QTest::addRow("0x%02X", b) << b;
+    }
+    void retestKeyCheckMatchesTheFile()
+    {
+        QFETCH(int, byte);
+        const QString letter = cp1251::toUnicode(QByteArray(1, char(byte)));
+        const QString p = freshPath("roundtrip.ini");
+        for (const QString &code : {letter, u"аб"_qs + letter + u"вг"_qs, letter + u"аб"_qs, u"аб"_qs + letter,
+                                    letter + u"в"_qs + letter}) {
+            TShowOptions o;
+            o.RetestKey = code;
+            QVERIFY(SaveOptions(o, p));
+            TShowOptions back;
+            LoadOptions(back, p);
+            const bool accepted = RetestKeyProblem(code).isEmpty();
+            if (accepted != (back.RetestKey == code))
+                QFAIL(qPrintable(QStringLiteral("code \"%1\": check %2, file gives \"%3\"")
+                                     .arg(code, accepted ? u"accepts"_qs : u"refuses"_qs, back.RetestKey)));
+        }
+    }
+
+    void retestKeyCheckNamesTheLetters_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("тест: т is a line break") << u"тест"_qs << u"«т», «х»"_qs;
+        QTest::newRow("х inside") << u"ухо"_qs << u"«т», «х»"_qs;
+        QTest::newRow("Я at the start") << u"Яблоко"_qs << u"«Я», «ц», «ф», «у»"_qs;
+        QTest::newRow("у at the end") << u"лису"_qs << u"«Я», «ц», «ф», «у»"_qs;
+        QTest::newRow("Э at both ends") << u"ЭмЭ"_qs << u"«Э», «Ш»"_qs;
+        QTest::newRow("outside the code page") << u"ключ\u4E2D"_qs << u"Windows-1251"_qs;
+    }
+    void retestKeyCheckNamesTheLetters()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, named);
+        QVERIFY2(RetestKeyProblem(code).contains(named), qPrintable(RetestKeyProblem(code)));
+    }
+
+    void retestKeysThatTheFileHolds_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blank letters inside") << u"кЯцуфк"_qs;
+        QTest::newRow("Э at one end only") << u"Эра"_qs;
+        QTest::newRow("Latin and digits") << u"Key 2024"_qs;
+    }
+    void retestKeysThatTheFileHolds()
+    {
+        QFETCH(QString, code);
+        QCOMPARE(RetestKeyProblem(code), QString());
     }
 
     void missingKeysOfAnExistingFile()
@@ -89,4 +149,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(OptionsTest)
-#include "tst_options.moc"
+#include "tst_core_options.moc"

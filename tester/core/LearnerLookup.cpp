@@ -1,4 +1,4 @@
-#include "tester/LearnerLookup.h"
+#include "tester/core/LearnerLookup.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"

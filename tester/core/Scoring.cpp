@@ -1,4 +1,4 @@
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
@@ -50,8 +50,9 @@ qint8 CheckCheck(const TKVTest &test, int q, const ShownAnswer &answer, QByteArr
     answerText.clear();
     bool right = row->Right.size() >= variants.size();
     for (qsizetype i = 0; i < variants.size(); ++i) {
+        // Separated as matching pairs are, so a review can tell "2; 4; " from "24; ".
         if (answer.checkTicked[i])
-            answerText += variants[i];
+            answerText += variants[i] + "; ";
         if (right && answer.checkTicked[i] != row->Right[i])
             right = false;
     }
@@ -88,19 +89,24 @@ qint8 CheckEnter(const TKVTest &test, int q, const ShownAnswer &answer, QByteArr
     if (!row)
         return 0;
     answerText = answer.entered;
-    const QByteArray typed = cp1251::toUpper(answer.entered);
+    // Blanks at either end can't be seen on screen; they don't make an answer wrong.
+    const QByteArray typed = cp1251::toUpper(answer.entered.trimmed());
     for (const QByteArray &accepted : lines::split(row->Answers)) {
-        if (cp1251::toUpper(accepted) == typed)
+        if (cp1251::toUpper(accepted.trimmed()) == typed)
             return priceOf(test, q);
     }
     return 0;
 }
 
-qint8 CheckSort(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &)
+qint8 CheckSort(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText)
 {
     const TSortQuestion *row = rowOf(test.Questions.Sort, test, q);
     if (!row)
         return 0;
+    // The learner's order, each line followed by "; " as matching pairs are.
+    answerText.clear();
+    for (const QByteArray &item : answer.sortItems)
+        answerText += item + "; ";
     return lines::join(answer.sortItems) == row->Items ? priceOf(test, q) : 0;
 }
 

@@ -1,8 +1,8 @@
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/Scoring.h"
+#include "tester/core/Scoring.h"
 
 namespace attempt {
 
@@ -72,13 +72,59 @@ void ShuffleCheck(TCheckQuestion &row, const RandomSource &random)
     row.Answers = lines::join(variants);
 }
 
-QByteArrayList ShuffledSortItems(const TSortQuestion &row, const RandomSource &random)
+namespace {
+
+// Shuffles again while the lines stand solved. A random source that keeps giving the solved
+// order has them turned by one place at a time: a turned list differs from the list unless
+// all its lines are the same.
+template <typename Shuffle, typename Solved>
+QByteArrayList unsolved(QByteArrayList lines, const Shuffle &shuffle, const Solved &solved)
 {
-    QByteArrayList items = lines::split(row.Items);
+    constexpr int kReshuffles = 8;
+    for (int k = 0; k < kReshuffles && solved(lines); ++k)
+        lines = shuffle();
+    for (qsizetype turn = 1; turn < lines.size() && solved(lines); ++turn)
+        lines.append(lines.takeFirst());
+    return lines;
+}
+
+QByteArrayList shuffledOnce(const QByteArray &linesText, const RandomSource &random)
+{
+    QByteArrayList items = lines::split(linesText);
     const quint32 n = quint32(items.size());
     for (quint32 i = 0; i < n; ++i)
         items.swapItemsAt(i, random(n) % n);
     return items;
+}
+
+}  // namespace
+
+QByteArrayList ShuffledSortItems(const TSortQuestion &row, const RandomSource &random)
+{
+    return unsolved(
+        shuffledOnce(row.Items, random), [&] { return shuffledOnce(row.Items, random); },
+        [&](const QByteArrayList &shown) { return lines::join(shown) == row.Items; });
+}
+
+QByteArrayList ShuffledMatchingRight(const TSopostQuestion &row, const QByteArrayList &leftShown,
+                                     const RandomSource &random)
+{
+    const QByteArrayList left = lines::split(row.Left);
+    const QByteArrayList right = lines::split(row.Right);
+    QByteArrayList rightPairs;
+    for (qsizetype i = 0; i < qMin(left.size(), right.size()); ++i)
+        rightPairs.append(left[i] + " - " + right[i]);
+    auto aligned = [&](const QByteArrayList &shown) {
+        if (leftShown.isEmpty() || shown.size() < leftShown.size())
+            return false;
+        for (qsizetype i = 0; i < leftShown.size(); ++i) {
+            if (!rightPairs.contains(leftShown[i] + " - " + shown[i]))
+                return false;
+        }
+        return true;
+    };
+    return unsolved(
+        ShuffledMatchingSide(row.Right, random), [&] { return ShuffledMatchingSide(row.Right, random); }, aligned);
 }
 
 QByteArrayList ShuffledMatchingSide(const QByteArray &linesText, const RandomSource &random)

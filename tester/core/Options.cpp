@@ -1,4 +1,4 @@
-#include "tester/Options.h"
+#include "tester/core/Options.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
@@ -7,6 +7,9 @@
 #include "testdoc/Digest.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +65,41 @@ void applyText(const TParamStr &params, const char *name, QString &field)
         field = params.JoinedValues(key);
 }
 
+// The letters whose stored form is these bytes, as a message names them.
+QString lettersStoredAs(const QByteArray &bytes)
+{
+    QStringList letters;
+    for (const char stored : bytes)
+        letters.append(QStringLiteral("«") + cp1251::toUnicode(QByteArray(1, char(~stored))) + QStringLiteral("»"));
+    return letters.join(QStringLiteral(", "));
+}
+
+const QByteArray kLineBreaks("\r\n", 2);
+// Blanks the file drops around a value, besides the line breaks refused anywhere.
+const QByteArray kTrimmedBlanks(" \t\v\f", 4);
+
 }  // namespace
+
+QString RetestKeyProblem(const QString &code)
+{
+    const QByteArray bytes = cp1251::fromUnicode(code);
+    const QByteArray stored = ScrambleText(bytes);
+    QStringList problems;
+    if (cp1251::toUnicode(bytes) != code)
+        problems.append(QStringLiteral("В коде есть знаки, которых нет в кодировке Windows-1251."));
+    if (std::any_of(stored.begin(), stored.end(), [](char c) { return kLineBreaks.contains(c); }))
+        problems.append(QStringLiteral("Буквы %1 в коде использовать нельзя.").arg(lettersStoredAs(kLineBreaks)));
+    if (!stored.isEmpty() && (kTrimmedBlanks.contains(stored.front()) || kTrimmedBlanks.contains(stored.back())))
+        problems.append(QStringLiteral("Буквы %1 не могут стоять в начале или в конце кода.")
+                            .arg(lettersStoredAs(kTrimmedBlanks)));
+    if (stored.size() >= 2 && stored.front() == stored.back() && (stored.front() == '"' || stored.front() == '\''))
+        problems.append(QStringLiteral("Код не может начинаться и заканчиваться одной и той же буквой %1.")
+                            .arg(lettersStoredAs("\"'")));
+    if (problems.isEmpty())
+        return {};
+    return QStringLiteral("Такой код разблокировки нельзя сохранить в файле настроек без изменений.\n") +
+           problems.join(QLatin1Char('\n'));
+}
 
 QString folderFromSetting(const QString &value)
 {

@@ -35,6 +35,11 @@ void LoadOptions(TShowOptions &options, const QString &fileName);
 // Writes all nineteen keys; false when the file can't be written.
 bool SaveOptions(const TShowOptions &options, const QString &fileName);
 
+// Why an unlock code would not read back from "tester.ini" exactly as typed, or empty when it
+// would. The code is stored as the byte complement of its Windows-1251 letters, and the file
+// ends a line at CR and LF, drops blanks around a value and matching quotes around it.
+QString RetestKeyProblem(const QString &code);
+
 // The display and path switches of the command line, when the settings allow them. They last
 // for the run only.
 void ApplyOptionSwitches(TShowOptions &options, const TParamStr &params);

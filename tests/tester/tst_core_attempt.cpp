@@ -1,9 +1,10 @@
 #include "TestRunner.h"
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/Attempt.h"
+#include "tester/core/Attempt.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +136,58 @@ private Q_SLOTS:
         QVERIFY(ShuffledMatchingSide({}, seeded(1)).isEmpty());
     }
 
+    // A random source that always draws 0 leaves the lines in place: the solved order.
+    void orderingIsNeverShownSolved_data()
+    {
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<bool>("canMove");
+        QTest::newRow("two lines") << QByteArray("a\r\nb\r\n") << true;
+        QTest::newRow("five lines") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n") << true;
+        QTest::newRow("repeated lines") << QByteArray("a\r\na\r\nb\r\n") << true;
+        QTest::newRow("one line") << QByteArray("a\r\n") << false;
+        QTest::newRow("all the same") << QByteArray("x\r\nx\r\n") << false;
+    }
+    void orderingIsNeverShownSolved()
+    {
+        QFETCH(QByteArray, items);
+        QFETCH(bool, canMove);
+        const TSortQuestion row{{}, items};
+        for (const RandomSource &random : {RandomSource([](quint32) { return 0u; }), seeded(3), seeded(4)}) {
+            const QByteArrayList shown = ShuffledSortItems(row, random);
+            QCOMPARE(lines::join(shown) != items, canMove);
+            QByteArrayList sorted = shown;
+            std::sort(sorted.begin(), sorted.end());
+            QByteArrayList stored = lines::split(items);
+            std::sort(stored.begin(), stored.end());
+            QCOMPARE(sorted, stored);
+        }
+    }
+
+    void matchingRightColumnIsNeverAligned_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QByteArray>("right");
+        QTest::newRow("two pairs") << QByteArray("A\r\nB\r\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("four pairs") << QByteArray("A\r\nB\r\nC\r\nD\r\n") << QByteArray("a\r\nb\r\nc\r\nd\r\n");
+        QTest::newRow("a spare right line") << QByteArray("A\r\nB\r\n") << QByteArray("a\r\nb\r\nz\r\n");
+        QTest::newRow("one pair and a spare") << QByteArray("A\r\n") << QByteArray("a\r\nz\r\n");
+    }
+    void matchingRightColumnIsNeverAligned()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(QByteArray, right);
+        const TSopostQuestion row{{}, left, right};
+        const QByteArrayList leftShown = lines::split(left);  // the left column unshuffled
+        for (const RandomSource &random : {RandomSource([](quint32) { return 0u; }), seeded(7), seeded(8)}) {
+            const QByteArrayList shown = ShuffledMatchingRight(row, leftShown, random);
+            QCOMPARE(shown.size(), lines::split(right).size());
+            bool aligned = true;
+            for (qsizetype i = 0; i < leftShown.size(); ++i)
+                aligned = aligned && shown[i] == lines::split(right)[i];
+            QVERIFY2(!aligned, shown.join(' ').constData());
+        }
+    }
+
     void summary()
     {
         TKVTest t;
@@ -159,4 +212,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(AttemptTest)
-#include "tst_attempt.moc"
+#include "tst_core_attempt.moc"
