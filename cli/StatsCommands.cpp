@@ -92,7 +92,7 @@ QString resultCsv(const ItemAnalysisResult &result)
 QString resultText(const ItemAnalysisResult &result)
 {
     QString out;
-    for (const auto &[label, value] : itemtexts::summaryLines(result.summary))
+    for (const auto &[label, value] : itemtexts::summaryLines(result.summary) + itemtexts::histogramLines(result.summary))
         out += QStringLiteral("%1: %2\n").arg(label, value);
     out += QLatin1Char('\n') + itemtexts::itemHeadings().join(QLatin1Char('\t')) + QLatin1Char('\n');
     for (const ItemStats &item : result.items)

@@ -43,7 +43,7 @@ QStringList responseRow(const ResponseCount &response)
 
 QVector<QPair<QString, QString>> summaryLines(const TestSummary &summary)
 {
-    QVector<QPair<QString, QString>> lines{
+    return {
         {QStringLiteral("Попыток"), QString::number(summary.attempts)},
         {QStringLiteral("Среднее, %"), figure(summary.mean)},
         {QStringLiteral("Медиана, %"), figure(summary.median)},
@@ -51,6 +51,11 @@ QVector<QPair<QString, QString>> summaryLines(const TestSummary &summary)
         {QStringLiteral("Альфа Кронбаха (KR-20)"), figure(summary.alpha, 2)},
         {QStringLiteral("Попыток со всеми вопросами"), QString::number(summary.alphaAttempts)},
     };
+}
+
+QVector<QPair<QString, QString>> histogramLines(const TestSummary &summary)
+{
+    QVector<QPair<QString, QString>> lines;
     for (int bin = 0; bin < TestSummary::kBins; ++bin)
         lines.append({binLabel(bin), QString::number(summary.histogram[size_t(bin)])});
     return lines;

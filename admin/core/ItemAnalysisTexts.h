@@ -21,8 +21,10 @@ QStringList itemRow(const ItemStats &item);
 QStringList responseHeadings();
 QStringList responseRow(const ResponseCount &response);
 
-// Label and value of each line of the summary, the histogram's bins after the figures.
+// Label and value of each figure of the summary.
 QVector<QPair<QString, QString>> summaryLines(const TestSummary &summary);
+// Label and count of each bin of the histogram.
+QVector<QPair<QString, QString>> histogramLines(const TestSummary &summary);
 // "0–10 %", ..., "90–100 %".
 QString binLabel(int bin);
 

@@ -106,15 +106,19 @@ void writeSummary(Sheet sheet, Formats &formats, const QString &title, const Tes
 {
     sheet.text(0, 0, QStringLiteral("Тест"), formats.bold);
     sheet.text(0, 1, title);
+    // The figures as numbers, in the order of summaryLines.
     const std::optional<double> figures[] = {double(summary.attempts), summary.mean, summary.median,
                                              summary.sd, summary.alpha, double(summary.alphaAttempts)};
-    const QVector<QPair<QString, QString>> lines = itemtexts::summaryLines(summary);
-    for (int i = 0; i < lines.size(); ++i) {
-        sheet.text(i + 1, 0, lines[i].first, formats.bold);
-        if (i < int(std::size(figures)))
-            sheet.figure(i + 1, 1, figures[i]);
-        else
-            sheet.number(i + 1, 1, summary.histogram[size_t(i) - std::size(figures)]);
+    int row = 1;
+    for (const auto &[label, text] : itemtexts::summaryLines(summary)) {
+        sheet.text(row, 0, label, formats.bold);
+        sheet.figure(row, 1, figures[row - 1]);
+        ++row;
+    }
+    ++row;
+    for (int bin = 0; bin < TestSummary::kBins; ++bin, ++row) {
+        sheet.text(row, 0, itemtexts::binLabel(bin), formats.bold);
+        sheet.number(row, 1, summary.histogram[size_t(bin)]);
     }
     sheet.width(0, 30);
     sheet.width(1, 40);

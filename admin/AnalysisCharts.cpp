@@ -1,0 +1,132 @@
+#include "admin/AnalysisCharts.h"
+
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QStringList>
+#include <QCursor>
+#include <QScatterSeries>
+#include <QToolTip>
+#include <QValueAxis>
+
+namespace {
+
+QChart *emptyChart(const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    return chart;
+}
+
+QValueAxis *axis(const QString &title, double min, double max, int ticks)
+{
+    auto *a = new QValueAxis;
+    a->setTitleText(title);
+    a->setRange(min, max);
+    a->setTickCount(ticks);
+    a->setLabelFormat(QStringLiteral("%d"));
+    return a;
+}
+
+}  // namespace
+
+HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
+{
+    setObjectName(QStringLiteral("HistogramChart"));
+    setRenderHint(QPainter::Antialiasing);
+    showSummary({});
+}
+
+void HistogramView::showSummary(const TestSummary &summary)
+{
+    QChart *chart = emptyChart(QStringLiteral("Распределение результатов, % верных ответов"));
+    auto *set = new QBarSet(QStringLiteral("Попыток"));
+    QStringList bins;
+    int highest = 0;
+    for (int bin = 0; bin < TestSummary::kBins; ++bin) {
+        const int count = summary.histogram[size_t(bin)];
+        *set << count;
+        highest = std::max(highest, count);
+        bins << QString::number(bin * 10);
+    }
+    set->setColor(QColor(0x4F, 0x81, 0xBD));
+    auto *series = new QBarSeries;
+    series->setBarWidth(0.95);
+    series->append(set);
+    chart->addSeries(series);
+    auto *x = new QBarCategoryAxis;
+    x->setCategories(bins);
+    x->setTitleText(QStringLiteral("% верных (начало интервала)"));
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    QValueAxis *y = axis(QStringLiteral("Попыток"), 0, std::max(highest, 1), 5);
+    y->applyNiceNumbers();
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
+{
+    setObjectName(QStringLiteral("ScatterChart"));
+    setRenderHint(QPainter::Antialiasing);
+    showItems({});
+}
+
+void ItemScatterView::showItems(const QVector<ItemStats> &items)
+{
+    QChart *chart = emptyChart(QStringLiteral("Лёгкость и дискриминация вопросов"));
+    auto *series = new QScatterSeries;
+    series->setMarkerSize(9);
+    series->setColor(QColor(0xC0, 0x50, 0x4D));
+    m_points.clear();
+    for (const ItemStats &item : items) {
+        if (!item.discrimination)
+            continue;
+        const QPointF point(item.facility, *item.discrimination);
+        series->append(point);
+        m_points.append({point, item.number});
+    }
+    chart->addSeries(series);
+    QValueAxis *x = axis(QStringLiteral("Лёгкость, %"), 0, 100, 11);
+    QValueAxis *y = axis(QStringLiteral("Дискриминация"), -100, 100, 9);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    connect(series, &QScatterSeries::hovered, this, &ItemScatterView::hoverPoint);
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+QList<int> ItemScatterView::itemsAt(const QPointF &point) const
+{
+    QList<int> numbers;
+    for (const auto &[p, number] : m_points)
+        if (p == point)
+            numbers.append(number);
+    return numbers;
+}
+
+void ItemScatterView::hoverPoint(const QPointF &point, bool entered)
+{
+    if (!entered) {
+        QToolTip::hideText();
+        return;
+    }
+    const QList<int> numbers = itemsAt(point);
+    if (numbers.isEmpty())
+        return;
+    QStringList texts;
+    for (int number : numbers)
+        texts << QString::number(number);
+    m_hoverText = QStringLiteral("№ ") + texts.join(QStringLiteral(", "));
+    QToolTip::showText(QCursor::pos(), m_hoverText, this);
+}
