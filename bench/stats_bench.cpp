@@ -1,5 +1,5 @@
-// Speed of the item analysis at school scale: one test with 5 000 attempts of 30 questions
-// (drawn from 40) within a database of 20 000 attempts. Prints "name: value" lines; times are
+// Speed of the item analysis at school scale: one test with 5 000 attempts of its 30 questions
+// (in shuffled order) within a database of 20 000 attempts. Prints "name: value" lines; times are
 // the median of several runs, in milliseconds, each with the tables read from the file.
 // Usage: stats_bench [FOLDER]  (the database is built there and kept; a temporary folder by
 // default).
@@ -23,13 +23,14 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <numeric>
 
 namespace {
 
 constexpr int kAttempts = 20000;
 constexpr int kAnalysed = 5000;
-constexpr int kBank = 40;
+constexpr int kBank = 30;
 constexpr int kPut = 30;
 constexpr int kOtherQuestions = 10;
 constexpr int kLearners = 600;
@@ -133,18 +134,42 @@ void buildDatabase(const QString &dbDir)
     tests.SaveChanges();
 }
 
-double medianMs(const std::function<void()> &measured, const std::function<void()> &prepare)
+double cpuNow()
 {
-    std::vector<double> times;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Times {
+    double wallMs;
+    double cpuMs;  // the processor time alone: on a busy machine the wall time waits for others
+};
+
+Times medianMs(const std::function<void()> &measured, const std::function<void()> &prepare)
+{
+    std::vector<double> wall, cpu;
     for (int run = 0; run < kRuns; ++run) {
         prepare();
         QElapsedTimer clock;
         clock.start();
+        const double cpuStart = cpuNow();
         measured();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpu.push_back(cpuNow() - cpuStart);
+        wall.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {median(wall), median(cpu)};
+}
+
+void print(const char *name, const Times &times)
+{
+    std::printf("%s_ms: %.2f\n%s_cpu_ms: %.2f\n", name, times.wallMs, name, times.cpuMs);
 }
 
 }  // namespace
@@ -166,7 +191,7 @@ int main(int argc, char **argv)
     };
     int analysed = 0;
     // What "kelvra stats" does: open the database, pick the attempts, analyse them.
-    const double statsMs = medianMs(
+    const Times stats = medianMs(
         [&] {
             TDBData data;
             AdminDatabase database(data, dbDir);
@@ -175,20 +200,20 @@ int main(int argc, char **argv)
         },
         forgetTables);
     std::printf("analysed_attempts: %d\n", analysed);
-    std::printf("stats_ms: %.2f\n", statsMs);
+    print("stats", stats);
     // The same tables read without the analysis, and the file's bytes alone, for scale.
-    std::printf("open_tables_ms: %.2f\n", medianMs(
-                                              [&] {
-                                                  TDBData data;
-                                                  AdminDatabase(data, dbDir).PrepareDB();
-                                              },
-                                              forgetTables));
-    std::printf("read_file_ms: %.2f\n", medianMs(
-                                            [&] {
-                                                QFile file(dbDir + schema::kTestsTable);
-                                                file.open(QIODevice::ReadOnly);
-                                                file.readAll();
-                                            },
-                                            [] {}));
+    print("open_tables", medianMs(
+                             [&] {
+                                 TDBData data;
+                                 AdminDatabase(data, dbDir).PrepareDB();
+                             },
+                             forgetTables));
+    print("read_file", medianMs(
+                           [&] {
+                               QFile file(dbDir + schema::kTestsTable);
+                               file.open(QIODevice::ReadOnly);
+                               file.readAll();
+                           },
+                           [] {}));
     return 0;
 }
