@@ -196,7 +196,7 @@ void TFAnalysisPage::refill()
         m_test->setCurrentIndex(std::max(0, m_test->findText(chosen)));
         const QStringList checked = m_groups->checkedCaptions();
         m_groups->clear();
-        for (const GroupItem &group : lists.groups()) {
+        for (const admin::GroupItem &group : lists.groups()) {
             QTreeWidgetItem *item = m_groups->addEntry(group.Name, group.Id, group.Comment);
             item->setCheckState(0, checked.contains(group.Name) ? Qt::Checked : Qt::Unchecked);
         }
