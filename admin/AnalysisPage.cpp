@@ -107,11 +107,13 @@ QWidget *TFAnalysisPage::createChoices()
     m_from = new QDateEdit(QDate::currentDate().addMonths(-1), box);
     m_from->setObjectName(QStringLiteral("AnalysisFrom"));
     m_from->setCalendarPopup(true);
+    m_from->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_byTo = new QCheckBox(QStringLiteral("По"), box);
     m_byTo->setObjectName(QStringLiteral("AnalysisByTo"));
     m_to = new QDateEdit(QDate::currentDate(), box);
     m_to->setObjectName(QStringLiteral("AnalysisTo"));
     m_to->setCalendarPopup(true);
+    m_to->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto *calculate = button(QStringLiteral("Рассчитать"), QStringLiteral("BtnCalculate"), box);
     calculate->setDefault(true);
     connect(calculate, &QPushButton::clicked, this, &TFAnalysisPage::BtnCalculateClick);
@@ -137,9 +139,10 @@ QWidget *TFAnalysisPage::createChoices()
 QWidget *TFAnalysisPage::createResults()
 {
     m_items = table(QStringLiteral("ItemTable"), itemtexts::itemHeadings(), this);
-    const QList<int> widths{40, 300, 50, 85, 105, 150, 65, 150};
+    const QList<int> widths{40, 240, 50, 85, 105, 150, 65, 150};
+    const QFontMetrics metrics(m_items->horizontalHeader()->font());
     for (int col = 0; col < widths.size(); ++col)
-        m_items->setColumnWidth(col, widths[col]);
+        m_items->setColumnWidth(col, qMax(widths[col], metrics.horizontalAdvance(itemtexts::itemHeadings()[col]) + 20));
     connect(m_items, &QTableWidget::currentCellChanged, this, [this](int row) { showResponses(row); });
 
     auto *answers = new QWidget(this);
@@ -147,6 +150,7 @@ QWidget *TFAnalysisPage::createResults()
     m_responsesHeading->setObjectName(QStringLiteral("ResponsesHeading"));
     m_responsesHeading->setWordWrap(true);
     m_responses = table(QStringLiteral("ResponseTable"), itemtexts::responseHeadings(), answers);
+    m_responses->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_responses->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     auto *answersLayout = new QVBoxLayout(answers);
     answersLayout->setContentsMargins(0, 0, 0, 0);
@@ -156,7 +160,7 @@ QWidget *TFAnalysisPage::createResults()
     auto *tables = new QSplitter(Qt::Horizontal, this);
     tables->addWidget(m_items);
     tables->addWidget(answers);
-    tables->setStretchFactor(0, 3);
+    tables->setStretchFactor(0, 2);
     tables->setStretchFactor(1, 1);
 
     m_summary = new QLabel(this);
@@ -166,6 +170,9 @@ QWidget *TFAnalysisPage::createResults()
     m_summary->setMinimumWidth(220);
     m_histogram = new HistogramView(this);
     m_scatter = new ItemScatterView(this);
+    // Room for the axes' titles and numbers.
+    m_histogram->setMinimumHeight(250);
+    m_scatter->setMinimumHeight(250);
     auto *charts = new QWidget(this);
     auto *chartsLayout = new QHBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
