@@ -6,7 +6,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QStringList>
-#include <QCursor>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -75,6 +75,7 @@ void HistogramView::showSummary(const TestSummary &summary)
 ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("ScatterChart"));
+    setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
     showItems({});
 }
@@ -100,33 +101,41 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
-    connect(series, &QScatterSeries::hovered, this, &ItemScatterView::hoverPoint);
     QChart *old = this->chart();
     setChart(chart);
     delete old;
 }
 
-QList<int> ItemScatterView::itemsAt(const QPointF &point) const
+QPoint ItemScatterView::viewPosition(const QPointF &value) const
 {
+    return mapFromScene(chart()->mapToPosition(value, chart()->series().value(0)));
+}
+
+QList<int> ItemScatterView::itemsAt(const QPoint &viewPosition) const
+{
+    constexpr int kReach = 6;  // pixels: about the marker's radius
     QList<int> numbers;
-    for (const auto &[p, number] : m_points)
-        if (p == point)
+    for (const auto &[value, number] : m_points)
+        if ((this->viewPosition(value) - viewPosition).manhattanLength() <= kReach)
             numbers.append(number);
     return numbers;
 }
 
-void ItemScatterView::hoverPoint(const QPointF &point, bool entered)
+// The series' own hover signal needs an active window and fires only on the marker's exact
+// shape; finding the points under the mouse here works everywhere and can be tested.
+void ItemScatterView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!entered) {
-        QToolTip::hideText();
-        return;
-    }
-    const QList<int> numbers = itemsAt(point);
-    if (numbers.isEmpty())
-        return;
+    QChartView::mouseMoveEvent(event);
+    const QList<int> numbers = itemsAt(event->position().toPoint());
     QStringList texts;
     for (int number : numbers)
         texts << QString::number(number);
-    m_hoverText = QStringLiteral("№ ") + texts.join(QStringLiteral(", "));
-    QToolTip::showText(QCursor::pos(), m_hoverText, this);
+    const QString text = numbers.isEmpty() ? QString() : QStringLiteral("№ ") + texts.join(QStringLiteral(", "));
+    if (text == m_hoverText)
+        return;
+    m_hoverText = text;
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
 }

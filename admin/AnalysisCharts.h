@@ -24,11 +24,16 @@ public:
     explicit ItemScatterView(QWidget *parent = nullptr);
     void showItems(const QVector<ItemStats> &items);
 
-    // The numbers of the items at a point of the series (items may share one).
-    QList<int> itemsAt(const QPointF &point) const;
-    // The text the last hover showed ("№ 7", "№ 3, 7"), for the tests.
+    // The numbers of the items whose points lie under a position of the view (items may
+    // share a point).
+    QList<int> itemsAt(const QPoint &viewPosition) const;
+    // Where an item's point is drawn in the view.
+    QPoint viewPosition(const QPointF &value) const;
+    // The text the last hover showed ("№ 7", "№ 3, 7"), empty off the points; for the tests.
     const QString &hoverText() const { return m_hoverText; }
-    void hoverPoint(const QPointF &point, bool entered);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     QVector<QPair<QPointF, int>> m_points;

@@ -6,7 +6,9 @@
 #include "common/DateTime.h"
 #include "ui/UrlOpener.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -36,6 +38,15 @@ QStringList rowTexts(QTableWidget *table, int row)
     for (int col = 0; col < table->columnCount(); ++col)
         texts.append(table->item(row, col) ? table->item(row, col)->text() : QString());
     return texts;
+}
+
+// The mouse moved onto the point of a value, as the view's viewport receives it.
+void hover(ItemScatterView *scatter, const QPointF &value)
+{
+    const QPointF position = scatter->viewPosition(value);
+    QMouseEvent move(QEvent::MouseMove, position, scatter->viewport()->mapToGlobal(position), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(scatter->viewport(), &move);
 }
 
 void click(QTableWidget *table, int row)
@@ -124,9 +135,14 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(responses, 1), (QStringList{QStringLiteral("неверно"), QStringLiteral("2"),
                                                       QStringLiteral("50.0"), QStringLiteral("нет")}));
 
-        // Items 1-3 share a point of the scatter.
-        page->scatter()->hoverPoint(QPointF(50, 100), true);
-        QCOMPARE(page->scatter()->hoverText(), QStringLiteral("№ 1, 2, 3"));
+        // Items 1-3 share a point of the scatter; off the points the hover text goes.
+        ItemScatterView *scatter = page->scatter();
+        hover(scatter, QPointF(50, 100));
+        QCOMPARE(scatter->hoverText(), QStringLiteral("№ 1, 2, 3"));
+        hover(scatter, QPointF(50, -100));
+        QCOMPARE(scatter->hoverText(), QStringLiteral("№ 4"));
+        hover(scatter, QPointF(10, 0));
+        QCOMPARE(scatter->hoverText(), QString());
 
         const QString out = f.db.dir.filePath(QStringLiteral("анализ.xlsx"));
         f.messages->queueFile(out);
