@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QMouseEvent>
 #include <QScatterSeries>
-#include <QToolTip>
+#include <QGraphicsSimpleTextItem>
 #include <QValueAxis>
 
 namespace {
@@ -101,6 +101,13 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
     series->attachAxis(y);
+    m_callout = new QGraphicsSimpleTextItem(chart);
+    QFont font = m_callout->font();
+    font.setBold(true);
+    m_callout->setFont(font);
+    m_callout->setZValue(10);
+    m_callout->hide();
+    m_hoverText.clear();
     QChart *old = this->chart();
     setChart(chart);
     delete old;
@@ -122,7 +129,9 @@ QList<int> ItemScatterView::itemsAt(const QPoint &viewPosition) const
 }
 
 // The series' own hover signal needs an active window and fires only on the marker's exact
-// shape; finding the points under the mouse here works everywhere and can be tested.
+// shape; finding the points under the mouse here works everywhere and can be tested. The
+// number is written beside the point, in the chart, where no tooltip delay or window focus
+// can hide it.
 void ItemScatterView::mouseMoveEvent(QMouseEvent *event)
 {
     QChartView::mouseMoveEvent(event);
@@ -134,8 +143,10 @@ void ItemScatterView::mouseMoveEvent(QMouseEvent *event)
     if (text == m_hoverText)
         return;
     m_hoverText = text;
-    if (text.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+    m_callout->setText(text);
+    m_callout->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        const QPointF atPoint = chart()->mapFromScene(mapToScene(event->position().toPoint()));
+        m_callout->setPos(atPoint + QPointF(8, -20));
+    }
 }

@@ -3,6 +3,8 @@
 #include "admin/core/ItemAnalysis.h"
 
 #include <QChartView>
+
+class QGraphicsSimpleTextItem;
 #include <QPointF>
 #include <QVector>
 
@@ -16,7 +18,7 @@ public:
 };
 
 // Facility against discrimination, a point per item with a defined discrimination; hovering a
-// point shows the item's number.
+// point writes the item's number beside it.
 class ItemScatterView : public QChartView
 {
     Q_OBJECT
@@ -38,4 +40,5 @@ protected:
 private:
     QVector<QPair<QPointF, int>> m_points;
     QString m_hoverText;
+    QGraphicsSimpleTextItem *m_callout = nullptr;  // the hovered number, owned by the chart
 };
