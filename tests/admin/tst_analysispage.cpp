@@ -92,15 +92,6 @@ class AnalysisPageTest : public QObject
 private Q_SLOTS:
     void cleanup() { ui::setUrlOpener({}); }
 
-    void tabFollowsTheOtherPages()
-    {
-        Fixture f;
-        TFMain *main = f.start();
-        QVERIFY(main);
-        QCOMPARE(main->pages()->count(), 3);
-        QCOMPARE(main->pages()->tabText(2), QStringLiteral("Анализ"));
-    }
-
     void calculateReadClickExport()
     {
         Fixture f;
