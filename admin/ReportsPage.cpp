@@ -63,10 +63,7 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     m_list->setHeaderLabels(admin::reportHeadings());
     m_list->header()->setSectionsClickable(true);
     m_list->header()->setSortIndicatorShown(false);
-    const QList<int> widths{38, 200, 55, 100, 70, 60, 70};
-    const QFontMetrics metrics(m_list->header()->font());
-    for (int column = 0; column < widths.size(); ++column)
-        m_list->setColumnWidth(column, qMax(widths[column], metrics.horizontalAdvance(admin::reportHeadings()[column]) + 20));
+    fitColumns();
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &TFReportsPage::sortByColumn);
 
     auto *start = button(QStringLiteral("Старт"), QStringLiteral("BitBtn3"), this);
@@ -223,4 +220,15 @@ void TFReportsPage::showRows()
         items.append(new QTreeWidgetItem(texts));
     }
     m_list->addTopLevelItems(items);
+    fitColumns();
+}
+
+void TFReportsPage::fitColumns()
+{
+    // The widths of the original list, widened to the longest heading or value.
+    static const QList<int> widths{38, 200, 55, 100, 70, 60, 70};
+    for (int column = 0; column < widths.size(); ++column) {
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, qMax(widths[column], m_list->columnWidth(column) + 8));
+    }
 }

@@ -40,6 +40,7 @@ private:
     QWidget *checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,
                           const QString &uncheckAllName);
     void showRows();
+    void fitColumns();
 
     admin::ReportBuilder m_builder;
     QVector<admin::ReportRow> m_rows;

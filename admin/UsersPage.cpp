@@ -23,6 +23,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using admin::adminText;
 
@@ -71,15 +72,19 @@ QTableWidget *grid(const QString &name, const QStringList &headings, QWidget *pa
     return table;
 }
 
-// Column widths of the original forms, widened where a heading would not fit.
+// Column widths of the original forms, widened where a heading or a value would not fit.
 void setColumnWidths(QTableWidget *table, const QList<int> &widths)
 {
     const QFontMetrics metrics(table->horizontalHeader()->font());
     for (int column = 0; column < widths.size(); ++column) {
         const QString heading = table->horizontalHeaderItem(column)->text();
-        table->setColumnWidth(column, qMax(widths[column], metrics.horizontalAdvance(heading) + 16));
+        table->resizeColumnToContents(column);
+        table->setColumnWidth(column, std::max({widths[column], metrics.horizontalAdvance(heading) + 16,
+                                                table->columnWidth(column)}));
     }
 }
+
+const QList<int> kStatWidths{59, 60, 57, 95, 49, 63, 92};
 
 QTableWidgetItem *cell(const QString &text)
 {
@@ -109,6 +114,7 @@ TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLo
     splitter->addWidget(createAttemptsSide());
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
+    splitter->setSizes({350, 630});
     splitter->setChildrenCollapsible(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -153,8 +159,8 @@ QWidget *TFUsersPage::createGroupsSide(const ActionLookup &actions)
     connect(m_groups, &CheckList::userDropped, this, [this](qint32 userId, QTreeWidgetItem *target) {
         guarded([&] { moveUserToGroup(userId, target); });
     });
-    connect(m_users, &QTreeWidget::itemClicked, this, [this] { guarded([this] { ATestTableUpdate(); }); });
-    connect(m_users, &QTreeWidget::currentItemChanged, this, [this] { guarded([this] { ATestTableUpdate(); }); });
+    // A click and the keyboard both change the selection, which the attempt list follows.
+    connect(m_users, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { ATestTableUpdate(); }); });
     return side;
 }
 
@@ -172,12 +178,16 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_attempts->setMinimumHeight(113);
     m_attempts->installEventFilter(this);
     attemptsPanel->contentLayout()->addWidget(m_attempts);
-    connect(m_attempts, &QTreeWidget::currentItemChanged, this, [this] { guarded([this] { showSelectedAttempt(); }); });
+    connect(m_attempts, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { showSelectedAttempt(); }); });
 
     m_statPanel = new FoldingPanel(QStringLiteral("Статистика:"), QStringLiteral("StatPanel"), side);
     m_stat = grid(QStringLiteral("StatGrid"), admin::statisticsHeadings(), m_statPanel);
     m_stat->setRowCount(1);
-    setColumnWidths(m_stat, {59, 60, 57, 95, 49, 63, 92});
+    m_stat->setWordWrap(false);
+    setColumnWidths(m_stat, kStatWidths);
+    m_stat->horizontalHeader()->setStretchLastSection(true);
+    // Room for the scroll bar that a narrow window needs to show the last columns.
+    m_stat->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_stat->setFixedHeight(m_stat->horizontalHeader()->sizeHint().height() + m_stat->verticalHeader()->defaultSectionSize()
                            + 2 * m_stat->frameWidth() + m_stat->horizontalScrollBar()->sizeHint().height());
     m_mark = new ui::HtmlLabel(m_statPanel);
@@ -194,8 +204,9 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_statPanel->contentLayout()->addLayout(markRow);
 
     m_answers = grid(QStringLiteral("ReportGrid"), admin::answerHeadings(), side);
-    setColumnWidths(m_answers, {43, 55, 235, 115});
-    m_answers->horizontalHeader()->setStretchLastSection(true);
+    setColumnWidths(m_answers, {43, 55, 235, 235});
+    // The question takes the room a wide window gives; the other columns keep their widths.
+    m_answers->horizontalHeader()->setSectionResizeMode(kQuestionColumn, QHeaderView::Stretch);
     m_answers->verticalHeader()->setDefaultSectionSize(qMax(18, m_answers->fontMetrics().height() + 4));
     m_answers->setWordWrap(false);
     connect(m_answers, &QTableWidget::cellClicked, this, &TFUsersPage::showAnswerCell);
@@ -327,18 +338,19 @@ void TFUsersPage::AUserUpdate()
 {
     const qint32 current = selectedUserId();
     m_users->setEnabled(false);
+    const QSignalBlocker quiet(m_users);
     m_users->clear();
     for (const admin::UserItem &user : m_register.users())
         m_users->addUser(user.Name, user.GroupName, user.UserId);
+    m_users->resizeColumnToContents(1);
+    m_users->setColumnWidth(1, qMax(80, m_users->columnWidth(1)));
     m_users->setEnabled(true);
     // The refreshed list has no selection, so the attempt list empties; the current row is
     // kept only to let the keyboard go on from where it was.
     if (current >= 0)
         for (int i = 0; i < m_users->topLevelItemCount(); ++i)
-            if (UserList::userIdOf(m_users->topLevelItem(i)) == current) {
-                const QSignalBlocker quiet(m_users);
+            if (UserList::userIdOf(m_users->topLevelItem(i)) == current)
                 m_users->setCurrentItem(m_users->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
-            }
     ATestTableUpdate();
 }
 
@@ -381,6 +393,7 @@ void TFUsersPage::showSelectedAttempt()
     const QStringList cells = view->Statistics.cells();
     for (int column = 0; column < cells.size() && column < m_stat->columnCount(); ++column)
         m_stat->setItem(0, column, cell(cells[column]));
+    setColumnWidths(m_stat, kStatWidths);
     m_answers->clearContents();
     m_answers->setRowCount(int(view->Answers.size()));
     for (int row = 0; row < view->Answers.size(); ++row) {

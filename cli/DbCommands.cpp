@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -257,6 +258,9 @@ struct QuietPrompts : TesterPrompts {
     std::optional<SignedInUser> signIn(TDBData &) override { return std::nullopt; }
 };
 
+// A worker's line with the time of one recorded attempt in milliseconds.
+const char kAttemptTimeLine[] = "attempt_ms:";
+
 struct StressSubject {
     qint32 userId = -1;
     QByteArray name;
@@ -289,6 +293,11 @@ QSet<QByteArray> finishedCaptions(TDBData &data)
     return done;
 }
 
+void learnerPause()
+{
+    QThread::msleep(50 + QRandomGenerator::global()->bounded(100));
+}
+
 int runWorker(const QString &dbDir, const QString &run, int worker, int attempts, qint32 userId)
 {
     TDBData data;
@@ -304,11 +313,22 @@ int runWorker(const QString &dbDir, const QString &run, int worker, int attempts
             user.Name = cp1251::fromUnicode(QStringView(kStressLearner));
             QuietPrompts prompts;
             TUserAPI api(data, user, prompts, {dbDir, false, {}});
+            QElapsedTimer clock;
+            clock.start();
             api.RegisterInfo(caption);
+            qint64 recordingNs = clock.nsecsElapsed();
+            // A learner answers between the start and the end of an attempt; without that pause the
+            // worker that has just saved would win the folder lock over and over, starving the others.
+            learnerPause();
             user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
+            clock.start();
             api.AddInfo(caption, {{}, stressQuestions(worker, attempt), cp1251::fromUnicode(u"хорошо")});
+            recordingNs += clock.nsecsElapsed();
             if (!prompts.messages.isEmpty())
                 return fail(QStringLiteral("worker %1: %2").arg(worker).arg(prompts.messages.join(QLatin1Char(' '))));
+            // The time the database took to record this attempt, start and end, read by the parent.
+            printOut(QStringLiteral("%1 %2\n").arg(QLatin1String(kAttemptTimeLine)).arg(double(recordingNs) / 1e6, 0, 'f', 2));
+            learnerPause();
         }
     } catch (const std::exception &e) {
         return fail(QStringLiteral("worker %1: %2").arg(worker).arg(QString::fromUtf8(e.what())));
@@ -394,8 +414,25 @@ void startWorker(Worker &w, const QStringList &arguments)
 {
     w.process = std::make_unique<QProcess>();
     w.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    w.process->setStandardOutputFile(QProcess::nullDevice());
     w.process->start(QCoreApplication::applicationFilePath(), arguments);
+}
+
+// Takes the attempt times that a worker has printed so far.
+void collectAttemptTimes(QProcess &process, std::vector<double> &times)
+{
+    const QByteArray prefix(kAttemptTimeLine);
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n'))
+        if (line.startsWith(prefix))
+            times.push_back(line.mid(prefix.size()).trimmed().toDouble());
+}
+
+// The value below which `share` of the sorted times lie (0.5: the median).
+double percentile(std::vector<double> times, double share)
+{
+    if (times.empty())
+        return 0.0;
+    std::sort(times.begin(), times.end());
+    return times[std::min(times.size() - 1, size_t(share * double(times.size())))];
 }
 
 int runStress(QStringList args)
@@ -438,15 +475,18 @@ int runStress(QStringList args)
         startWorker(pool[size_t(i)], argumentsOf(i + 1));
     }
     int failedWorkers = 0, killed = 0;
+    std::vector<double> attemptTimes;
     QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
     qint64 nextKill = 10 + random.bounded(50);
     for (bool running = true; running;) {
         running = false;
         for (Worker &w : pool) {
             if (w.process->state() != QProcess::NotRunning && !w.process->waitForFinished(5)) {
+                collectAttemptTimes(*w.process, attemptTimes);
                 running = true;
                 continue;
             }
+            collectAttemptTimes(*w.process, attemptTimes);
             if (!w.process->property("counted").toBool()) {
                 w.process->setProperty("counted", true);
                 if (w.process->exitStatus() != QProcess::NormalExit || w.process->exitCode() != 0)
@@ -462,6 +502,7 @@ int runStress(QStringList args)
                 Worker &victim = *alive[random.bounded(quint32(alive.size()))];
                 victim.process->kill();
                 victim.process->waitForFinished(-1);
+                collectAttemptTimes(*victim.process, attemptTimes);
                 ++victim.restarts;
                 ++killed;
                 --kills;
@@ -486,7 +527,10 @@ int runStress(QStringList args)
              QStringLiteral("killed_workers: %1\nunfinished_left: %2\nfailed_workers: %3\nlowest_id: %4\nhighest_id: %5\n"
                             "seconds: %6\nattempts_per_second: %7\n")
                  .arg(killed).arg(f.unfinishedLeft).arg(failedWorkers).arg(f.lowest).arg(f.highest)
-                 .arg(seconds, 0, 'f', 2).arg(seconds > 0 ? double(f.finished) / seconds : 0.0, 0, 'f', 1));
+                 .arg(seconds, 0, 'f', 2).arg(seconds > 0 ? double(f.finished) / seconds : 0.0, 0, 'f', 1) +
+             QStringLiteral("attempt_ms_median: %1\nattempt_ms_p95: %2\nattempt_ms_max: %3\n")
+                 .arg(percentile(attemptTimes, 0.5), 0, 'f', 1).arg(percentile(attemptTimes, 0.95), 0, 'f', 1)
+                 .arg(percentile(attemptTimes, 1.0), 0, 'f', 1));
     const bool ok = f.finished == f.expected && f.missing == 0 && f.duplicateFinished == 0 && f.duplicateNumbers == 0 &&
                     f.damagedDetails == 0 && failedWorkers == 0;
     printOut(ok ? QStringLiteral("result: nothing lost\n") : QStringLiteral("result: ATTEMPTS LOST OR DAMAGED\n"));
@@ -513,11 +557,14 @@ QVector<Command> dbCommands()
         {QStringLiteral("db"), QStringLiteral("stress"),
          QStringLiteral("check that a shared database folder loses no attempts under load"),
          QStringLiteral("kelvra db stress DBDIR --workers N --attempts M [--kill K]"),
-         QStringLiteral("Starts N processes that each record M complete attempts the way Tester does, at the\n"
-                        "same time, then checks that all N x M attempts are there, finished, with distinct\n"
-                        "numbers and intact Details. Creates the database, a group and a learner when needed.\n"
+         QStringLiteral("Starts N processes that each record M complete attempts the way Tester does (with a\n"
+                        "pause of 50-150 ms for the answers and between attempts), at the same time, then\n"
+                        "checks that all N x M attempts are there, finished, with distinct numbers and\n"
+                        "intact Details. Creates the database, a group and a learner when needed.\n"
                         "--kill K kills a running worker K times at random moments and restarts it; its\n"
-                        "interrupted attempt stays unfinished. Exits with 1 when anything was lost."),
+                        "interrupted attempt stays unfinished. Prints the figures as \"name: value\" lines, among\n"
+                        "them the time each recorded attempt took (attempt_ms_median, attempt_ms_p95).\n"
+                        "Exits with 1 when anything was lost."),
          runStress},
     };
 }

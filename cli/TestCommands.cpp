@@ -188,15 +188,18 @@ int testExportRtf(const QStringList &arguments)
     QStringList args = arguments;
     const std::optional<QString> password = takeOption(args, QStringLiteral("--password"));
     const bool selection = takeFlag(args, QStringLiteral("--selection"));
+    PaperOptions options;
+    options.answerKey = takeFlag(args, QStringLiteral("--key"));
     if (args.size() != 2)
         return fail(QStringLiteral("test export-rtf: name the test file and the RTF file to write"));
     CliTestUi ui(password);
     std::optional<TKVTest> test = loadTest(args[0], true, ui);
     if (!test)
         return 1;
-    const QVector<int> positions =
-        selection ? exportSelectionOrder(*test, systemRandomSource()) : exportAllOrder(*test);
-    const QByteArray rtf = buildExportRtf(*test, positions);
+    const RandomSource random = systemRandomSource();
+    options.shuffleVariants = selection && test->Header.Details.ShuffleAnswers;
+    const QVector<int> positions = selection ? exportSelectionOrder(*test, random) : exportAllOrder(*test);
+    const QByteArray rtf = buildExportRtf(*test, positions, random, options);
     QSaveFile out(args[1]);
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit())
         return fail(QStringLiteral("%1: %2").arg(args[1], out.errorString()));
@@ -235,13 +238,15 @@ QVector<Command> testCommands()
                         "compressed. All files are read first; if any can't be read, none is written."),
          testUpgrade},
         {QStringLiteral("test"), QStringLiteral("export-rtf"), QStringLiteral("a paper copy of the test as an RTF document"),
-         QStringLiteral("kelvra test export-rtf FILE OUT.rtf [--selection] [--password PASSWORD]"),
-         QStringLiteral("Writes the questions' formatted texts, one after another, into an RTF document that a\n"
-                        "word processor opens; single-choice questions are followed by their variants and\n"
-                        "every question by blank lines for the answer. Without --selection every question is\n"
-                        "written in test order; with it the questions an attempt would ask, in the order it\n"
-                        "would ask them, so each run gives another variant. A test with an editing password\n"
-                        "needs it: --password, or it is asked for."),
+         QStringLiteral("kelvra test export-rtf FILE OUT.rtf [--selection] [--key] [--password PASSWORD]"),
+         QStringLiteral("Writes the questions' formatted texts, numbered, into an RTF document that a word\n"
+                        "processor opens, each followed by its answers as a paper test needs them: choice\n"
+                        "variants as lettered lines, matching as two columns with the right one shuffled,\n"
+                        "ordering lines shuffled, a line to write a typed answer on. Without --selection\n"
+                        "every question is written in test order; with it the questions an attempt would\n"
+                        "ask, in its order and with its shuffled variants, so each run gives another variant.\n"
+                        "--key adds the right answers at the end. A test with an editing password needs it:\n"
+                        "--password, or it is asked for."),
          testExportRtf},
     };
 }

@@ -362,8 +362,7 @@ TKVTest testFromJson(const QJsonObject &json)
     for (qsizetype i = 0; i < questions.size(); ++i)
         addQuestion(test, questions[i], int(i + 1));
     d.QuestionCount = quint16(test.Questions.QuestionTable.size());
+    // More than there are questions is a value test files hold: an attempt asks them all.
     d.AskCount = quint16(f.integer("AskCount", 0, 0, 0xFFFF));
-    if (d.AskCount > d.QuestionCount)
-        f.fail("AskCount", QStringLiteral("is more than the %1 questions").arg(d.QuestionCount));
     return test;
 }

@@ -2,21 +2,170 @@
 
 #include "store/TableFormat.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+namespace {
+
+bool isSharingRefusal(int error)
+{
+    return error == EBUSY || error == EACCES || error == EPERM || error == ETXTBSY;
+}
+
+bool exists(const QByteArray &name)
+{
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0;
+}
+
+bool isRegularFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+EDatabaseError writeError(const QString &path, int error)
+{
+    return EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, systemError(error)));
+}
+
+// The new file beside the one it replaces; removed again unless it took the old one's place.
+class NewFile
+{
+public:
+    explicit NewFile(const QString &path)
+        : m_path(path)
+    {
+        static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        const QByteArray target = QFile::encodeName(path);
+        for (int tries = 0; m_fd < 0 && tries < 100; ++tries) {
+            QByteArray name = target + '.';
+            for (int i = 0; i < 6; ++i)
+                name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                m_name = name;
+            else if (errno != EEXIST)
+                throw writeError(path, errno);
+        }
+        if (m_fd < 0)
+            throw writeError(path, EEXIST);
+        keepPermissionsOf(target);
+    }
+
+    ~NewFile()
+    {
+        closeHandle();
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    int handle() const { return m_fd; }
+
+    // Flushes and closes the file; returns its identity as it will be found under the old name.
+    FileIdentity finish()
+    {
+        if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+            throw writeError(m_path, errno);
+        if (closeHandle() != 0)
+            throw writeError(m_path, errno);
+        // Taken by name after closing: a server may set the time of the last write on close.
+        const FileIdentity identity = identityOfPath(QFile::decodeName(m_name));
+        if (!identity.valid())
+            throw writeError(m_path, errno);
+        return identity;
+    }
+
+    // Renames the closed file over the old one, waiting out a sharing refusal of the server.
+    // A file system that can't rename over an existing file fails here: removing the old file
+    // first would leave a moment without any table.
+    void replaceOld()
+    {
+        const QByteArray target = QFile::encodeName(m_path);
+        const int error = retrySharingRefusal(m_path, [&] {
+            return ::rename(m_name.constData(), target.constData()) == 0 ? 0 : errno;
+        });
+        if (error != 0)
+            throw writeError(m_path, error);
+        m_name.clear();
+    }
+
+private:
+    // Like the file it replaces, not as the creating process's umask says; a server that keeps
+    // its own permissions may refuse, which changes nothing.
+    void keepPermissionsOf(const QByteArray &target)
+    {
+        struct stat st {};
+        if (::stat(target.constData(), &st) == 0)
+            (void)::fchmod(m_fd, st.st_mode & 07777);
+    }
+
+    int closeHandle()
+    {
+        if (m_fd < 0)
+            return 0;
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result;
+    }
+
+    QString m_path;
+    QByteArray m_name;
+    int m_fd = -1;
+};
+
+}  // namespace
+
+int retrySharingRefusal(const QString &existingPath, const std::function<int()> &attempt,
+                        std::chrono::milliseconds patience)
+{
+    const QByteArray name = QFile::encodeName(existingPath);
+    const QDeadlineTimer deadline(patience);
+    int pause = 5;
+    for (;;) {
+        const int error = attempt();
+        if (error == 0 || !isSharingRefusal(error) || deadline.hasExpired() || !exists(name))
+            return error;
+        QThread::msleep(std::min<qint64>(pause + QRandomGenerator::global()->bounded(pause),
+                                         std::max<qint64>(deadline.remainingTime(), 1)));
+        pause = std::min(pause * 2, 200);
+    }
+}
 
 FileIdentity writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
-    write(file);  // on a throw the new file is discarded and the old one stays
-    if (file.flush()) {
-        const FileIdentity identity = identityOfHandle(file.handle());
-        if (file.commit())
-            return identity;
+    NewFile newFile(path);
+    {
+        QFile file;
+        if (!file.open(newFile.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+        write(file);  // on a throw the new file is removed and the old one stays
+        if (!file.flush())
+            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
     }
-    throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+    const FileIdentity identity = newFile.finish();
+    newFile.replaceOld();
+    return identity;
 }
 
 FileIdentity writeFileAtomically(const QString &path, const QByteArray &bytes)
@@ -42,10 +191,84 @@ bool createNewFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+namespace {
+
+// A new file of ours lies beside `path`: a replace of it is under way, or was cut short.
+bool newFileBeside(const QString &path)
+{
+    const QFileInfo info(path);
+    return !QDir(info.path()).entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).isEmpty();
+}
+
+}  // namespace
+
+ReadHandle::ReadHandle(const QString &path, const QString &failureText)
+    : m_failureText(failureText)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto open = [&] {
+        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        return m_fd >= 0 ? 0 : errno;
+    };
+    int error = retrySharingRefusal(path, open);
+    // Some SMB clients (libsmbclient, under smbnetfs) replace a file by removing it and then
+    // renaming the new one: for that moment the file is missing.
+    const QDeadlineTimer deadline(kReplaceGap);
+    while (error == ENOENT && !deadline.hasExpired() && newFileBeside(path)) {
+        QThread::msleep(20);
+        error = retrySharingRefusal(path, open);
+    }
+    if (error == 0 && !isRegularFile(m_fd))
+        close();
+    if (m_fd < 0)
+        throw EDatabaseError(failureText);
+}
+
+ReadHandle::~ReadHandle()
+{
+    close();
+}
+
+QByteArray ReadHandle::readAll()
+{
+    const FileIdentity known = identity();
+    QByteArray bytes(std::max<qint64>(known.size, 0) + 1, Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(m_fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EDatabaseError(m_failureText);
+        filled += n;
+    }
+    bytes.truncate(filled);
+    return bytes;
+}
+
+void ReadHandle::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool isOnLocalDisk(const QString &path)
+{
+    constexpr decltype(statfs::f_type) kFuse = 0x65735546, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42;
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
+        return false;
+    return fs.f_type != kFuse && fs.f_type != kCifs && fs.f_type != kSmb2 && fs.f_type != SMB_SUPER_MAGIC &&
+           fs.f_type != NFS_SUPER_MAGIC;
+}
+
 QByteArray readWholeFile(const QString &path, const QString &failureText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(failureText);
+    ReadHandle file(path, failureText);
     return file.readAll();
 }

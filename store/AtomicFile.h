@@ -4,13 +4,27 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <chrono>
 #include <functional>
 #include <QString>
 
+// A file server (SMB, Windows or Samba) refuses to replace, and at times to open, a file that
+// another client holds open: a sharing violation, seen here as EBUSY, EACCES, EPERM or ETXTBSY.
+// Such a refusal lasts only as long as the other client reads, so it is waited out.
+constexpr std::chrono::milliseconds kSharingPatience{10000};
+// How long a reader waits for a file that is missing while a new file of ours lies beside it.
+constexpr std::chrono::milliseconds kReplaceGap{2000};
+
+// Runs `attempt`, which returns 0 or an errno value, again with short pauses while it fails
+// with a sharing refusal and the file at `existingPath` exists, for up to `patience`.
+// Returns what the last attempt returned.
+int retrySharingRefusal(const QString &existingPath, const std::function<int()> &attempt,
+                        std::chrono::milliseconds patience = kSharingPatience);
+
 // Replaces a file in one step: the bytes go to a new file in the same folder, which is
-// flushed to disk and then renamed over the old one. A crash, a kill or a full disk leaves
-// either the old file or the new one. Throws EDatabaseError when the file can't be written.
-// Returns the identity of the new file.
+// flushed to disk, closed and then renamed over the old one. A crash, a kill or a full disk
+// leaves either the old file or the new one. Throws EDatabaseError when the file can't be
+// written; the new file is then removed. Returns the identity of the new file.
 FileIdentity writeFileAtomically(const QString &path, const QByteArray &bytes);
 // The same with the content put by `write`, which throws to give up.
 FileIdentity writeFileAtomically(const QString &path, const std::function<void(QIODevice &)> &write);
@@ -19,5 +33,32 @@ FileIdentity writeFileAtomically(const QString &path, const std::function<void(Q
 // when it can't be written.
 bool createNewFile(const QString &path, const QByteArray &bytes);
 
-// Reads a whole file; throws EDatabaseError with `failureText` when it can't be opened.
+// A file opened for reading for no longer than it is read, so that no handle of ours keeps a
+// server from replacing it. Opening waits out a sharing refusal.
+class ReadHandle
+{
+public:
+    // Throws EDatabaseError with `failureText` when the file can't be opened.
+    ReadHandle(const QString &path, const QString &failureText);
+    ~ReadHandle();
+    ReadHandle(const ReadHandle &) = delete;
+    ReadHandle &operator=(const ReadHandle &) = delete;
+
+    int handle() const { return m_fd; }
+    FileIdentity identity() const { return identityOfHandle(m_fd); }
+    // The whole file from its start; throws EDatabaseError with the failure text on a read error.
+    QByteArray readAll();
+    void close();
+
+private:
+    int m_fd = -1;
+    QString m_failureText;
+};
+
+// The file is on a local disk, where copying ranges of it in the kernel pays; on FUSE and
+// network file systems such a copy goes a page at a time, far slower than one large write.
+bool isOnLocalDisk(const QString &path);
+
+// Reads a whole file and closes it at once; throws EDatabaseError with `failureText` when it
+// can't be opened or read.
 QByteArray readWholeFile(const QString &path, const QString &failureText);

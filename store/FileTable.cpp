@@ -5,7 +5,6 @@
 #include "store/TableCache.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
@@ -420,22 +419,22 @@ void TFileTable::Open()
         return;
     const QString path = filePath();
     const QString openError = QStringLiteral("Error opening file %1").arg(path);
-    if (!QFileInfo(path).isFile())
-        throw EDatabaseError(openError);
     m_partialOpenMessage.clear();
     // The identity comes from the opened file, not from the path: a network share may answer
-    // a lookup by path from its attribute cache, but opening asks the server.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError(openError);
-    const FileIdentity identity = identityOfHandle(file.handle());
+    // a lookup by path from its attribute cache, but opening asks the server. The file is
+    // closed before the records are parsed, so that no handle of ours keeps another program
+    // from replacing it.
+    ReadHandle file(path, openError);
+    const FileIdentity identity = file.identity();
     ReadResult result;
     if (std::optional<TableStore> cached = tablecache::find(path, identity)) {
+        file.close();
         m_store = std::move(*cached);
     } else {
         const QByteArray bytes = file.readAll();
+        const bool unchangedMeanwhile = file.identity() == identity && identity.size == bytes.size();
+        file.close();
         result = readTableImage(bytes, m_store);
-        const bool unchangedMeanwhile = identityOfHandle(file.handle()) == identity && identity.size == bytes.size();
         m_store.source = unchangedMeanwhile ? identity : FileIdentity();
         if (result.ok)
             tablecache::remember(path, m_store.source, m_store);
@@ -1043,9 +1042,17 @@ FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsize
 {
     // Unchanged records are copied from the file as it is by the kernel, which is much
     // cheaper than writing them from memory, as long as the file is the one they came from.
-    QFile source(path);
-    const bool usable = m_store.source.valid() && source.open(QIODevice::ReadOnly) &&
-                        identityOfHandle(source.handle()) == m_store.source;
+    // The old file is closed before the new one replaces it: a file server refuses to replace
+    // a file that is open.
+    std::optional<ReadHandle> source;
+    if (m_store.source.valid() && isOnLocalDisk(path)) {
+        try {
+            source.emplace(path, QString());
+        } catch (const EDatabaseError &) {
+            // every record is then written from memory
+        }
+    }
+    const bool usable = source && source->identity() == m_store.source;
     return writeFileAtomically(path, [&](QIODevice &file) {
         const int to = static_cast<QFileDevice &>(file).handle();
         const FileRangeCopier copier = [&](qint64 filePos, qint64 size) -> qint64 {
@@ -1054,7 +1061,7 @@ FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsize
             loff_t from = filePos;
             qint64 copied = 0;
             while (copied < size) {
-                const ssize_t n = ::copy_file_range(source.handle(), &from, to, nullptr, size_t(size - copied), 0);
+                const ssize_t n = ::copy_file_range(source->handle(), &from, to, nullptr, size_t(size - copied), 0);
                 if (n <= 0)
                     break;
                 copied += n;
@@ -1062,7 +1069,9 @@ FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsize
             return copied;
         };
         positions = writeTable(m_store, file, usable ? copier : FileRangeCopier());
-        if (usable && !(identityOfHandle(source.handle()) == m_store.source))
+        const bool changedMeanwhile = usable && !(source->identity() == m_store.source);
+        source.reset();
+        if (changedMeanwhile)
             throw SourceChanged();
     });
 }

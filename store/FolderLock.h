@@ -1,20 +1,27 @@
 #pragma once
 
-#include <QLockFile>
 #include <QString>
+#include <memory>
 
 // The lock of a database folder, held for one reload -> change -> save. Every program that
 // changes the tables takes it, so no save overwrites another's records and no two programs
-// hand out the same number. A lock left by a crashed program is recovered: at once when that
-// program ran on this computer, after kStaleMs when it ran elsewhere.
+// hand out the same number.
+//
+// The lock is the file "Tables.lock" in the folder, created only when it does not exist yet,
+// holding the holder's process number and computer name. Its holder keeps it open and touches
+// it six times per stale age, however long it holds it. A lock left by a crashed program is taken
+// over: at once when that program ran on this computer and is gone, else once the waiter has
+// seen the file unchanged for the stale age (kStaleMs) by its own clock (another computer's process can't be
+// checked, and the clocks of workstations and server may differ).
 class FolderLock
 {
 public:
     static constexpr int kStaleMs = 30000;
     static constexpr int kDefaultTimeoutMs = 60000;
 
-    // Waits for the lock; throws EDatabaseError when it can't be had in time.
-    explicit FolderLock(const QString &folder, int timeoutMs = kDefaultTimeoutMs);
+    // Waits for the lock; throws EDatabaseError when it can't be had in time. Every program
+    // sharing the folder must use the same `staleMs`.
+    explicit FolderLock(const QString &folder, int timeoutMs = kDefaultTimeoutMs, int staleMs = kStaleMs);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
@@ -22,5 +29,6 @@ public:
     static QString lockFilePath(const QString &folder);
 
 private:
-    QLockFile m_lock;
+    class Holder;
+    std::unique_ptr<Holder> m_holder;
 };

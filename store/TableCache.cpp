@@ -47,6 +47,14 @@ FileIdentity identityOfHandle(int fd)
     return fromStat(st);
 }
 
+FileIdentity identityOfPath(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return fromStat(st);
+}
+
 namespace tablecache {
 
 std::optional<TableStore> find(const QString &path, const FileIdentity &identity)

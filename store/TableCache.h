@@ -6,6 +6,7 @@
 #include <optional>
 
 FileIdentity identityOfHandle(int fd);
+FileIdentity identityOfPath(const QString &path);
 
 // The last table each file was read as or written as in this process. Programs reopen a
 // table before every change to see the changes of others; when the file is still the one

@@ -1,6 +1,7 @@
 #include "common/EventLog.h"
 #include "tester/TesterApp.h"
 #include "ui/Language.h"
+#include "ui/ProgramName.h"
 #include "ui/Sound.h"
 
 #include <QApplication>
@@ -10,8 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Тестер"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Тестер"));
+    ui::setProgramName(QStringLiteral("Тестер"));
     ui::installQtTranslation();
     OpenEventLog();
 

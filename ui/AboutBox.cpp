@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -15,6 +16,15 @@ namespace ui {
 namespace {
 
 const QString kTitle = QStringLiteral("FAbout");
+const QString kRights = QStringLiteral("© 2026 Kelvra. Все права защищены.");
+const QString kLegalNotice = QStringLiteral(
+    "Эта программа защищена законами об авторском праве. Незаконное воспроизведение или "
+    "распространение этой программы или любой её части влечёт ответственность, "
+    "предусмотренную законом.");
+// RFC 1321 asks works that use the algorithm to credit it in these words.
+const QString kMd5Credit = QStringLiteral(
+    "Пароли защищены алгоритмом MD5 Рональда Ривеста (RFC 1321): «derived from the RSA Data "
+    "Security, Inc. MD5 Message-Digest Algorithm».");
 
 // The version is compiled in, so it is known from the start; the record says when it was taken.
 void logVersionInfoOnce()
@@ -35,6 +45,45 @@ QString AboutInfo::builtInMailAddress()
 QString AboutInfo::builtInWebAddress()
 {
     return QStringLiteral(KELVRA_WEB_ADDRESS);
+}
+
+AboutInfo AboutInfo::forProgram(const QString &description, const QString &details)
+{
+    AboutInfo info;
+    info.description = description;
+    info.details = details;
+    info.mailAddress = builtInMailAddress();
+    info.webAddress = builtInWebAddress();
+    return info;
+}
+
+// A rounded blue square with a white tick: the mark of the package.
+QPixmap productLogo(int size)
+{
+    QPixmap logo(size, size);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1f, 0x5f, 0xaf));
+    painter.drawRoundedRect(QRectF(0, 0, size, size), size * 0.18, size * 0.18);
+    QPen tick(Qt::white, size * 0.12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(tick);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(QPolygonF({QPointF(size * 0.24, size * 0.52), QPointF(size * 0.43, size * 0.72),
+                                    QPointF(size * 0.78, size * 0.28)}));
+    return logo;
+}
+
+QLabel *TFAbout::addSmallPrint(const QString &name, const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    label->setFont(small);
+    return label;
 }
 
 TFAbout::TFAbout(const AboutInfo &info, QWidget *parent)
@@ -88,10 +137,21 @@ TFAbout::TFAbout(const AboutInfo &info, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(ok);
 
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("ILogo"));
+    logo->setPixmap(productLogo(64));
+    logo->setAlignment(Qt::AlignTop);
+    auto *titles = new QVBoxLayout;
+    titles->addWidget(name);
+    titles->addWidget(details);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(logo);
+    top->addLayout(titles, 1);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
-    layout->addWidget(name);
-    layout->addWidget(details);
+    layout->addLayout(top);
     layout->addLayout(versionRow);
     layout->addWidget(packet);
     layout->addSpacing(8);
@@ -111,9 +171,13 @@ TFAbout::TFAbout(const AboutInfo &info, QWidget *parent)
                 [](const QString &address) { openUrl(QUrl::fromUserInput(address)); });
         layout->addWidget(web);
     }
+    layout->addSpacing(8);
+    layout->addWidget(addSmallPrint(QStringLiteral("LCopyright"), kRights));
+    layout->addWidget(addSmallPrint(QStringLiteral("LLegalNotice"), kLegalNotice));
+    layout->addWidget(addSmallPrint(QStringLiteral("LMD5Credit"), kMd5Credit));
     layout->addStretch();
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    setMinimumWidth(460);
     LogEvent(kTitle, QStringLiteral("END INIT"));
 }
 

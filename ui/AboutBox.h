@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPixmap>
 #include <functional>
+
+class QLabel;
 
 namespace ui {
 
@@ -20,10 +23,15 @@ struct AboutInfo {
     // The addresses set for this build.
     static QString builtInMailAddress();
     static QString builtInWebAddress();
+    // A program of the package with the build's addresses.
+    static AboutInfo forProgram(const QString &description, const QString &details);
 };
 
-// "О программе": the program's name and version, the package line and the maker's addresses.
-// A click on the program's name or the web link opens the web address, a click on the mail
+// The package's logo, drawn at the given size in pixels.
+QPixmap productLogo(int size);
+
+// "О программе": the logo, the program's name and version, the package line, the maker's
+// addresses, the maker's rights, the legal notice and the credit for the MD5 algorithm. A click on the program's name or the web link opens the web address, a click on the mail
 // link a new message. Enter or Escape closes it. Every time it is shown it first runs the
 // hook given to it (the programs translate their windows again there).
 class TFAbout : public QDialog
@@ -39,6 +47,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QLabel *addSmallPrint(const QString &name, const QString &text);
     HtmlLabel *addLink(const QString &name, const QString &pattern, const QString &address);
 
     AboutInfo m_info;

@@ -47,16 +47,16 @@ std::optional<QString> ScriptedMessageService::askText(const QString &caption, c
 }
 
 std::optional<QString> ScriptedMessageService::askOpenFile(const QString &title, const QString &filter,
-                                                           const QString &)
+                                                           const QString &folder)
 {
-    m_boxes.append({Kind::OpenFile, Icon::None, title, filter});
+    m_boxes.append({Kind::OpenFile, Icon::None, title, filter, folder});
     return takeQueued(m_files);
 }
 
 std::optional<QString> ScriptedMessageService::askSaveFile(const QString &title, const QString &filter,
-                                                           const QString &, const QString &)
+                                                           const QString &, const QString &folder)
 {
-    m_boxes.append({Kind::SaveFile, Icon::None, title, filter});
+    m_boxes.append({Kind::SaveFile, Icon::None, title, filter, folder});
     return takeQueued(m_files);
 }
 

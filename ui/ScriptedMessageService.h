@@ -20,6 +20,7 @@ public:
         Icon icon;
         QString caption;  // as shown: the application's title for an empty one
         QString text;
+        QString folder;  // file dialogs: where they start, or the file name they offer
     };
 
     void show(Icon icon, const QString &text, const QString &caption) override;

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/Lines.h"
+#include "workshop/core/MemoText.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
 
@@ -89,21 +90,12 @@ public:
 
 QByteArray memoLines(const QPlainTextEdit *memo)
 {
-    const QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return {};
-    QByteArrayList items;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        items.append(cp1251::fromUnicode(line));
-    return lines::join(items);
+    return memotext::listToStored(memo->toPlainText());
 }
 
 void setMemoLines(QPlainTextEdit *memo, const QByteArray &linesText)
 {
-    QStringList items;
-    for (const QByteArray &line : lines::split(linesText))
-        items.append(cp1251::toUnicode(line));
-    memo->setPlainText(items.join(QLatin1Char('\n')));
+    memo->setPlainText(memotext::listFromStored(linesText));
 }
 
 TAnswerPanels::TAnswerPanels(QWidget *parent)

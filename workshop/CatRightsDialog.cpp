@@ -48,10 +48,18 @@ TFCatRights::TFCatRights(QWidget *parent)
     QPushButton *ok = dialogButtons.ok;
     QHBoxLayout *buttons = dialogButtons.row;
     connect(ok, &QPushButton::clicked, this, &TFCatRights::save);
+    // The tester ignores the rights unless its restriction is on, and by default it is off.
+    auto *notice = new QLabel(QStringLiteral("Права действуют, только если в настройках тестера включено "
+                                             "«Ограничение доступа к категориям тестов»."),
+                              this);
+    notice->setObjectName(QStringLiteral("LStripAccessNotice"));
+    notice->setWordWrap(true);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(allowBox);
     layout->addWidget(dataLabel);
     layout->addWidget(m_data);
+    layout->addWidget(notice);
     layout->addLayout(buttons);
     setMinimumWidth(320);
 }

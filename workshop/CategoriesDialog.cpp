@@ -24,7 +24,6 @@ namespace {
 
 const QString kForm = QStringLiteral("FCategories");
 const QByteArray kAliasesSection = "Aliases";
-const QString kTestSuffix = QStringLiteral(".test");
 
 QPushButton *addButton(QWidget *panel, const char *name, const QString &caption)
 {
@@ -148,6 +147,8 @@ TFCategories::TFCategories(CategoryHost &host, QWidget *parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_categories, &QListWidget::itemSelectionChanged, this, &TFCategories::categoryClicked);
+    // A click on the category already selected brings its tests back after a test was chosen.
+    connect(m_categories, &QListWidget::itemClicked, this, &TFCategories::categoryClicked);
     connect(m_tests, &QListWidget::itemSelectionChanged, this, &TFCategories::testClicked);
 
     m_rights = new TFCatRights(this);
@@ -182,8 +183,11 @@ void TFCategories::fillTests()
 {
     const QSignalBlocker blocker(m_tests);
     m_tests->clear();
-    for (const QString &path : catalogue::categoryTests(m_root, m_testsFolder))
-        m_tests->addItem(QFileInfo(path).completeBaseName());
+    // Each row keeps the file's own path: a name's extension may be written in any case.
+    for (const QString &path : catalogue::categoryTests(m_root, m_testsFolder)) {
+        auto *item = new QListWidgetItem(QFileInfo(path).completeBaseName(), m_tests);
+        item->setData(Qt::UserRole, path);
+    }
 }
 
 QString TFCategories::selectedFolder() const
@@ -201,9 +205,9 @@ QString TFCategories::selectedFolder() const
 QString TFCategories::selectedTestPath() const
 {
     const QListWidgetItem *item = m_tests->currentItem();
-    if (!item || !item->isSelected() || m_testsFolder.isEmpty())
+    if (!item || !item->isSelected())
         return {};
-    return m_root + m_testsFolder + QLatin1Char('/') + item->text() + kTestSuffix;
+    return item->data(Qt::UserRole).toString();
 }
 
 void TFCategories::categoryClicked()
@@ -278,9 +282,13 @@ void TFCategories::editRights()
 
 void TFCategories::addTest()
 {
-    if (m_testsFolder.isEmpty())
+    // The category selected now: a reload may have removed the one the test list shows.
+    const QString folder = selectedFolder();
+    if (folder.isEmpty()) {
+        ui::messages().message(creatorText("sChooseCategory"));
         return;
-    const QString folderPath = m_root + m_testsFolder;
+    }
+    const QString folderPath = m_root + folder;
     const std::optional<QString> chosen =
         ui::messages().askOpenFile(testfiles::openTitle(), testfiles::openFilter(), QString());
     if (!chosen)
@@ -293,6 +301,7 @@ void TFCategories::addTest()
     } else {
         QFile::copy(*chosen, target);
     }
+    m_testsFolder = folder;
     fillTests();
 }
 

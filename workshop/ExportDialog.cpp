@@ -1,5 +1,6 @@
 #include "workshop/ExportDialog.h"
 
+#include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "testdoc/KVTest.h"
 #include "ui/MessageService.h"
@@ -7,14 +8,18 @@
 #include "workshop/core/PaperExport.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTemporaryFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -26,6 +31,12 @@ const QString kFirstHint = QStringLiteral("Настройка экспорта �
                                           "\n"
                                           "Оформление - способ подачи материала.");
 
+QString defaultFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 bool openWithDesktop(const QString &path)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -35,7 +46,7 @@ bool openWithDesktop(const QString &path)
 
 TFExport::TFExport(QWidget *parent)
     : QDialog(parent)
-    , m_folder(QDir::tempPath())
+    , m_folder(defaultFolder())
     , m_open(openWithDesktop)
 {
     setObjectName(kForm);
@@ -62,6 +73,9 @@ TFExport::TFExport(QWidget *parent)
     m_hint->setPlainText(kFirstHint);
     m_hint->setFixedHeight(110);
 
+    m_answerKey = new QCheckBox(QStringLiteral("Ответы в конце документа"), this);
+    m_answerKey->setObjectName(QStringLiteral("CBAnswerKey"));
+
     auto *exportButton = new QPushButton(QStringLiteral("Экспорт"), this);
     exportButton->setObjectName(QStringLiteral("BtnExport"));
     connect(exportButton, &QPushButton::clicked, this, &TFExport::exportTest);
@@ -73,6 +87,7 @@ TFExport::TFExport(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(optionsBox);
     layout->addWidget(m_hint);
+    layout->addWidget(m_answerKey);
     layout->addWidget(exportButton, 0, Qt::AlignRight);
     layout->addWidget(notice);
     setFixedWidth(380);
@@ -103,6 +118,17 @@ void TFExport::optionChosen(int id)
     m_hint->setPlainText(creatorText(id == 0 ? "sExportFull" : "sExportSmart"));
 }
 
+// The document is named after the test; characters that no file name may hold become "_".
+QString TFExport::suggestedPath() const
+{
+    QString name = cp1251::toUnicode(m_test->Header.Details.Name).trimmed();
+    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(forbidden, QStringLiteral("_"));
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+        name.prepend(QStringLiteral("Тест"));
+    return QDir(m_folder).filePath(name + QStringLiteral(".rtf"));
+}
+
 void TFExport::exportTest()
 {
     const int option = m_options->checkedId();
@@ -112,27 +138,23 @@ void TFExport::exportTest()
     }
     if (!m_test)
         return;
-    const QVector<int> positions =
-        option == 0 ? exportAllOrder(*m_test) : exportSelectionOrder(*m_test, systemRandomSource());
-    const QString path = writeDocument(buildExportRtf(*m_test, positions));
-    if (path.isEmpty()) {
-        ui::messages().error(creatorText("sExportWriteError").arg(QDir::toNativeSeparators(m_folder)));
+    const std::optional<QString> path = ui::messages().askSaveFile(
+        QStringLiteral("Экспорт теста"), QStringLiteral("Документы RTF|*.rtf|Все файлы|*.*"), QStringLiteral("rtf"),
+        suggestedPath());
+    if (!path)
+        return;
+    const RandomSource random = systemRandomSource();
+    PaperOptions options;
+    options.shuffleVariants = option == 1 && m_test->Header.Details.ShuffleAnswers;
+    options.answerKey = m_answerKey->isChecked();
+    const QVector<int> positions = option == 0 ? exportAllOrder(*m_test) : exportSelectionOrder(*m_test, random);
+    QSaveFile file(*path);
+    const QByteArray rtf = buildExportRtf(*m_test, positions, random, options);
+    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
+        ui::messages().error(creatorText("sExportWriteError").arg(QDir::toNativeSeparators(*path), file.errorString()));
         return;
     }
-    if (!m_open(path))
-        ui::messages().information(creatorText("sExportNoViewer").arg(QDir::toNativeSeparators(path)));
-}
-
-QString TFExport::writeDocument(const QByteArray &rtf)
-{
-    // The word processor reads the file after the dialog has moved on: it stays on disk.
-    QTemporaryFile file(m_folder + QStringLiteral("/export-XXXXXX.rtf"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return {};
-    if (file.write(rtf) != rtf.size() || !file.flush()) {
-        file.remove();
-        return {};
-    }
-    return file.fileName();
+    m_folder = QFileInfo(*path).path();
+    if (!m_open(*path))
+        ui::messages().information(creatorText("sExportNoViewer").arg(QDir::toNativeSeparators(*path)));
 }

@@ -18,8 +18,10 @@
 #include "workshop/SecurityDialog.h"
 #include "workshop/TestFileFilters.h"
 #include "workshop/TimeDialog.h"
+#include "workshop/core/MemoText.h"
 #include "workshop/core/Messages.h"
 #include "workshop/core/QuestionList.h"
+#include "testdoc/Catalogue.h"
 #include "testdoc/TestFile.h"
 
 #include <QAction>
@@ -433,12 +435,10 @@ void TFMain::createDialogs()
     m_time = new TFTimeDlg(this);
     m_criteria = new TFCriteriesNew(this);
     m_checkWindow = new TFCheckBug(this);
-    ui::AboutInfo info;
-    info.description = kProgramCaption;
-    info.details = QStringLiteral("Создание и проверка тестов, сортировка их по категориям.");
-    info.mailAddress = ui::AboutInfo::builtInMailAddress();
-    info.webAddress = ui::AboutInfo::builtInWebAddress();
-    m_about = new ui::TFAbout(info, this);
+    m_about = new ui::TFAbout(
+        ui::AboutInfo::forProgram(kProgramCaption,
+                                  QStringLiteral("Создание и проверка тестов, сортировка их по категориям.")),
+        this);
     m_categories = new TFCategories(*this, this);
     m_categories->setRoot(m_options.TestDir);
     m_welcomeEditor = new TFEditor(this);
@@ -504,9 +504,9 @@ void TFMain::ShowQuestion(int index)
         return;
     }
     const TQuestionTableItem &entry = m_test.Questions.QuestionTable[index];
-    m_comment->setPlainText(cp1251::toUnicode(entry.Comment));
+    m_comment->setPlainText(memotext::fromStored(entry.Comment));
     m_price->setValue(entry.Price);
-    m_hint->setPlainText(cp1251::toUnicode(entry.Hint));
+    m_hint->setPlainText(memotext::fromStored(entry.Hint));
     m_questionEditor->loadRtf(QuestionRichText(m_test, index));
     m_answers->showAnswers(m_test, entry);
     m_pages->setCurrentWidget(m_questionPanel);
@@ -518,9 +518,9 @@ void TFMain::StoreQuestion(int index)
     if (!isValidPosition(m_test, index))
         return;
     TQuestionTableItem &entry = m_test.Questions.QuestionTable[index];
-    entry.Comment = cp1251::fromUnicode(m_comment->toPlainText());
+    entry.Comment = memotext::toStored(m_comment->toPlainText());
     entry.Price = qint8(m_price->value());
-    entry.Hint = cp1251::fromUnicode(m_hint->toPlainText());
+    entry.Hint = memotext::toStored(m_hint->toPlainText());
     SetQuestionRichText(m_test, index, m_questionEditor->rtf());
     m_answers->storeAnswers(m_test, entry);
 }
@@ -540,8 +540,8 @@ bool TFMain::QuerySave()
         return true;
     switch (ui::messages().askYesNoCancel(creatorText("sSaveTest"), creatorText("sSaveCaption"))) {
     case ui::Answer::Yes:
-        saveTest();
-        return true;
+        // A save that failed or was cancelled keeps the document, so the work isn't lost.
+        return saveTest();
     case ui::Answer::No:
         return true;
     case ui::Answer::Cancel:
@@ -620,27 +620,57 @@ bool TFMain::writeTest(const QString &path)
     return true;
 }
 
-void TFMain::saveTest()
+bool TFMain::saveTest()
 {
     StoreQuestion(m_currentIndex);
-    if (m_test.FileName.isEmpty() || !QFileInfo::exists(m_test.FileName)) {
-        saveTestAs();
-        return;
-    }
-    if (writeTest(m_test.FileName))
+    if (m_test.FileName.isEmpty() || !QFileInfo::exists(m_test.FileName))
+        return saveTestAs();
+    const bool saved = writeTest(m_test.FileName);
+    if (saved)
         m_modified = false;
     setDocumentCaption();
+    return saved;
 }
 
-void TFMain::saveTestAs()
+// The tester lists only the tests of categories: a new test starts in the first category, a
+// saved one in its own folder.
+QString TFMain::saveFolder() const
+{
+    if (!m_test.FileName.isEmpty())
+        return QFileInfo(m_test.FileName).path();
+    const QStringList categories = catalogue::categoryFolders(m_options.TestDir);
+    return categories.isEmpty() ? m_options.TestDir : m_options.TestDir + categories.first();
+}
+
+bool TFMain::isCatalogueRoot(const QString &folder) const
+{
+    const QFileInfo root(m_options.TestDir);
+    return root.exists() && QFileInfo(folder).canonicalFilePath() == root.canonicalFilePath();
+}
+
+std::optional<QString> TFMain::askSavePath()
+{
+    QString folder = saveFolder();
+    for (;;) {
+        const std::optional<QString> path = ui::messages().askSaveFile(
+            testfiles::saveTitle(), testfiles::saveFilter(), testfiles::defaultSuffix(), folder);
+        if (!path || !isCatalogueRoot(QFileInfo(*path).path())
+            || ui::messages().askYesNo(creatorText("sSaveToRootQ"), creatorText("sSaveCaption"))
+                   == ui::Answer::Yes)
+            return path;
+        folder = QFileInfo(*path).path();
+    }
+}
+
+bool TFMain::saveTestAs()
 {
     StoreQuestion(m_currentIndex);
-    const QString folder = m_test.FileName.isEmpty() ? m_options.TestDir : QFileInfo(m_test.FileName).path();
-    const std::optional<QString> path = ui::messages().askSaveFile(
-        testfiles::saveTitle(), testfiles::saveFilter(), testfiles::defaultSuffix(), folder);
-    if (path && writeTest(*path))
+    const std::optional<QString> path = askSavePath();
+    const bool saved = path && writeTest(*path);
+    if (saved)
         m_modified = false;
     setDocumentCaption();
+    return saved;
 }
 
 void TFMain::runTest()

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -86,8 +87,13 @@ private:
     void newTest();
     void openTest();
     bool loadTest(const QString &path);
-    void saveTest();
-    void saveTestAs();
+    // True when the test was written.
+    bool saveTest();
+    bool saveTestAs();
+    QString saveFolder() const;
+    bool isCatalogueRoot(const QString &folder) const;
+    // The file the author chose in the save dialog; nothing when cancelled.
+    std::optional<QString> askSavePath();
     bool writeTest(const QString &path);
     void runTest();
     void checkTest();

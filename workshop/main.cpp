@@ -1,5 +1,6 @@
 #include "common/EventLog.h"
 #include "ui/Language.h"
+#include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
 
 #include <QApplication>
@@ -8,8 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Конструктор тестов"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Конструктор тестов"));
+    ui::setProgramName(QStringLiteral("Конструктор тестов"));
     ui::installQtTranslation();
     OpenEventLog();
 

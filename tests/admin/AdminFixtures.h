@@ -33,10 +33,19 @@ struct AttemptSpec {
 class Database
 {
 public:
-    Database()
+    // dateTimeDates: "Date" of "Tests.d" keeps the time of day too, as some older files do.
+    explicit Database(bool dateTimeDates = false)
         : dbDir(dir.filePath(QStringLiteral("DB")) + QLatin1Char('/'))
     {
         schema::createDatabase(dbDir);
+        if (dateTimeDates) {
+            QVector<TTableField> fields = schema::testsFields();
+            for (TTableField &field : fields)
+                if (field.Name == "Date")
+                    field = TTableField::make("Date", FieldType::DateTime);
+            layOutFields(fields);
+            TFileTable::CreateTable(dbDir + schema::kTestsTable, fields);
+        }
         database = std::make_unique<AdminDatabase>(data, dbDir);
         database->PrepareDB();
     }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QTest>
 #include <QTreeWidget>
 
 // The admin program started on a database in a temporary folder, the way main() starts it,
@@ -36,9 +37,9 @@ struct AdminWindowFixture {
     }
 
     // Starts the program; the main window when it opened.
-    TFMain *start()
+    TFMain *start(const QStringList &arguments = {})
     {
-        app = std::make_unique<AdminApp>(folder(), QStringList(), services);
+        app = std::make_unique<AdminApp>(folder(), arguments, services);
         ended = app->start();
         return app->mainWindow();
     }
@@ -58,14 +59,16 @@ struct AdminWindowFixture {
             result.append(list->topLevelItem(i)->text(column));
         return result;
     }
-    void selectGroup(const QString &name) const
+    // A click on the item's text, as the user makes it.
+    static void clickItem(QTreeWidget *list, const QString &caption)
     {
-        page()->groupList()->setCurrentItem(itemNamed(page()->groupList(), name));
+        QTreeWidgetItem *item = itemNamed(list, caption);
+        QVERIFY(item);
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
     }
-    void selectUser(const QString &name) const
-    {
-        page()->userList()->setCurrentItem(itemNamed(page()->userList(), name));
-    }
+    void selectGroup(const QString &name) const { clickItem(page()->groupList(), name); }
+    void selectUser(const QString &name) const { clickItem(page()->userList(), name); }
 
     adminfixtures::Database db;
     ui::ScopedScriptedMessages messages;

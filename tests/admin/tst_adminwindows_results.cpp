@@ -60,7 +60,7 @@ private Q_SLOTS:
 
         f.selectUser(QStringLiteral("Иванов Иван"));
         QCOMPARE(Fixture::captions(f.page()->attemptList()), (QStringList{QStringLiteral("Алгебра"), QStringLiteral("География")}));
-        f.page()->attemptList()->setCurrentItem(Fixture::itemNamed(f.page()->attemptList(), QStringLiteral("География")));
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("География"));
 
         QTableWidget *stat = f.page()->statGrid();
         QCOMPARE(stat->horizontalHeaderItem(3)->text(), QStringLiteral("Задано вопросов"));
@@ -96,7 +96,7 @@ private Q_SLOTS:
         f.db.attempt(learner, u"Физика (не завершен)");
         QVERIFY(f.start());
         f.selectUser(QStringLiteral("Пётр"));
-        f.page()->attemptList()->setCurrentItem(f.page()->attemptList()->topLevelItem(0));
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("Физика (не завершен)"));
         QCOMPARE(rowTexts(f.page()->statGrid(), 0)[3], QStringLiteral("0"));
         QCOMPARE(f.page()->reportGrid()->rowCount(), 0);
     }

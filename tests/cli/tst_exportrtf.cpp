@@ -39,7 +39,7 @@ private Q_SLOTS:
     {
         const Run r = kelvra({"test", "export-rtf", "--help"});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvra test export-rtf FILE OUT.rtf [--selection] [--password PASSWORD]")));
+        QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvra test export-rtf FILE OUT.rtf [--selection] [--key] [--password PASSWORD]")));
     }
 
     void writesEveryQuestionInTestOrder()
@@ -52,7 +52,24 @@ private Q_SLOTS:
         const QByteArray rtf = readAll(out);
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QCOMPARE(sampleQuestionsIn(rtf), sampleQuestionTexts());
-        QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("\r\nМосква\r\n")));
+        const QString text = richtext::rtfPlainText(rtf);
+        // Every kind brings its answers.
+        for (const char *answer : {"\r\nб) Москва\r\n", "\r\nв) 4\r\n", "1. Кот\t", "Ответ: ___", ") три\r\n"})
+            QVERIFY2(text.contains(QString::fromUtf8(answer)), answer);
+        QVERIFY(!text.contains(QStringLiteral("Ответы")));
+    }
+
+    void keyAddsTheAnswersAtTheEnd()
+    {
+        const QString out = freshPath(m_dir, "key.rtf");
+        const Run r = kelvra({"test", "export-rtf", sampleFile(), out, "--key", "--password", "пароль"});
+        QCOMPARE(r.exitCode, 0);
+        const QStringList text = richtext::rtfPlainText(readAll(out)).split(QStringLiteral("\r\n"));
+        const qsizetype key = text.indexOf(QStringLiteral("Ответы"));
+        QVERIFY(key > 0);
+        QCOMPARE(text.value(key + 1), QStringLiteral("1. б"));
+        QCOMPARE(text.value(key + 2), QStringLiteral("2. а, в"));
+        QCOMPARE(text.value(key + 4), QStringLiteral("4. 4; четыре"));
     }
 
     void selectionWritesTheAskedQuestions()

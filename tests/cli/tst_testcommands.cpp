@@ -93,6 +93,30 @@ private Q_SLOTS:
         QCOMPARE(readAll(path("again.test")), readAll(path("demo.test")));
     }
 
+    // Test files hold any 16-bit count; an attempt asks at most the questions there are.
+    void askCountsTheFileHoldsGoBothWays_data()
+    {
+        QTest::addColumn<int>("askCount");
+        QTest::newRow("none asked means all") << 0;
+        QTest::newRow("as many as there are") << 5;
+        QTest::newRow("more than there are") << 40;
+        QTest::newRow("the largest") << 65535;
+    }
+    void askCountsTheFileHoldsGoBothWays()
+    {
+        QFETCH(int, askCount);
+        TKVTest sample = makeSampleTest();
+        sample.Header.Details.AskCount = quint16(askCount);
+        sample.Header.Security.PasswordDigest = EmptyPasswordDigest();
+        SaveTest(sample, path("ask.test"));
+        const Run exported = kelvra({"test", "export-json", path("ask.test")});
+        QCOMPARE(exported.exitCode, 0);
+        writeAll(path("ask.json"), exported.out.toUtf8());
+        const Run imported = kelvra({"test", "import-json", path("ask.json"), path("ask-again.test")});
+        QVERIFY2(imported.exitCode == 0, qPrintable(imported.err));
+        QCOMPARE(readAll(path("ask-again.test")), readAll(path("ask.test")));
+    }
+
     void exportNeedsThePassword()
     {
         TKVTest sample = makeSampleTest();
@@ -124,7 +148,8 @@ private Q_SLOTS:
         QTest::newRow("bad base64") << QByteArray(R"({"Description": {"rtf": "**"}})") << "base64";
         QTest::newRow("line break in an item")
             << QByteArray(R"({"Questions": [{"Kind": 4, "Items": ["a\nb"]}]})") << "line break";
-        QTest::newRow("ask more than there are") << QByteArray(R"({"AskCount": 2})") << "\"AskCount\"";
+        QTest::newRow("ask count above 65535") << QByteArray(R"({"AskCount": 65536})") << "\"AskCount\"";
+        QTest::newRow("negative ask count") << QByteArray(R"({"AskCount": -1})") << "\"AskCount\"";
         QTest::newRow("threshold above 255") << QByteArray(R"({"Thresholds": [300]})") << "\"Thresholds\"";
         QTest::newRow("negative time limit") << QByteArray(R"({"TimeLimit": -1})") << "\"TimeLimit\"";
         QTest::newRow("bad digest") << QByteArray(R"({"PasswordDigest": "abc"})") << "\"PasswordDigest\"";

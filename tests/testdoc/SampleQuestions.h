@@ -2,6 +2,7 @@
 
 #include "richtext/PlainText.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 // The question texts of makeSampleTest(), in table order.
@@ -13,11 +14,14 @@ inline const QStringList &sampleQuestionTexts()
     return texts;
 }
 
-// The sample questions found in a rich-text document, in the order they appear.
+// The sample questions found in a rich-text document, in the order they appear; a paper copy
+// puts the question's number in front ("1. ").
 inline QStringList sampleQuestionsIn(const QByteArray &rtf)
 {
+    static const QRegularExpression number(QStringLiteral("^\\d+\\. "));
     QStringList found;
-    for (const QString &line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
+    for (QString line : richtext::rtfPlainText(rtf).split(QStringLiteral("\r\n"))) {
+        line.remove(number);
         if (sampleQuestionTexts().contains(line))
             found.append(line);
     }

@@ -51,6 +51,47 @@ private Q_SLOTS:
         QCOMPARE(about.findChild<QPushButton *>(QStringLiteral("BtnOk"))->text(), QStringLiteral("&Ok"));
     }
 
+    // The logo, the rights, the legal notice and the MD5 credit are the same in every program.
+    void showsLogoRightsNoticeAndMd5Credit_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("tester") << QStringLiteral("Тестер");
+        QTest::newRow("workshop") << QStringLiteral("Конструктор тестов");
+        QTest::newRow("admin") << QStringLiteral("Kelvra Tester Admin");
+    }
+    void showsLogoRightsNoticeAndMd5Credit()
+    {
+        QFETCH(QString, program);
+        TFAbout about(AboutInfo::forProgram(program, QStringLiteral("Описание.")));
+        about.show();
+        QCOMPARE(about.findChild<HtmlLabel *>(QStringLiteral("LName"))->plainText(), program);
+        const auto *logo = about.findChild<QLabel *>(QStringLiteral("ILogo"));
+        QVERIFY(logo && logo->isVisible());
+        QCOMPARE(logo->pixmap().size(), QSize(64, 64));
+        QVERIFY(about.findChild<QLabel *>(QStringLiteral("LCopyright"))->text().startsWith(QStringLiteral("©")));
+        QVERIFY(about.findChild<QLabel *>(QStringLiteral("LLegalNotice"))->text().contains(QStringLiteral("авторском праве")));
+        const QString credit = about.findChild<QLabel *>(QStringLiteral("LMD5Credit"))->text();
+        QVERIFY(credit.contains(QStringLiteral("RSA Data Security, Inc. MD5 Message-Digest Algorithm")));
+        QVERIFY(credit.contains(QStringLiteral("Ривест")));
+        for (const char *name : {"LCopyright", "LLegalNotice", "LMD5Credit"})
+            QVERIFY(about.findChild<QLabel *>(QLatin1String(name))->isVisible());
+    }
+
+    void logoIsTheMarkAtAnySize_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("about box") << 64;
+        QTest::newRow("window icon") << 16;
+    }
+    void logoIsTheMarkAtAnySize()
+    {
+        QFETCH(int, size);
+        const QImage logo = productLogo(size).toImage();
+        QCOMPARE(logo.size(), QSize(size, size));
+        QVERIFY(logo.pixelColor(0, 0).alpha() < 64);  // the corners are rounded off
+        QCOMPARE(logo.pixelColor(size / 2, size / 8), QColor(0x1f, 0x5f, 0xaf));
+    }
+
     void linksOpenWebAndMail()
     {
         TFAbout about(testerInfo());

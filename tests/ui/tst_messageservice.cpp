@@ -4,6 +4,7 @@
 #include "testdoc/Digest.h"
 #include "ui/DialogMessageService.h"
 #include "ui/PasswordDialog.h"
+#include "ui/ProgramName.h"
 #include "ui/ScriptedMessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -18,7 +19,7 @@ class TestMessageService : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { QGuiApplication::setApplicationDisplayName(QStringLiteral("Тестер")); }
+    void init() { setProgramName(QStringLiteral("Тестер")); }
 
     void scriptedRecordsBoxesWithTheApplicationTitle()
     {

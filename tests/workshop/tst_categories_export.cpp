@@ -4,11 +4,14 @@
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
 
+#include "common/Cp1251.h"
 #include "richtext/RichText.h"
 #include "ui/ScriptedMessageService.h"
 #include "workshop/ExportDialog.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -127,27 +130,91 @@ private Q_SLOTS:
     {
         ui::ScopedScriptedMessages msgs;
         const TKVTest before = m_test;
+        const QString target = m_folder->filePath(QStringLiteral("бумага.rtf"));
+        msgs->queueFile(target);
         choose(0);
         pressExport();
-        QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(QFileInfo(m_opened[0]).absolutePath(), QFileInfo(m_folder->path()).absoluteFilePath());
-        QVERIFY(m_opened[0].endsWith(QLatin1String(".rtf")));
-        const QByteArray rtf = readAll(m_opened[0]);
+        QCOMPARE(m_opened, QStringList{target});
+        const QByteArray rtf = readAll(target);
         QCOMPARE(sampleQuestionsIn(rtf), sampleQuestionTexts());
-        QVERIFY(richtext::rtfPlainText(rtf).contains(QStringLiteral("Москва")));
-        QVERIFY(msgs->boxes().isEmpty());
+        const QString text = richtext::rtfPlainText(rtf);
+        for (const char *answer : {"б) Москва", "в) 4", "Кот\t", "Ответ: ___", ") один"})
+            QVERIFY2(text.contains(QString::fromUtf8(answer)), answer);
+        QVERIFY(!text.contains(QStringLiteral("Ответы")));
+        QCOMPARE(msgs->boxes().size(), 1);
+        QCOMPARE(msgs->boxes()[0].kind, ui::ScriptedMessageService::Kind::SaveFile);
+        QCOMPARE(msgs->boxes()[0].caption, QStringLiteral("Экспорт теста"));
         QVERIFY(m_test == before);
+    }
+
+    // The save dialog offers a file named after the test, in the folder last used.
+    void saveDialogOffersTheTestsName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("offered");
+        QTest::newRow("plain") << QStringLiteral("Оптика") << QStringLiteral("Оптика.rtf");
+        QTest::newRow("characters no file name holds")
+            << QStringLiteral("Физика: 7/8 класс?") << QStringLiteral("Физика_ 7_8 класс_.rtf");
+        QTest::newRow("no name") << QString() << QStringLiteral("Тест.rtf");
+        QTest::newRow("blanks only") << QStringLiteral("   ") << QStringLiteral("Тест.rtf");
+        QTest::newRow("hidden file name") << QStringLiteral(".test") << QStringLiteral("Тест.test.rtf");
+    }
+    void saveDialogOffersTheTestsName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, offered);
+        ui::ScopedScriptedMessages msgs;
+        m_test.Header.Details.Name = cp1251::fromUnicode(name);
+        msgs->queueFile(std::nullopt);
+        choose(0);
+        pressExport();
+        QCOMPARE(msgs->boxes().size(), 1);
+        QCOMPARE(msgs->boxes()[0].folder, QDir(m_folder->path()).filePath(offered));
+        // Cancelled: nothing is written or opened.
+        QVERIFY(writtenFiles().isEmpty());
+        QVERIFY(m_opened.isEmpty());
+    }
+
+    void nextExportStartsWhereTheLastWent()
+    {
+        ui::ScopedScriptedMessages msgs;
+        QTemporaryDir other;
+        msgs->queueFile(other.filePath(QStringLiteral("first.rtf")));
+        msgs->queueFile(std::nullopt);
+        choose(0);
+        pressExport();
+        pressExport();
+        QCOMPARE(QFileInfo(msgs->boxes()[1].folder).absolutePath(), QFileInfo(other.path()).absoluteFilePath());
+    }
+
+    void answerKeyWhenTicked()
+    {
+        ui::ScopedScriptedMessages msgs;
+        const QString target = m_folder->filePath(QStringLiteral("key.rtf"));
+        msgs->queueFile(target);
+        choose(0);
+        child<QCheckBox>(m_dialog.get(), "CBAnswerKey")->setChecked(true);
+        pressExport();
+        const QStringList text = richtext::rtfPlainText(readAll(target)).split(QStringLiteral("\r\n"));
+        const qsizetype key = text.indexOf(QStringLiteral("Ответы"));
+        QVERIFY(key > 0);
+        QCOMPARE(text.value(key + 1), QStringLiteral("1. б"));
+        QCOMPARE(text.value(key + 2), QStringLiteral("2. а, в"));
+        QVERIFY(text.value(key + 3).startsWith(QStringLiteral("3. 1 — ")));  // the right column is shuffled
+        QCOMPARE(text.value(key + 4), QStringLiteral("4. 4; четыре"));
+        QVERIFY(text.value(key + 5).startsWith(QStringLiteral("5. ")));
     }
 
     void exportSelectionAsksAsTheTesterWould()
     {
         ui::ScopedScriptedMessages msgs;
         m_test.Header.Details.AskCount = 2;
+        msgs->queueFile(m_folder->filePath(QStringLiteral("1.rtf")));
+        msgs->queueFile(m_folder->filePath(QStringLiteral("2.rtf")));
         choose(1);
         pressExport();
         pressExport();
         QCOMPARE(m_opened.size(), 2);
-        QVERIFY(m_opened[0] != m_opened[1]);
         for (const QString &path : m_opened) {
             const QStringList asked = sampleQuestionsIn(readAll(path));
             QCOMPARE(asked.size(), 2);
@@ -159,6 +226,7 @@ private Q_SLOTS:
     {
         ui::ScopedScriptedMessages msgs;
         m_test.Header.Details.AskCount = 0;
+        msgs->queueFile(m_folder->filePath(QStringLiteral("all.rtf")));
         choose(1);
         pressExport();
         QCOMPARE(m_test.Header.Details.AskCount, quint16(5));
@@ -169,26 +237,27 @@ private Q_SLOTS:
     {
         ui::ScopedScriptedMessages msgs;
         m_openResult = false;
+        msgs->queueFile(m_folder->filePath(QStringLiteral("unopened.rtf")));
         choose(0);
         pressExport();
         QCOMPARE(m_opened.size(), 1);
-        QCOMPARE(msgs->boxes().size(), 1);
-        QCOMPARE(msgs->boxes()[0].icon, ui::Icon::Information);
-        QVERIFY2(msgs->boxes()[0].text.endsWith(QDir::toNativeSeparators(m_opened[0])), qPrintable(msgs->boxes()[0].text));
+        QCOMPARE(msgs->boxes().size(), 2);
+        QCOMPARE(msgs->boxes()[1].icon, ui::Icon::Information);
+        QVERIFY2(msgs->boxes()[1].text.endsWith(QDir::toNativeSeparators(m_opened[0])), qPrintable(msgs->boxes()[1].text));
         QVERIFY(QFile::exists(m_opened[0]));
     }
 
     void anUnwritableFolderIsReported()
     {
         ui::ScopedScriptedMessages msgs;
-        const QString missing = m_folder->filePath(QStringLiteral("нет/такой"));
-        m_dialog->setExportFolder(missing);
+        const QString missing = m_folder->filePath(QStringLiteral("нет/такой/файл.rtf"));
+        msgs->queueFile(missing);
         choose(0);
         pressExport();
         QVERIFY(m_opened.isEmpty());
-        QCOMPARE(msgs->boxes().size(), 1);
-        QCOMPARE(msgs->boxes()[0].icon, ui::Icon::Error);
-        QVERIFY(msgs->boxes()[0].text.contains(QDir::toNativeSeparators(missing)));
+        QCOMPARE(msgs->boxes().size(), 2);
+        QCOMPARE(msgs->boxes()[1].icon, ui::Icon::Error);
+        QVERIFY(msgs->boxes()[1].text.contains(QDir::toNativeSeparators(missing)));
     }
 
     void everyCaptionFits()

@@ -7,9 +7,12 @@
 #include "ui/ScriptedMessageService.h"
 #include "workshop/CatRightsDialog.h"
 #include "workshop/CategoriesDialog.h"
+#include "workshop/core/Messages.h"
 
 #include <QButtonGroup>
 #include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -263,9 +266,93 @@ private Q_SLOTS:
         press("BtnEditCat");
         press("BtnDelCat");
         press("BtnRightsCat");
-        press("BtnAddTest");
         QVERIFY(msgs->boxes().isEmpty());
+        press("BtnAddTest");
+        QCOMPARE(msgs->texts(), QStringList{creatorText("sChooseCategory")});
         QVERIFY(QFile::exists(root() + QStringLiteral("Bio/a.test")));
+    }
+
+    // A reload empties the selection; "Добавить" then copies nowhere, whatever the test list
+    // still shows, and after a new click it copies into the category clicked.
+    void addTestUsesTheSelectionAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("after a category was created") << "create";
+        QTest::newRow("after the category was renamed") << "rename";
+        QTest::newRow("after the category was deleted") << "delete";
+    }
+    void addTestUsesTheSelectionAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir source;
+        const QString chosen = source.filePath(QStringLiteral("новый.test"));
+        writeAll(chosen, "new test");
+        makeCategory(QStringLiteral("Физика"), {QStringLiteral("старый.test")});
+        makeCategory(QStringLiteral("Химия"));
+        ui::ScopedScriptedMessages msgs;
+        openManager();
+        clickItem(categories(), QStringLiteral("Физика"));
+        if (change == QLatin1String("create")) {
+            msgs->queueText(QStringLiteral("Биология"));
+            press("BtnCreateCat");
+        } else if (change == QLatin1String("rename")) {
+            msgs->queueText(QStringLiteral("Физика 7"));
+            press("BtnEditCat");
+        } else {
+            msgs->queueAnswer(ui::Answer::Yes);
+            press("BtnDelCat");
+        }
+        const int boxesBefore = int(msgs->boxes().size());
+        msgs->queueFile(chosen);
+        press("BtnAddTest");
+        QCOMPARE(msgs->texts().mid(boxesBefore), QStringList{creatorText("sChooseCategory")});
+        QCOMPARE(msgs->pendingAnswers(), 1);  // no file was asked for
+        QVERIFY(!QFile::exists(root() + QStringLiteral("Физика/новый.test")));
+
+        clickItem(categories(), QStringLiteral("Химия"));
+        press("BtnAddTest");
+        QCOMPARE(readAll(root() + QStringLiteral("Химия/новый.test")), QByteArray("new test"));
+        QCOMPARE(itemTexts(tests()), QStringList{QStringLiteral("новый")});
+        QVERIFY(!QFile::exists(root() + QStringLiteral("Физика/новый.test")));
+        QCOMPARE(msgs->unexpected(), 0);
+    }
+
+    void clickOnTheSelectedCategoryShowsItsTestsAgain()
+    {
+        makeCategory(QStringLiteral("Физика"), {QStringLiteral("оптика.test")});
+        openManager();
+        clickItem(categories(), QStringLiteral("Физика"));
+        clickItem(tests(), QStringLiteral("оптика"));
+        QVERIFY(child<QWidget>(m_dialog.get(), "Panel2")->isVisible());
+        writeAll(root() + QStringLiteral("Физика/механика.test"), "t");
+        clickItem(categories(), QStringLiteral("Физика"));
+        QVERIFY(child<QWidget>(m_dialog.get(), "Panel1")->isVisible());
+        QVERIFY(!child<QWidget>(m_dialog.get(), "Panel2")->isVisible());
+        QCOMPARE(sorted(itemTexts(tests())), (QStringList{QStringLiteral("механика"), QStringLiteral("оптика")}));
+    }
+
+    // The file keeps its own name: its extension may be written in any case.
+    void testsKeepTheirRealFileNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("lower case") << QStringLiteral("оптика.test");
+        QTest::newRow("upper case") << QStringLiteral("ОПТИКА.TEST");
+        QTest::newRow("mixed case") << QStringLiteral("Оптика.Test");
+    }
+    void testsKeepTheirRealFileNames()
+    {
+        QFETCH(QString, file);
+        makeCategory(QStringLiteral("Физика"), {file});
+        const QString path = root() + QStringLiteral("Физика/") + file;
+        const QString shown = QFileInfo(file).completeBaseName();
+        openManager();
+        clickItem(categories(), QStringLiteral("Физика"));
+        clickItem(tests(), shown);
+        press("BtnEditTest");
+        QCOMPARE(m_host.calls, (QStringList{QStringLiteral("QuerySave"), QStringLiteral("open ") + path}));
+        press("BtnDelTest");
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(itemTexts(tests()).isEmpty());
     }
 
     void deleteRemovesTheFolderWithItsTests()
@@ -366,6 +453,10 @@ private Q_SLOTS:
             QCOMPARE(rights->windowTitle(), QStringLiteral("Права доступа"));
             QVERIFY(child<QRadioButton>(rights, "AllowType0")->isChecked());
             QCOMPARE(child<QLineEdit>(rights, "Data")->text(), QString());
+            // The rights do nothing while the tester's restriction is off, its default.
+            QVERIFY(child<QLabel>(rights, "LStripAccessNotice")->isVisible());
+            QVERIFY(child<QLabel>(rights, "LStripAccessNotice")->text().contains(
+                QStringLiteral("«Ограничение доступа к категориям тестов»")));
             QTest::mouseClick(child<QRadioButton>(rights, "AllowType1"), Qt::LeftButton);
             typeText(child<QLineEdit>(rights, "Data"), QStringLiteral("5А, 5Б,6В"));
             if (qEnvironmentVariableIsSet("KELVRA_SHOTS"))

@@ -15,6 +15,8 @@
 
 namespace {
 
+const QString kAnswerLine = QStringLiteral("Ответ: ______________________________");
+
 QByteArray cp(const QString &text)
 {
     return cp1251::fromUnicode(text);
@@ -118,7 +120,7 @@ class PaperExportTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void allQuestionsInTestOrderWithSingleChoiceVariants()
+    void allQuestionsInTestOrderNumberedWithTheirAnswers()
     {
         TKVTest test = emptyTest();
         addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("Первый вопрос"))), "1\r\n");
@@ -128,12 +130,14 @@ private Q_SLOTS:
 
         const QVector<int> order = exportAllOrder(test);
         QCOMPARE(order, (QVector<int>{0, 1, 2}));
-        const QStringList text = paragraphs(buildExportRtf(test, order));
-        QCOMPARE(nonEmpty(text), (QStringList{QStringLiteral("Первый вопрос"), QStringLiteral("Столица России?"),
-                                              QStringLiteral("Тверь"), QStringLiteral("Москва"),
-                                              QStringLiteral("Псков"), QStringLiteral("Чётные числа")}));
+        const QStringList text = paragraphs(buildExportRtf(test, order, seeded(1)));
+        QCOMPARE(nonEmpty(text), (QStringList{QStringLiteral("1. Первый вопрос"), kAnswerLine,
+                                              QStringLiteral("2. Столица России?"), QStringLiteral("а) Тверь"),
+                                              QStringLiteral("б) Москва"), QStringLiteral("в) Псков"),
+                                              QStringLiteral("3. Чётные числа"), QStringLiteral("а) 2"),
+                                              QStringLiteral("б) 3"), QStringLiteral("в) 4")}));
         // Every question is followed by blank paragraphs for the answer.
-        QCOMPARE(text.indexOf(QStringLiteral("Столица России?")), text.indexOf(QStringLiteral("Первый вопрос")) + 3);
+        QCOMPARE(text.indexOf(QStringLiteral("2. Столица России?")), text.indexOf(kAnswerLine) + 3);
     }
 
     void formattingOfEachQuestionIsKept()
@@ -144,11 +148,11 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\qc centred\\par}", "1\r\n");
 
         QTextDocument doc;
-        richtext::readRtf(buildExportRtf(test, exportAllOrder(test)), doc);
+        richtext::readRtf(buildExportRtf(test, exportAllOrder(test), seeded(1)), doc);
         QStringList bold, italic;
         bool centred = false;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            if (block.text() == QLatin1String("centred"))
+            if (block.text() == QLatin1String("3. centred"))
                 centred = block.blockFormat().alignment().testFlag(Qt::AlignHCenter);
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 if (it.fragment().charFormat().fontWeight() == QFont::Bold)
@@ -169,7 +173,7 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, richEditRtf("blue " + pngPictureRtf(Qt::blue)), "1\r\n");
 
         QTextDocument doc;
-        richtext::readRtf(buildExportRtf(test, exportAllOrder(test)), doc);
+        richtext::readRtf(buildExportRtf(test, exportAllOrder(test), seeded(1)), doc);
         QList<QRgb> colours;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -210,36 +214,128 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, rtf, "1\r\n");
         addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("После"))), "1\r\n");
 
-        const QByteArray joined = buildExportRtf(test, exportAllOrder(test));
+        const QByteArray joined = buildExportRtf(test, exportAllOrder(test), seeded(1));
         QVERIFY(joined.startsWith("{\\rtf1"));
         QVERIFY(joined.trimmed().endsWith('}'));
-        QStringList expected{QStringLiteral("До"), QStringLiteral("Текст"), QStringLiteral("После")};
-        if (!hasText)
-            expected.removeAt(1);
+        // A text that starts with a table has its number on a line of its own above it.
+        QStringList second{hasText ? QStringLiteral("2. Текст") : QStringLiteral("2. ")};
+        if (rtf.contains("\\trowd"))
+            second = QStringList{QStringLiteral("2. "), QStringLiteral("Текст")};
+        const QStringList expected = QStringList{QStringLiteral("1. До"), kAnswerLine} + second
+                                     + QStringList{kAnswerLine, QStringLiteral("3. После"), kAnswerLine};
         QCOMPARE(nonEmpty(paragraphs(joined)), expected);
     }
 
-    void onlySingleChoiceQuestionsBringTheirAnswers_data()
+    // Every kind brings what a learner needs on paper, and its key in the letters printed.
+    void everyKindBringsItsAnswers_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::addColumn<bool>("answersShown");
-        QTest::newRow("single choice") << int(qkRadio) << true;
-        QTest::newRow("multiple choice") << int(qkCheck) << false;
-        QTest::newRow("matching") << int(qkSopost) << false;
-        QTest::newRow("typed answer") << int(qkEnter) << false;
-        QTest::newRow("ordering") << int(qkSort) << false;
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("key");
+        const QStringList lettered{QStringLiteral("а) альфа"), QStringLiteral("б) бета"), QStringLiteral("в) гамма")};
+        QTest::newRow("single choice") << int(qkRadio) << lettered << QStringLiteral("б");
+        QTest::newRow("multiple choice") << int(qkCheck) << lettered << QStringLiteral("а, в");
+        QTest::newRow("matching")
+            << int(qkSopost)
+            << QStringList{QStringLiteral("1. альфа\tа) БЕТА"), QStringLiteral("2. бета\tб) ГАММА"),
+                           QStringLiteral("3. гамма\tв) АЛЬФА")}
+            << QStringLiteral("1 — в; 2 — а; 3 — б");
+        QTest::newRow("typed answer") << int(qkEnter) << QStringList{kAnswerLine} << QStringLiteral("альфа; бета; гамма");
+        QTest::newRow("ordering")
+            << int(qkSort) << QStringList{QStringLiteral("а) бета"), QStringLiteral("б) гамма"), QStringLiteral("в) альфа")}
+            << QStringLiteral("в, а, б");
     }
-
-    void onlySingleChoiceQuestionsBringTheirAnswers()
+    void everyKindBringsItsAnswers()
     {
         QFETCH(int, kind);
-        QFETCH(bool, answersShown);
+        QFETCH(QStringList, printed);
+        QFETCH(QString, key);
         TKVTest test = emptyTest();
-        addQuestion(test, quint8(kind), richEditRtf(cp(QStringLiteral("Вопрос"))), cp(QStringLiteral("альфа\r\nбета\r\n")));
-        QStringList expected{QStringLiteral("Вопрос")};
-        if (answersShown)
-            expected << QStringLiteral("альфа") << QStringLiteral("бета");
-        QCOMPARE(nonEmpty(paragraphs(buildExportRtf(test, exportAllOrder(test)))), expected);
+        const QByteArray items = cp(QStringLiteral("альфа\r\nбета\r\nгамма\r\n"));
+        addQuestion(test, quint8(kind), richEditRtf(cp(QStringLiteral("Вопрос"))), items);
+        if (!test.Questions.Radio.isEmpty())
+            test.Questions.Radio[0].Right = 1;
+        if (!test.Questions.Check.isEmpty())
+            test.Questions.Check[0].Right = {true, false, true};
+        if (!test.Questions.Sopost.isEmpty())
+            test.Questions.Sopost[0].Right = cp(QStringLiteral("АЛЬФА\r\nБЕТА\r\nГАММА\r\n"));
+        // A source that always draws 0 prints the stored lines 2, 3, 1.
+        const RandomSource first = [](quint32) { return 0u; };
+        PaperOptions options;
+        options.answerKey = true;
+        const QStringList expected = QStringList{QStringLiteral("1. Вопрос")} + printed
+                                     + QStringList{QStringLiteral("Ответы"), QStringLiteral("1. ") + key};
+        QCOMPARE(nonEmpty(paragraphs(buildExportRtf(test, exportAllOrder(test), first, options))), expected);
+        QCOMPARE(layoutPaperAnswers(test, 0, first, false).key, key);
+    }
+
+    // A shuffle that leaves the lines solved is drawn again; lines that all read the same
+    // can't be anything but solved and are printed as they are.
+    void orderingAndMatchingAreNeverPrintedSolved_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("items");
+        QTest::addColumn<bool>("canDiffer");
+        QTest::newRow("ordering, two lines") << int(qkSort) << QByteArray("1\r\n2\r\n") << true;
+        QTest::newRow("ordering, three lines") << int(qkSort) << QByteArray("1\r\n2\r\n3\r\n") << true;
+        QTest::newRow("ordering, a repeated line") << int(qkSort) << QByteArray("1\r\n1\r\n2\r\n") << true;
+        QTest::newRow("ordering, all the same") << int(qkSort) << QByteArray("1\r\n1\r\n") << false;
+        QTest::newRow("ordering, one line") << int(qkSort) << QByteArray("1\r\n") << false;
+        QTest::newRow("matching, two pairs") << int(qkSopost) << QByteArray("1\r\n2\r\n") << true;
+        QTest::newRow("matching, all the same") << int(qkSopost) << QByteArray("1\r\n1\r\n1\r\n") << false;
+    }
+    void orderingAndMatchingAreNeverPrintedSolved()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, items);
+        QFETCH(bool, canDiffer);
+        TKVTest test = emptyTest();
+        addQuestion(test, quint8(kind), richEditRtf("q"), items);
+        QStringList solved;
+        for (qsizetype i = 0; i < lines::count(items); ++i)
+            solved.append(variantLetter(int(i)) + QStringLiteral(") ") + QString::fromLatin1(lines::split(items)[i]));
+        for (quint32 seed = 0; seed < 50; ++seed) {
+            const PaperAnswers answers = layoutPaperAnswers(test, 0, seeded(seed), false);
+            const QStringList shown = kind == qkSort ? answers.variants : answers.right;
+            QCOMPARE(shown.size(), solved.size());
+            QCOMPARE(shown != solved, canDiffer);
+        }
+    }
+
+    // Choice variants stay as stored unless the export asks as an attempt would.
+    void choiceVariantsAreShuffledOnlyWhenAsked()
+    {
+        TKVTest test = emptyTest();
+        addQuestion(test, qkCheck, richEditRtf("q"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+        const QStringList stored{"а) 1", "б) 2", "в) 3", "г) 4", "д) 5", "е) 6"};
+        QSet<QStringList> seen;
+        for (quint32 seed = 0; seed < 10; ++seed) {
+            QCOMPARE(layoutPaperAnswers(test, 0, seeded(seed), false).variants, stored);
+            seen.insert(layoutPaperAnswers(test, 0, seeded(seed), true).variants);
+        }
+        QVERIFY(seen.size() > 1);
+    }
+
+    void variantLetters_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("first") << 0 << QStringLiteral("а");
+        QTest::newRow("no ё or й") << 9 << QStringLiteral("к");
+        QTest::newRow("last letter") << 27 << QStringLiteral("я");
+        QTest::newRow("past the alphabet") << 28 << QStringLiteral("29");
+    }
+    void variantLetters()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, letter);
+        QCOMPARE(variantLetter(position), letter);
+    }
+
+    void noKeyUnlessAsked()
+    {
+        TKVTest test = numberedTest(0, false);
+        QVERIFY(!paragraphs(buildExportRtf(test, exportAllOrder(test), seeded(1))).contains(QStringLiteral("Ответы")));
     }
 
     void selectionHoldsTheAskedQuestionsOnly()
@@ -248,9 +344,9 @@ private Q_SLOTS:
         const QVector<int> order = exportSelectionOrder(test, seeded(7));
         QCOMPARE(order.size(), 2);
         QVERIFY(order[0] != order[1]);
-        const QStringList text = nonEmpty(paragraphs(buildExportRtf(test, order)));
-        QCOMPARE(text, (QStringList{QStringLiteral("Вопрос %1").arg(order[0] + 1),
-                                    QStringLiteral("Вопрос %1").arg(order[1] + 1)}));
+        const QStringList text = nonEmpty(paragraphs(buildExportRtf(test, order, seeded(7))));
+        QCOMPARE(text, (QStringList{QStringLiteral("1. Вопрос %1").arg(order[0] + 1), kAnswerLine,
+                                    QStringLiteral("2. Вопрос %1").arg(order[1] + 1), kAnswerLine}));
     }
 
     void selectionWithoutShufflingTakesTheFirstQuestions()
@@ -275,13 +371,13 @@ private Q_SLOTS:
         const QVector<int> second = exportSelectionOrder(test, random);
         QCOMPARE(QSet<int>(first.begin(), first.end()), QSet<int>(second.begin(), second.end()));
         QVERIFY(first != second);
-        QVERIFY(paragraphs(buildExportRtf(test, first)) != paragraphs(buildExportRtf(test, second)));
+        QVERIFY(paragraphs(buildExportRtf(test, first, random)) != paragraphs(buildExportRtf(test, second, random)));
     }
 
     void noQuestionsGiveAnEmptyDocument()
     {
         const TKVTest test = emptyTest();
-        const QByteArray rtf = buildExportRtf(test, exportAllOrder(test));
+        const QByteArray rtf = buildExportRtf(test, exportAllOrder(test), seeded(1));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(nonEmpty(paragraphs(rtf)).isEmpty());
     }

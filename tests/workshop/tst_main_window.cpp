@@ -16,6 +16,9 @@
 #include "workshop/core/QuestionList.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <functional>
+#include <unistd.h>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,6 +58,33 @@ void addNumberedQuestions(WorkshopFixture &f, int n)
         f.trigger("AEnterNew");
         typeQuestion(f, QString::number(i + 1));
     }
+}
+
+// Types into a memo as the author does, pressing Enter for every line break.
+void typeLines(QWidget *memo, const QString &text)
+{
+    memo->setFocus();
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            QTest::keyClick(memo, Qt::Key_Return);
+        else
+            typeText(memo, QString(c));
+    }
+}
+
+// What the memo of the first question was stored into.
+QByteArray storedMemo(const TKVTest &test, const QString &memo)
+{
+    const TQuestions &q = test.Questions;
+    if (memo == QLatin1String("MSopSource"))
+        return q.Sopost.value(0).Left;
+    if (memo == QLatin1String("MSopDest"))
+        return q.Sopost.value(0).Right;
+    if (memo == QLatin1String("MEnter"))
+        return q.Enter.value(0).Answers;
+    if (memo == QLatin1String("MHint"))
+        return q.QuestionTable.value(0).Hint;
+    return q.QuestionTable.value(0).Comment;
 }
 
 QString shownQuestionText(const WorkshopFixture &f)
@@ -274,6 +304,68 @@ private Q_SLOTS:
         QVERIFY(f.window->isModified());
     }
 
+    // The file keeps CR LF line ends as the Windows edition writes them; an Enter after the
+    // last item of a list adds no empty item.
+    void memosAreStoredAsTheFileKeepsThem_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("matching left, Enter at the end")
+            << "ACompareNew" << "MSopSource" << "Москва\nПариж\n" << QByteArray("\xcc\xee\xf1\xea\xe2\xe0\r\n\xcf\xe0\xf0\xe8\xe6\r\n");
+        QTest::newRow("matching right, two Enters at the end")
+            << "ACompareNew" << "MSopDest" << "A\nB\n\n" << QByteArray("A\r\nB\r\n");
+        QTest::newRow("matching, empty line between kept")
+            << "ACompareNew" << "MSopDest" << "A\n\nB" << QByteArray("A\r\n\r\nB\r\n");
+        QTest::newRow("typed answers, Enter at the end")
+            << "AEnterNew" << "MEnter" << "4\nfour\n" << QByteArray("4\r\nfour\r\n");
+        QTest::newRow("hint on two lines") << "AEnterNew" << "MHint" << "A\nB" << QByteArray("A\r\nB");
+        QTest::newRow("comment on two lines") << "AEnterNew" << "RCommentMemo" << "A\nB\n" << QByteArray("A\r\nB\r\n");
+    }
+    void memosAreStoredAsTheFileKeepsThem()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, memo);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, stored);
+        WorkshopFixture f;
+        f.window->show();
+        f.trigger(action.toLatin1().constData());
+        auto *edit = f.child<QPlainTextEdit>(memo.toLatin1().constData());
+        QVERIFY(edit);
+        typeLines(edit, typed);
+        f.window->StoreQuestion(0);
+        QCOMPARE(storedMemo(f.window->document(), memo), stored);
+    }
+
+    // A file written with LF alone reads the same as one with CR LF.
+    void memosReadEitherLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+    }
+    void memosReadEitherLineEnd()
+    {
+        QFETCH(QByteArray, lineEnd);
+        WorkshopFixture f;
+        TKVTest test;
+        ResetTest(test);
+        questionlist::AddQuestion(test, qkSopost);
+        test.Questions.QuestionTable[0].Hint = "A" + lineEnd + "B";
+        test.Questions.Sopost[0].Left = "1" + lineEnd + "2" + lineEnd;
+        const QString path = f.folder + QStringLiteral("ends.test");
+        SaveTest(test, path);
+        f.messages->queueFile(path);
+        f.trigger("AOpen");
+        QCOMPARE(f.child<QPlainTextEdit>("MHint")->toPlainText(), QStringLiteral("A\nB"));
+        QCOMPARE(f.child<QPlainTextEdit>("MSopSource")->toPlainText(), QStringLiteral("1\n2"));
+        f.window->StoreQuestion(0);
+        QCOMPARE(f.window->document().Questions.QuestionTable[0].Hint, QByteArray("A\r\nB"));
+        QCOMPARE(f.window->document().Questions.Sopost[0].Left, QByteArray("1\r\n2\r\n"));
+    }
+
     void tickingAVariantMarksTheTestModified()
     {
         WorkshopFixture f;
@@ -339,6 +431,120 @@ private Q_SLOTS:
         QCOMPARE(f.messages->texts().value(0), creatorText("sSaveTest"));
         QCOMPARE(QFileInfo::exists(path), saved);
         QCOMPARE(f.messages->unexpected(), 0);
+    }
+
+    // Yes at "save changes?" goes on only when the test was written; otherwise closing, New
+    // and Open all stay on the document with the author's work in it.
+    void failedSaveKeepsTheDocument_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("save as cancelled") << QString() << false;
+        QTest::newRow("missing folder") << QStringLiteral("gone/test.test") << true;
+        QTest::newRow("folder nobody may write into") << QStringLiteral("/proc/kelvra.test") << true;
+        QTest::newRow("read-only folder") << QStringLiteral("readonly/test.test") << true;
+    }
+    void failedSaveKeepsTheDocument()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, reported);
+        WorkshopFixture f;
+        if (target.startsWith(QStringLiteral("readonly/"))) {
+            if (geteuid() == 0)
+                QSKIP("root writes into read-only folders");
+            QVERIFY(QDir(f.folder).mkdir(QStringLiteral("readonly")));
+            QVERIFY(QFile::setPermissions(f.folder + QStringLiteral("readonly"),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        const std::optional<QString> chosen = target.isEmpty() ? std::nullopt
+                                              : target.startsWith(QLatin1Char('/')) ? std::optional(target)
+                                                                                    : std::optional(f.folder + target);
+        f.window->show();
+        f.trigger("AEnterNew");
+        typeQuestion(f, QStringLiteral("работа учителя"));
+        const std::function<void()> steps[] = {
+            [&] {
+                QCloseEvent event;
+                QApplication::sendEvent(f.window.get(), &event);
+                QVERIFY(!event.isAccepted());
+            },
+            [&] { f.trigger("ANew"); },
+            [&] { f.trigger("AOpen"); },
+        };
+        for (const auto &step : steps) {
+            const int boxesBefore = int(f.messages->boxes().size());
+            f.messages->queueAnswer(ui::Answer::Yes);
+            f.messages->queueFile(chosen);
+            step();
+            QCOMPARE(f.messages->pendingAnswers(), 0);  // no open dialog followed
+            const QStringList shown = f.messages->texts().mid(boxesBefore);
+            QCOMPARE(shown.value(0), creatorText("sSaveTest"));
+            QCOMPARE(f.messages->boxes().value(boxesBefore + 1).kind, ui::ScriptedMessageService::Kind::SaveFile);
+            QCOMPARE(shown.size(), reported ? 3 : 2);
+            QVERIFY(f.window->isModified());
+            QCOMPARE(questionlist::questionCount(f.window->document()), 1);
+            QCOMPARE(shownQuestionText(f), QStringLiteral("работа учителя"));
+        }
+        if (chosen)
+            QVERIFY(!QFileInfo::exists(*chosen));
+        QCOMPARE(f.messages->unexpected(), 0);
+    }
+
+    // The tester lists only the tests of categories, so the save dialog starts in one.
+    void saveDialogStartsInACategory_data()
+    {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<QString>("savedIn");
+        QTest::addColumn<QString>("startsIn");
+        QTest::newRow("no category yet") << QStringList() << QString() << "Tests/";
+        QTest::newRow("new test starts in the category") << QStringList{"Физика"} << QString() << "Tests/Физика";
+        QTest::newRow("saved test starts in its own category")
+            << QStringList{"Физика", "Химия"} << "Tests/Химия/t.test" << "Tests/Химия";
+    }
+    void saveDialogStartsInACategory()
+    {
+        QFETCH(QStringList, categories);
+        QFETCH(QString, savedIn);
+        QFETCH(QString, startsIn);
+        WorkshopFixture f;
+        QVERIFY(QDir().mkpath(f.folder + QStringLiteral("Tests")));
+        for (const QString &category : categories)
+            QVERIFY(QDir().mkpath(f.folder + QStringLiteral("Tests/") + category));
+        f.trigger("AEnterNew");
+        if (!savedIn.isEmpty()) {
+            f.messages->queueFile(f.folder + savedIn);
+            f.trigger("ASaveAs");
+        }
+        f.messages->queueFile(std::nullopt);
+        f.trigger("ASaveAs");
+        QCOMPARE(f.messages->boxes().constLast().kind, ui::ScriptedMessageService::Kind::SaveFile);
+        QCOMPARE(QDir::cleanPath(f.messages->boxes().constLast().folder), QDir::cleanPath(f.folder + startsIn));
+        QCOMPARE(f.messages->unexpected(), 0);
+    }
+
+    void savingIntoTheCatalogueRootAsksFirst_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("savedAs");
+        QTest::newRow("yes saves in the root") << int(ui::Answer::Yes) << "Tests/корень.test";
+        QTest::newRow("no asks for another place") << int(ui::Answer::No) << "Tests/Физика/физика.test";
+    }
+    void savingIntoTheCatalogueRootAsksFirst()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, savedAs);
+        WorkshopFixture f;
+        QVERIFY(QDir().mkpath(f.folder + QStringLiteral("Tests/Физика")));
+        f.trigger("AEnterNew");
+        f.messages->queueFile(f.folder + QStringLiteral("Tests/корень.test"));
+        f.messages->queueAnswer(ui::Answer(answer));
+        f.messages->queueFile(f.folder + QStringLiteral("Tests/Физика/физика.test"));
+        f.trigger("ASave");
+        QCOMPARE(f.messages->texts().value(1), creatorText("sSaveToRootQ"));
+        QCOMPARE(f.window->document().FileName, f.folder + savedAs);
+        QVERIFY(QFileInfo::exists(f.folder + savedAs));
+        QCOMPARE(QFileInfo::exists(f.folder + QStringLiteral("Tests/корень.test")), answer == int(ui::Answer::Yes));
+        QVERIFY(!f.window->isModified());
     }
 
     void saveOfADeletedFileAsksForAName()

@@ -70,7 +70,11 @@ MessageRegistry &creatorStrRes()
              "несколько экспортов и получить разные варианты тестовых заданий.")},
         {QStringLiteral("sExportNoViewer"),
          QStringLiteral("Не найдена программа для открытия документа. Экспортированный тест сохранён в файле\n%1")},
-        {QStringLiteral("sExportWriteError"), QStringLiteral("Не удалось записать документ в папку %1")},
+        {QStringLiteral("sExportWriteError"), QStringLiteral("Не удалось записать документ %1:\n%2")},
+        {QStringLiteral("sChooseCategory"), QStringLiteral("Выберите категорию.")},
+        {QStringLiteral("sSaveToRootQ"),
+         QStringLiteral("Тест сохраняется в корневую папку каталога. Тестер показывает только тесты "
+                        "категорий, и ученики этот тест не увидят. Сохранить его здесь?")},
         {QStringLiteral("sInvalidTime"),
          QStringLiteral("\"%s\" - неверное время. Часы от 0 до 23, минуты и секунды от 0 до 59.")},
     });

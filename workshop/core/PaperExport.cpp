@@ -9,7 +9,10 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextTable>
+#include <QSet>
 #include <QUrl>
+
+#include <numeric>
 
 namespace {
 
@@ -73,14 +76,171 @@ void appendPlainParagraph(QTextCursor &cursor, const QString &text)
     cursor.insertText(text, plainCharFormat());
 }
 
+// Matching as two columns: numbered left items beside the lettered, shuffled right ones.
+void appendMatchingTable(QTextCursor &cursor, const PaperAnswers &answers)
+{
+    const int rows = int(qMax(answers.left.size(), answers.right.size()));
+    if (rows == 0)
+        return;
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellPadding(2);
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 50),
+                                      QTextLength(QTextLength::PercentageLength, 50)});
+    cursor.insertBlock(QTextBlockFormat(), plainCharFormat());
+    QTextTable *table = cursor.insertTable(rows, 2, format);
+    for (int row = 0; row < rows; ++row) {
+        const QString cells[2] = {answers.left.value(row), answers.right.value(row)};
+        for (int column = 0; column < 2; ++column) {
+            QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
+            cell.insertText(cells[column], plainCharFormat());
+        }
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+void appendAnswers(QTextCursor &cursor, const PaperAnswers &answers)
+{
+    for (const QString &variant : answers.variants)
+        appendPlainParagraph(cursor, variant);
+    appendMatchingTable(cursor, answers);
+    if (answers.answerLine)
+        appendPlainParagraph(cursor, QStringLiteral("Ответ: ______________________________"));
+}
+
+QByteArrayList storedLines(const QByteArray &text)
+{
+    return lines::split(text);
+}
+
+QStringList texts(const QByteArrayList &items)
+{
+    QStringList result;
+    for (const QByteArray &item : items)
+        result.append(cp1251::toUnicode(item));
+    return result;
+}
+
+QVector<int> identityOrder(qsizetype count)
+{
+    QVector<int> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    return order;
+}
+
+QVector<int> shuffled(qsizetype count, const RandomSource &random)
+{
+    QVector<int> order = identityOrder(count);
+    for (qsizetype i = count - 1; i > 0; --i)
+        std::swap(order[i], order[qsizetype(random(quint32(i + 1)))]);
+    return order;
+}
+
+// A shuffle that leaves the lines as stored gives the answer away: draw again, unless all the
+// lines read the same and no order can differ.
+QVector<int> shuffledUnsolved(const QByteArrayList &items, const RandomSource &random)
+{
+    const bool canDiffer = QSet<QByteArray>(items.begin(), items.end()).size() > 1;
+    for (;;) {
+        const QVector<int> order = shuffled(items.size(), random);
+        if (!canDiffer)
+            return order;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            if (items[order[i]] != items[i])
+                return order;
+        }
+    }
+}
+
+// The printed lines "а) ..." of items shown in the given order.
+QStringList lettered(const QStringList &items, const QVector<int> &order)
+{
+    QStringList result;
+    for (qsizetype p = 0; p < order.size(); ++p)
+        result.append(variantLetter(int(p)) + QStringLiteral(") ") + items[order[p]]);
+    return result;
+}
+
+// Where each stored item was printed.
+QVector<int> printedPositions(const QVector<int> &order)
+{
+    QVector<int> positions(order.size());
+    for (qsizetype p = 0; p < order.size(); ++p)
+        positions[order[p]] = int(p);
+    return positions;
+}
+
+PaperAnswers choiceAnswers(const QByteArray &variants, const QVector<bool> &right, const RandomSource &random,
+                           bool shuffleVariants)
+{
+    const QStringList items = texts(storedLines(variants));
+    const QVector<int> order = shuffleVariants ? shuffled(items.size(), random) : identityOrder(items.size());
+    PaperAnswers answers;
+    answers.variants = lettered(items, order);
+    QStringList key;
+    for (qsizetype p = 0; p < order.size(); ++p) {
+        if (right.value(order[p]))
+            key.append(variantLetter(int(p)));
+    }
+    answers.key = key.join(QStringLiteral(", "));
+    return answers;
+}
+
+PaperAnswers matchingAnswers(const TSopostQuestion &question, const RandomSource &random)
+{
+    const QStringList left = texts(storedLines(question.Left));
+    const QByteArrayList rightLines = storedLines(question.Right);
+    const QVector<int> order = shuffledUnsolved(rightLines, random);
+    PaperAnswers answers;
+    for (qsizetype i = 0; i < left.size(); ++i)
+        answers.left.append(QStringLiteral("%1. %2").arg(i + 1).arg(left[i]));
+    answers.right = lettered(texts(rightLines), order);
+    const QVector<int> printed = printedPositions(order);
+    QStringList key;
+    for (qsizetype i = 0; i < left.size() && i < printed.size(); ++i)
+        key.append(QStringLiteral("%1 — %2").arg(i + 1).arg(variantLetter(printed[i])));
+    answers.key = key.join(QStringLiteral("; "));
+    return answers;
+}
+
+PaperAnswers orderingAnswers(const TSortQuestion &question, const RandomSource &random)
+{
+    const QByteArrayList items = storedLines(question.Items);
+    const QVector<int> order = shuffledUnsolved(items, random);
+    PaperAnswers answers;
+    answers.variants = lettered(texts(items), order);
+    QStringList key;
+    for (const int position : printedPositions(order))
+        key.append(variantLetter(position));
+    answers.key = key.join(QStringLiteral(", "));
+    return answers;
+}
+
+PaperAnswers typedAnswers(const TEnterQuestion &question)
+{
+    PaperAnswers answers;
+    answers.answerLine = true;
+    QStringList accepted = texts(storedLines(question.Answers));
+    accepted.removeAll(QString());
+    answers.key = accepted.join(QStringLiteral("; "));
+    return answers;
+}
+
+void appendAnswerKey(QTextCursor &cursor, const QStringList &keys)
+{
+    QTextCharFormat heading = plainCharFormat();
+    heading.setFontWeight(QFont::Bold);
+    cursor.insertBlock(QTextBlockFormat(), heading);
+    cursor.insertText(QStringLiteral("Ответы"), heading);
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        appendPlainParagraph(cursor, QStringLiteral("%1. %2").arg(i + 1).arg(keys[i]));
+}
+
 }  // namespace
 
 QVector<int> exportAllOrder(const TKVTest &test)
 {
-    QVector<int> positions;
-    for (int i = 0; i < test.Questions.QuestionTable.size(); ++i)
-        positions.append(i);
-    return positions;
+    return identityOrder(test.Questions.QuestionTable.size());
 }
 
 QVector<int> exportSelectionOrder(TKVTest &test, const RandomSource &random)
@@ -91,24 +251,66 @@ QVector<int> exportSelectionOrder(TKVTest &test, const RandomSource &random)
     return positions;
 }
 
-QByteArray buildExportRtf(const TKVTest &test, const QVector<int> &positions)
+QString variantLetter(int position)
+{
+    static const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщэюя");
+    return position < letters.size() ? QString(letters[position]) : QString::number(position + 1);
+}
+
+PaperAnswers layoutPaperAnswers(const TKVTest &test, int row, const RandomSource &random, bool shuffleVariants)
+{
+    const TQuestionTableItem &item = test.Questions.QuestionTable[row];
+    const TQuestions &q = test.Questions;
+    switch (item.Kind) {
+    case qkRadio:
+        if (item.Index < q.Radio.size()) {
+            QVector<bool> right(lines::count(q.Radio[item.Index].Answers), false);
+            if (q.Radio[item.Index].Right < right.size())
+                right[q.Radio[item.Index].Right] = true;
+            return choiceAnswers(q.Radio[item.Index].Answers, right, random, shuffleVariants);
+        }
+        break;
+    case qkCheck:
+        if (item.Index < q.Check.size())
+            return choiceAnswers(q.Check[item.Index].Answers, q.Check[item.Index].Right, random, shuffleVariants);
+        break;
+    case qkSopost:
+        if (item.Index < q.Sopost.size())
+            return matchingAnswers(q.Sopost[item.Index], random);
+        break;
+    case qkEnter:
+        if (item.Index < q.Enter.size())
+            return typedAnswers(q.Enter[item.Index]);
+        break;
+    case qkSort:
+        if (item.Index < q.Sort.size())
+            return orderingAnswers(q.Sort[item.Index], random);
+        break;
+    }
+    return {};
+}
+
+QByteArray buildExportRtf(const TKVTest &test, const QVector<int> &positions, const RandomSource &random,
+                          const PaperOptions &options)
 {
     QTextDocument joined;
     QTextCursor cursor(&joined);
+    QStringList keys;
     for (int p = 0; p < positions.size(); ++p) {
         const int row = positions[p];
         if (row < 0 || row >= test.Questions.QuestionTable.size())
             continue;
         if (!joined.isEmpty())
             cursor.insertBlock(QTextBlockFormat(), plainCharFormat());
+        cursor.insertText(QStringLiteral("%1. ").arg(keys.size() + 1), plainCharFormat());
         appendQuestionText(cursor, QuestionRichText(test, row), p + 1);
-        const TQuestionTableItem &item = test.Questions.QuestionTable[row];
-        if (item.Kind == qkRadio && item.Index < test.Questions.Radio.size()) {
-            for (const QByteArray &variant : lines::split(test.Questions.Radio[item.Index].Answers))
-                appendPlainParagraph(cursor, cp1251::toUnicode(variant));
-        }
+        const PaperAnswers answers = layoutPaperAnswers(test, row, random, options.shuffleVariants);
+        appendAnswers(cursor, answers);
+        keys.append(answers.key);
         for (int i = 0; i < kAnswerSpaceParagraphs; ++i)
             appendPlainParagraph(cursor, QString());
     }
+    if (options.answerKey && !keys.isEmpty())
+        appendAnswerKey(cursor, keys);
     return richtext::writeRtf(joined);
 }

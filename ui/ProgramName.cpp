@@ -1,0 +1,12 @@
+#include "ui/ProgramName.h"
+
+#include <QCoreApplication>
+
+namespace ui {
+
+void setProgramName(const QString &name)
+{
+    QCoreApplication::setApplicationName(name);
+}
+
+}  // namespace ui
