@@ -1,6 +1,7 @@
 #include "admin/MainWindow.h"
 
 #include "admin/AdminContext.h"
+#include "admin/AnalysisPage.h"
 #include "admin/OptionsDialog.h"
 #include "admin/ReportsPage.h"
 #include "admin/UsersPage.h"
@@ -51,9 +52,13 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_reports = new TFReportsPage(context.database(), m_pages);
     m_pages->addTab(m_users, QStringLiteral("Пользователи и группы"));
     m_pages->addTab(m_reports, QStringLiteral("Отчеты"));
+    m_analysis = new TFAnalysisPage(context.database(), m_pages);
+    m_pages->addTab(m_analysis, QStringLiteral("Анализ"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pages->widget(index) == m_reports)
             m_reports->refill();
+        if (m_pages->widget(index) == m_analysis)
+            m_analysis->refill();
     });
     setCentralWidget(m_pages);
     statusBar();

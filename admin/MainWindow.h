@@ -8,6 +8,7 @@
 class QTabWidget;
 class TFUsersPage;
 class TFReportsPage;
+class TFAnalysisPage;
 class TFOptions;
 class AdminContext;
 namespace ui {
@@ -33,6 +34,7 @@ public:
     QTabWidget *pages() const { return m_pages; }
     TFUsersPage *usersPage() const { return m_users; }
     TFReportsPage *reportsPage() const { return m_reports; }
+    TFAnalysisPage *analysisPage() const { return m_analysis; }
     TFOptions *optionsDialog() const { return m_options; }
     ui::TFAbout *aboutBox() const { return m_about; }
 
@@ -53,6 +55,7 @@ private:
     QTabWidget *m_pages = nullptr;
     TFUsersPage *m_users = nullptr;
     TFReportsPage *m_reports = nullptr;
+    TFAnalysisPage *m_analysis = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
 };

@@ -14,6 +14,7 @@ QVector<Command> allCommands()
     commands += dbCommands();
     commands += learnerCommands();
     commands += resultsCommands();
+    commands += statsCommands();
     return commands;
 }
 
@@ -23,7 +24,7 @@ void printUsage(const QVector<Command> &commands)
                                   "Kelvra Tester command-line tool: test files, result tables and databases.\n\n"
                                   "Commands:\n");
     for (const Command &c : commands)
-        text += QStringLiteral("  %1 %2\n      %3\n").arg(c.group, c.name, c.summary);
+        text += QStringLiteral("  %1\n      %2\n").arg((c.group + QLatin1Char(' ') + c.name).trimmed(), c.summary);
     text += QStringLiteral("\n\"kelvra GROUP COMMAND --help\" tells more about one command.\n");
     printOut(text);
 }
@@ -84,9 +85,9 @@ int main(int argc, char *argv[])
     const QString group = args.value(0);
     const QString name = args.value(1);
     for (const Command &c : commands) {
-        if (c.group != group || c.name != name)
+        if (c.group != group || (!c.name.isEmpty() && c.name != name))
             continue;
-        const QStringList rest = args.mid(2);
+        const QStringList rest = args.mid(c.name.isEmpty() ? 1 : 2);
         if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
             printOut(QStringLiteral("Usage: %1\n\n%2\n").arg(c.usage, c.help));
             return 0;

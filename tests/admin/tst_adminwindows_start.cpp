@@ -46,9 +46,10 @@ private Q_SLOTS:
         TFMain *main = f.start();
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("Kelvra Tester Admin"));
-        QCOMPARE(main->pages()->count(), 2);
+        QCOMPARE(main->pages()->count(), 3);
         QCOMPARE(main->pages()->tabText(0), QStringLiteral("Пользователи и группы"));
         QCOMPARE(main->pages()->tabText(1), QStringLiteral("Отчеты"));
+        QCOMPARE(main->pages()->tabText(2), QStringLiteral("Анализ"));
         QStringList menus;
         for (QAction *menu : main->menuBar()->actions())
             menus.append(menu->text().remove(QLatin1Char('&')));

@@ -1,0 +1,168 @@
+#include "admin/core/AnalysisAttempts.h"
+
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "store/DBData.h"
+#include "testdoc/KVStreamer.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+QByteArray timerSuffix()
+{
+    return cp1251::fromUnicode(u"(таймер)");
+}
+
+QByteArray unfinishedSuffix()
+{
+    return cp1251::fromUnicode(u"(Незавершенный тест)");
+}
+
+// A table's display filter switched off while all its records are read.
+class FilterAside
+{
+public:
+    explicit FilterAside(TFileTable &table) : m_table(table), m_was(table.Filtered())
+    {
+        if (m_was)
+            m_table.setFiltered(false);
+    }
+    ~FilterAside()
+    {
+        if (m_was)
+            m_table.setFiltered(true);
+    }
+    FilterAside(const FilterAside &) = delete;
+    FilterAside &operator=(const FilterAside &) = delete;
+
+private:
+    TFileTable &m_table;
+    bool m_was;
+};
+
+// The position of a field, so that the loops below need not look names up per record.
+int fieldIndex(TFileTable &table, const char *name)
+{
+    table.FieldByName(QString::fromLatin1(name));  // the engine's error when it is missing
+    const QVector<TTableField> &fields = table.FieldDefs();
+    for (int i = 0; i < fields.size(); ++i)
+        if (cp1251::equalsIgnoreCase(fields[i].Name, name))
+            return i;
+    return -1;
+}
+
+// The learners of the named groups; nullopt when every learner counts.
+std::optional<QSet<qint32>> learnersOf(TDBData &data, const QVector<QByteArray> &groupNames)
+{
+    if (groupNames.isEmpty())
+        return std::nullopt;
+    QSet<qint32> groupIds;
+    {
+        TFileTable &groups = data.GroupsTable;
+        FilterAside aside(groups);
+        const int id = fieldIndex(groups, "Id"), name = fieldIndex(groups, "Name");
+        for (groups.First(); !groups.Eof(); groups.Next())
+            if (groupNames.contains(groups.Fields(name).asString()))
+                groupIds.insert(groups.Fields(id).asInteger());
+    }
+    QSet<qint32> learners;
+    TFileTable &users = data.UsersTable;
+    FilterAside aside(users);
+    const int userId = fieldIndex(users, "User_Id"), groupId = fieldIndex(users, "Group_Id");
+    for (users.First(); !users.Eof(); users.Next())
+        if (groupIds.contains(users.Fields(groupId).asInteger()))
+            learners.insert(users.Fields(userId).asInteger());
+    return learners;
+}
+
+// The range of days as values of "Date": [first, end).
+struct DayRange {
+    double first = -std::numeric_limits<double>::infinity();
+    double end = std::numeric_limits<double>::infinity();
+
+    explicit DayRange(const AnalysisFilter &filter)
+    {
+        if (filter.from)
+            first = datetime::fromDate(*filter.from);
+        if (filter.to)
+            end = datetime::fromDate(filter.to->addDays(1));
+    }
+    bool contains(double date) const { return date >= first && date < end; }
+};
+
+struct Dated {
+    double date;
+    double timeEnd;
+    AnalysedAttempt attempt;
+};
+
+}  // namespace
+
+AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &filter)
+{
+    const std::optional<QSet<qint32>> learners = learnersOf(data, filter.groups);
+    const QByteArray timedOut = filter.title + timerSuffix();
+    const DayRange days(filter);
+
+    TFileTable &tests = data.TestsTable;
+    FilterAside aside(tests);
+    const int id = fieldIndex(tests, "Id"), caption = fieldIndex(tests, "Caption"),
+              userId = fieldIndex(tests, "User_Id"), date = fieldIndex(tests, "Date"),
+              timeEnd = fieldIndex(tests, "Time_end"), questions = fieldIndex(tests, "Questions"),
+              right = fieldIndex(tests, "Questions_right"), balls = fieldIndex(tests, "Balls"),
+              details = fieldIndex(tests, "Details");
+    AnalysisAttempts result;
+    QVector<Dated> found;
+    for (tests.First(); !tests.Eof(); tests.Next()) {
+        const QByteArray title = tests.Fields(caption).asString();
+        if (title != filter.title && title != timedOut)
+            continue;
+        if (learners && !learners->contains(tests.Fields(userId).asInteger()))
+            continue;
+        const double day = tests.Fields(date).asDateTime();
+        if (!days.contains(day))
+            continue;
+        Dated d{day, tests.Fields(timeEnd).asDateTime(), {}};
+        try {
+            d.attempt.entries = decodeDetails(tests.Fields(details).asBlob());
+        } catch (const StreamError &) {
+            result.damaged.append(tests.Fields(id).asInteger());
+            continue;
+        }
+        const int put = tests.Fields(questions).asInteger();
+        d.attempt.percent = put > 0 ? 100.0 * tests.Fields(right).asInteger() / put : 0.0;
+        d.attempt.balls = tests.Fields(balls).asInteger();
+        found.append(std::move(d));
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Dated &a, const Dated &b) {
+        return a.date != b.date ? a.date < b.date : a.timeEnd < b.timeEnd;
+    });
+    result.attempts.reserve(found.size());
+    for (Dated &d : found)
+        result.attempts.append(std::move(d.attempt));
+    return result;
+}
+
+QVector<QByteArray> analysedTestTitles(TFileTable &tests)
+{
+    const QByteArray suffixes[] = {timerSuffix(), unfinishedSuffix()};
+    FilterAside aside(tests);
+    const int caption = fieldIndex(tests, "Caption");
+    QVector<QByteArray> titles;
+    for (tests.First(); !tests.Eof(); tests.Next()) {
+        QByteArray title = tests.Fields(caption).asString();
+        for (const QByteArray &suffix : suffixes)
+            if (title.endsWith(suffix))
+                title.chop(suffix.size());
+        const bool known = std::any_of(titles.cbegin(), titles.cend(),
+                                       [&](const QByteArray &t) { return cp1251::equalsIgnoreCase(t, title); });
+        if (!known)
+            titles.append(title);
+    }
+    std::sort(titles.begin(), titles.end(), [](const QByteArray &a, const QByteArray &b) {
+        return cp1251::toUpper(a) < cp1251::toUpper(b);
+    });
+    return titles;
+}

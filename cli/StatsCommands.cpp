@@ -1,0 +1,179 @@
+#include "cli/Command.h"
+
+#include "admin/core/AnalysisAttempts.h"
+#include "admin/core/ItemAnalysis.h"
+#include "admin/core/ItemAnalysisTexts.h"
+#include "admin/core/ItemAnalysisWorkbook.h"
+#include "common/Cp1251.h"
+#include "store/AdminDatabase.h"
+
+#include <QDate>
+#include <QLocale>
+
+namespace {
+
+// JSON written by hand so that the keys keep the order in which the format is documented.
+QString jsonString(const QString &text)
+{
+    QString out = QStringLiteral("\"");
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            out += QLatin1Char('\\') + c;
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString jsonNumber(std::optional<double> value)
+{
+    return value ? QString::number(*value, 'g', QLocale::FloatingPointShortest) : QStringLiteral("null");
+}
+
+// Texts are joined in, never passed through arg(): a "%1" in a question must stay as it is.
+QString responsesJson(const QVector<ResponseCount> &responses)
+{
+    QStringList parts;
+    for (const ResponseCount &r : responses)
+        parts << QStringLiteral("{\"answer\": ") + jsonString(cp1251::toUnicode(r.answer)) +
+                     QStringLiteral(", \"count\": ") + QString::number(r.count) + QStringLiteral(", \"right\": ") +
+                     (r.right ? QStringLiteral("true}") : QStringLiteral("false}"));
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString itemJson(const ItemStats &item)
+{
+    return QStringLiteral("    {\"number\": ") + QString::number(item.number) + QStringLiteral(", \"text\": ") +
+           jsonString(cp1251::toUnicode(item.text)) + QStringLiteral(", \"n\": ") + QString::number(item.n) +
+           QStringLiteral(", \"facility\": ") + jsonNumber(item.facility) + QStringLiteral(", \"discrimination\": ") +
+           jsonNumber(item.discrimination) + QStringLiteral(", \"responses\": ") + responsesJson(item.responses) +
+           QLatin1Char('}');
+}
+
+QString resultJson(const ItemAnalysisResult &result)
+{
+    const TestSummary &s = result.summary;
+    QStringList items;
+    for (const ItemStats &item : result.items)
+        items << itemJson(item);
+    const QString itemList = items.isEmpty() ? QString() : QLatin1Char('\n') + items.join(QStringLiteral(",\n")) + QLatin1Char('\n');
+    return QStringLiteral("{\"attempts\": %1, \"mean\": %2, \"median\": %3, \"sd\": %4, \"alpha\": %5, \"items\": [")
+               .arg(QString::number(s.attempts), jsonNumber(s.mean), jsonNumber(s.median), jsonNumber(s.sd),
+                    jsonNumber(s.alpha)) +
+           itemList + QStringLiteral("]}\n");
+}
+
+QString csvField(const QString &text)
+{
+    static const QString special = QStringLiteral(",\"\r\n");
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return special.contains(c); }))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString csvLine(const QStringList &fields)
+{
+    QStringList quoted;
+    for (const QString &f : fields)
+        quoted << csvField(f);
+    return quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+QString resultCsv(const ItemAnalysisResult &result)
+{
+    QString out = csvLine(itemtexts::itemHeadings());
+    for (const ItemStats &item : result.items)
+        out += csvLine(itemtexts::itemRow(item));
+    return out;
+}
+
+QString resultText(const ItemAnalysisResult &result)
+{
+    QString out;
+    for (const auto &[label, value] : itemtexts::summaryLines(result.summary) + itemtexts::histogramLines(result.summary))
+        out += QStringLiteral("%1: %2\n").arg(label, value);
+    out += QLatin1Char('\n') + itemtexts::itemHeadings().join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (const ItemStats &item : result.items)
+        out += itemtexts::itemRow(item).join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return out;
+}
+
+std::optional<QDate> dayOption(QStringList &args, const QString &name, bool &bad)
+{
+    const std::optional<QString> text = takeOption(args, name);
+    if (!text)
+        return std::nullopt;
+    const QDate day = QDate::fromString(*text, QStringLiteral("yyyy-MM-dd"));
+    bad |= !day.isValid();
+    return day;
+}
+
+int runStats(QStringList args)
+{
+    const bool json = takeFlag(args, QStringLiteral("--json"));
+    const bool csv = takeFlag(args, QStringLiteral("--csv"));
+    const std::optional<QString> xlsx = takeOption(args, QStringLiteral("--xlsx"));
+    const std::optional<QString> title = takeOption(args, QStringLiteral("--test"));
+    AnalysisFilter filter;
+    while (const std::optional<QString> group = takeOption(args, QStringLiteral("--group")))
+        filter.groups.append(cp1251::fromUnicode(*group));
+    bool badDay = false;
+    filter.from = dayOption(args, QStringLiteral("--from"), badDay);
+    filter.to = dayOption(args, QStringLiteral("--to"), badDay);
+    if (args.size() != 1 || !title)
+        return fail(QStringLiteral("stats: expected DBDIR and --test TITLE (see kelvra stats --help)"));
+    if (badDay)
+        return fail(QStringLiteral("stats: a date is written YYYY-MM-DD"));
+    if (int(json) + int(csv) + int(xlsx.has_value()) > 1)
+        return fail(QStringLiteral("stats: choose one of --json, --csv and --xlsx"));
+    filter.title = cp1251::fromUnicode(*title);
+
+    QString dbDir = args.first();
+    if (!dbDir.endsWith(QLatin1Char('/')))
+        dbDir += QLatin1Char('/');
+    TDBData data;
+    AdminDatabase database(data, dbDir);
+    try {
+        if (!database.PrepareDB())
+            return fail(QStringLiteral("%1: not a results database (Groups.d, Users.d and Tests.d are needed)").arg(dbDir));
+        const AnalysisAttempts found = collectAnalysisAttempts(data, filter);
+        for (qint32 id : found.damaged)
+            printErr(QStringLiteral("kelvra: attempt %1: its answers can't be read; left out\n").arg(id));
+        const ItemAnalysisResult result = analyseItems(found.attempts);
+        if (xlsx) {
+            writeItemAnalysisWorkbook(*xlsx, *title, result);
+            printOut(QStringLiteral("%1: %2 attempts, %3 questions\n").arg(*xlsx).arg(result.summary.attempts).arg(result.items.size()));
+        } else {
+            printOut(json ? resultJson(result) : csv ? resultCsv(result) : resultText(result));
+        }
+    } catch (const EDatabaseError &e) {
+        return fail(e.message());
+    } catch (const WorkbookError &e) {
+        return fail(e.message());
+    }
+    return 0;
+}
+
+}  // namespace
+
+QVector<Command> statsCommands()
+{
+    return {
+        {QStringLiteral("stats"), QString(), QStringLiteral("item analysis of a test: which questions work, which mislead"),
+         QStringLiteral("kelvra stats DBDIR --test TITLE [--group NAME]... [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+                        "                    [--json | --csv | --xlsx OUT.xlsx]"),
+         QStringLiteral("Analyses the finished attempts of the test TITLE in DBDIR/Tests.d (timed-out ones\n"
+                        "included, unfinished ones left out), optionally of the learners of the named groups\n"
+                        "only and of the days from..to (both included). Per question: the attempts that put\n"
+                        "it (N), facility (% right), discrimination (100 × correlation of right/wrong with the\n"
+                        "rest of the score; \"—\" when undefined), the most frequent wrong answer and a flag.\n"
+                        "Summary: attempts, mean, median and standard deviation of the % right, Cronbach's\n"
+                        "alpha (KR-20) over the attempts that put every question.\n"
+                        "  --json           the figures and every answer distribution as JSON\n"
+                        "  --csv            the question table as CSV\n"
+                        "  --xlsx OUT.xlsx  questions, summary and answer distributions as a workbook"),
+         runStats},
+    };
+}
