@@ -12,6 +12,7 @@ QVector<Command> allCommands()
     QVector<Command> commands;
     commands += testCommands();
     commands += dbCommands();
+    commands += backupCommands();
     commands += learnerCommands();
     commands += resultsCommands();
     return commands;
@@ -48,6 +49,15 @@ int fail(const QString &message)
 {
     printErr(QStringLiteral("kelvra: ") + message + QLatin1Char('\n'));
     return 1;
+}
+
+bool askYesNo(const QString &question)
+{
+    printOut(question + QStringLiteral(" [y/n] "));
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("д") ||
+           answer == QStringLiteral("да");
 }
 
 bool takeFlag(QStringList &args, const QString &name)
