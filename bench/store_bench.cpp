@@ -3,6 +3,7 @@
 // Usage: store_bench [FOLDER]  (a temporary folder by default; give one on the disk or the
 // share to be measured).
 
+#include "BenchTiming.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "store/DBData.h"
@@ -13,7 +14,6 @@
 #include "store/UserApi.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,7 +22,8 @@
 #include <cstdio>
 #include <functional>
 
-#include <unistd.h>
+using bench::medianMs;
+using bench::print;
 
 namespace {
 
@@ -101,32 +102,6 @@ void buildDatabase(const QString &dbDir)
     tests.SaveChanges();
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The median time of kRuns calls of `measured`; `prepare` runs untimed before each.
-double medianMs(const std::function<void()> &measured, const std::function<void()> &prepare = {})
-{
-    std::vector<double> times;
-    for (int run = 0; run < kRuns; ++run) {
-        if (prepare)
-            prepare();
-        QElapsedTimer clock;
-        clock.start();
-        measured();
-        times.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-void print(const char *name, double value)
-{
-    std::printf("%s: %.2f\n", name, value);
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -149,9 +124,9 @@ int main(int argc, char **argv)
         tests.Open();
     };
     // As a program opens it at start: the file read and parsed.
-    print("open_ms", medianMs(openTests, [&] { tablecache::forget(testsPath); }));
+    print("open_ms", medianMs(kRuns, openTests, [&] { tablecache::forget(testsPath); }));
     // As before every change, when no other program has saved it since.
-    print("reopen_unchanged_ms", medianMs(openTests));
+    print("reopen_unchanged_ms", medianMs(kRuns, openTests));
 
     TDBData data;
     TTestUser user;
@@ -160,17 +135,17 @@ int main(int argc, char **argv)
     TUserAPI api(data, user, prompts, {dbDir, false, {}});
     const QByteArray caption = cp1251::fromUnicode(u"Итоговый тест по истории");
     const AttemptEnd end{{}, questions(7), cp1251::fromUnicode(u"отлично")};
-    print("addinfo_ms", medianMs([&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); }));
+    print("addinfo_ms", medianMs(kRuns, [&] { api.AddInfo(caption, end); }, [&] { api.RegisterInfo(caption); }));
 
-    print("allocate_ms", medianMs([&] { newNumber(data.TestsTable, QStringLiteral("Id")); }));
+    print("allocate_ms", medianMs(kRuns, [&] { newNumber(data.TestsTable, QStringLiteral("Id")); }));
     // The whole start of an attempt: lock, reread, number, append, save.
-    print("registerinfo_ms", medianMs([&] { api.RegisterInfo(caption); }));
+    print("registerinfo_ms", medianMs(kRuns, [&] { api.RegisterInfo(caption); }));
 
     const QString copyPath = temporary.filePath(QStringLiteral("copy.d"));
-    print("cp_ms", medianMs([&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },
+    print("cp_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },
                             [&] { QFile::remove(copyPath); }));
-    print("cp_process_start_ms", medianMs([&] { QProcess::execute(QStringLiteral("true"), {}); }));
-    print("copy_in_process_ms", medianMs([&] {
+    print("cp_process_start_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("true"), {}); }));
+    print("copy_in_process_ms", medianMs(kRuns, [&] {
               QFile::remove(copyPath);
               QFile::copy(testsPath, copyPath);
           }));
@@ -181,13 +156,6 @@ int main(int argc, char **argv)
         tests.open(QIODevice::ReadOnly);
         bytes = tests.readAll();
     }
-    QFile copy(copyPath);
-    print("flush_ms", medianMs([&] { ::fdatasync(copy.handle()); },
-                               [&] {
-                                   copy.close();
-                                   copy.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                                   copy.write(bytes);
-                                   copy.flush();
-                               }));
+    print("flush_ms", bench::flushMs(kRuns, copyPath, bytes));
     return 0;
 }

@@ -11,17 +11,6 @@ AdminDatabase::AdminDatabase(TDBData &data, QString dbPath)
 {
 }
 
-QString AdminDatabase::GetDBPath(const QString &programFolder, const QString &dbDir)
-{
-    const bool driveLetter = dbDir.size() >= 2 && dbDir[1] == QLatin1Char(':');
-    if (driveLetter || dbDir.startsWith(QLatin1Char('/')))
-        return dbDir;
-    QString folder = programFolder;
-    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + dbDir;
-}
-
 bool AdminDatabase::PrepareDB()
 {
     if (m_data.TestsTable.Active())

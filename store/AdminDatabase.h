@@ -12,10 +12,6 @@ class AdminDatabase
 public:
     AdminDatabase(TDBData &data, QString dbPath);
 
-    // The database folder of a DBDir setting: a drive-letter or absolute path as it stands,
-    // anything else (empty included) inside the program's folder.
-    static QString GetDBPath(const QString &programFolder, const QString &dbDir);
-
     TDBData &data() { return m_data; }
 
     // Opens the three tables once; the folder is fixed by the first success.

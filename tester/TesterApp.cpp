@@ -3,9 +3,8 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
-#include "common/IniFile.h"
 #include "common/ParamStr.h"
-#include "testdoc/Digest.h"
+#include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
 #include "tester/CatalogueDialog.h"
 #include "tester/HintWindow.h"
@@ -47,12 +46,6 @@ TesterApp::TesterApp(QString folder, QStringList arguments, Services services)
 }
 
 TesterApp::~TesterApp() = default;
-
-QByteArray TesterApp::OptionsToken(const QString &folder)
-{
-    const QByteArray word = IniFile(folder + QStringLiteral("kelvra.ini")).readString("security", "OptionsWord");
-    return word.isEmpty() ? QByteArray() : DigestText(word);
-}
 
 QString TesterApp::resolved(const QString &folder) const
 {

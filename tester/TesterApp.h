@@ -47,9 +47,6 @@ public:
     TFResults *resultsWindow() const { return m_results.get(); }
     const TTestUser &user() const { return m_user; }
 
-    // The options hand-off token: the digest of the installation's word in "kelvra.ini".
-    static QByteArray OptionsToken(const QString &folder);
-
 Q_SIGNALS:
     // The attempt is over and its results window closed: the program ends.
     void finished();

@@ -108,8 +108,6 @@ private Q_SLOTS:
     void registerUser();
     void groupNameOfLearner();
     void dumpDataOffWritesNoFile();
-    void dbPath_data();
-    void dbPath();
     void adminLookups();
     void heldLockMakesOthersWait();
     void staleLockIsRecovered();
@@ -387,23 +385,6 @@ void TestResultsDatabase::dumpDataOffWritesNoFile()
     s.api->AddInfo("Test", {{}, threeQuestions(), "5"});
     QVERIFY(QDir(s.dataDir).isEmpty());
     QCOMPARE(s.user.TestId, 1);
-}
-
-void TestResultsDatabase::dbPath_data()
-{
-    QTest::addColumn<QString>("dbDir");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("default") << "DB/" << "/opt/kelvra/DB/";
-    QTest::newRow("empty") << "" << "/opt/kelvra/";
-    QTest::newRow("drive letter") << "D:/data/DB/" << "D:/data/DB/";
-    QTest::newRow("absolute") << "/srv/share/DB/" << "/srv/share/DB/";
-    QTest::newRow("windows network path stays relative") << "\\\\server\\DB\\" << "/opt/kelvra/\\\\server\\DB\\";
-}
-
-void TestResultsDatabase::dbPath()
-{
-    QFETCH(QString, dbDir);
-    QTEST(AdminDatabase::GetDBPath("/opt/kelvra", dbDir), "expected");
 }
 
 void TestResultsDatabase::adminLookups()

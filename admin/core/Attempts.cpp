@@ -1,0 +1,116 @@
+#include "admin/core/Attempts.h"
+
+#include "admin/core/Register.h"
+#include "admin/core/RegisterTables.h"
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "store/AdminDatabase.h"
+#include "store/Details.h"
+#include "testdoc/KVStreamer.h"
+
+#include <QBuffer>
+#include <QLocale>
+#include <algorithm>
+
+namespace admin {
+
+namespace {
+
+// The rows of "Details": as many as the attempt says it put, fewer when the bytes end early
+// or are damaged.
+QVector<AnswerRow> answerRows(const QByteArray &details, qint32 questions, bool *damaged)
+{
+    QBuffer buffer;
+    buffer.setData(details);
+    buffer.open(QIODevice::ReadOnly);
+    QVector<AnswerRow> rows;
+    *damaged = false;
+    for (qint32 i = 0; i < questions; ++i) {
+        if (buffer.atEnd()) {
+            *damaged = true;
+            break;
+        }
+        try {
+            const DetailsEntry entry = readDetailsEntry(buffer);
+            rows.append({qint32(entry.Question) + 1, entry.Balls, cp1251::toUnicode(entry.QuestionText),
+                         cp1251::toUnicode(entry.AnswerText)});
+        } catch (const StreamError &) {
+            *damaged = true;
+            break;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+QStringList AttemptStatistics::cells() const
+{
+    const QLocale locale = QLocale::system();
+    return {locale.toString(Date, QLocale::ShortFormat),
+            locale.toString(TimeStart.time(), QLocale::LongFormat),
+            locale.toString(TimeEnd.time(), QLocale::LongFormat),
+            QString::number(Questions),
+            QString::number(QuestionsRight),
+            QString::number(QuestionsProp),
+            QString::number(Balls)};
+}
+
+QStringList statisticsHeadings()
+{
+    return {QStringLiteral("Дата"),  QStringLiteral("Начало"),    QStringLiteral("Конец"),
+            QStringLiteral("Задано вопросов"), QStringLiteral("Верно"), QStringLiteral("Пропущено"),
+            QStringLiteral("Баллов набрано")};
+}
+
+QStringList answerHeadings()
+{
+    return {QStringLiteral("№"), QStringLiteral("Баллы"), QStringLiteral("Вопрос"), QStringLiteral("Ответ")};
+}
+
+AttemptBrowser::AttemptBrowser(AdminDatabase &database)
+    : m_database(database)
+{
+}
+
+QVector<AttemptItem> AttemptBrowser::attemptsOf(qint32 userId) const
+{
+    TFileTable &tests = m_database.data().TestsTable;
+    if (userId < 0 || !tests.Active())
+        return {};
+    const int id = fieldIndex(tests, "Id");
+    const int owner = fieldIndex(tests, "User_Id");
+    const int caption = fieldIndex(tests, "Caption");
+    QVector<AttemptItem> items;
+    for (tests.First(); !tests.Eof(); tests.Next())
+        if (tests.Fields(owner).asInteger() == userId)
+            items.append({tests.Fields(id).asInteger(), cp1251::toUnicode(tests.Fields(caption).asString())});
+    std::stable_sort(items.begin(), items.end(),
+                     [](const AttemptItem &a, const AttemptItem &b) { return captionLess(a.Caption, b.Caption); });
+    return items;
+}
+
+std::optional<AttemptView> AttemptBrowser::attempt(qint32 attemptId) const
+{
+    TFileTable &tests = m_database.data().TestsTable;
+    if (!tests.Active() || !tests.Locate(QStringLiteral("Id"), attemptId))
+        return std::nullopt;
+    const auto field = [&](const char *name) { return tests.Fields(fieldIndex(tests, name)); };
+    AttemptView view;
+    view.Id = attemptId;
+    view.UserId = field("User_Id").asInteger();
+    view.Caption = cp1251::toUnicode(field("Caption").asString());
+    AttemptStatistics &s = view.Statistics;
+    s.Date = datetime::toDate(field("Date").asDateTime());
+    s.TimeStart = datetime::toQDateTime(field("Time_start").asDateTime());
+    s.TimeEnd = datetime::toQDateTime(field("Time_end").asDateTime());
+    s.Questions = field("Questions").asInteger();
+    s.QuestionsRight = field("Questions_right").asInteger();
+    s.QuestionsProp = field("Questions_prop").asInteger();
+    s.Balls = field("Balls").asInteger();
+    s.Mark = cp1251::toUnicode(field("Mark").asString());
+    view.Answers = answerRows(field("Details").asBlob(), s.Questions, &view.DetailsDamaged);
+    return view;
+}
+
+}  // namespace admin

@@ -1,0 +1,318 @@
+#include "admin/core/RegisterEditor.h"
+
+#include "admin/core/AdminMessages.h"
+#include "admin/core/RegisterTables.h"
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "store/AdminDatabase.h"
+#include "store/FolderLock.h"
+#include "store/NewNumber.h"
+#include "store/UserApi.h"
+#include "testdoc/Digest.h"
+
+#include <QDateTime>
+#include <QSet>
+
+namespace admin {
+
+namespace {
+
+const QString kId = QStringLiteral("Id");
+const QString kUserId = QStringLiteral("User_Id");
+const QString kGroupId = QStringLiteral("Group_Id");
+const QString kName = QStringLiteral("Name");
+
+// The lock with the three tables read afresh under it. A database that was never opened
+// fails as the engine fails on a closed table.
+std::unique_ptr<FolderLock> beginChange(AdminDatabase &database)
+{
+    if (!database.PrepareDB())
+        throw EDatabaseError(QStringLiteral("Cannot do this operation on closed dataset"));
+    return database.beginChange();
+}
+
+bool groupExists(TFileTable &groups, qint32 id)
+{
+    return id >= 0 && groups.Locate(kId, id);
+}
+
+// A learner of that name (letter case aside) in the group, among all learners.
+bool nameTaken(TFileTable &users, qint32 groupId, const QByteArray &name)
+{
+    for (const UserRecord &user : readUsers(users))
+        if (user.GroupId == groupId && cp1251::equalsIgnoreCase(user.Name, name))
+            return true;
+    return false;
+}
+
+QByteArray bytesOf(const QString &text)
+{
+    return cp1251::fromUnicode(text);
+}
+
+void writeUser(TFileTable &users, const UserForm &form)
+{
+    users.FieldByName(kName).setString(bytesOf(form.Name));
+    users.FieldByName(QStringLiteral("Password")).setString(DigestText(bytesOf(form.Password)));
+    users.FieldByName(kGroupId).setInteger(form.GroupId);
+}
+
+// The checks both learner dialogs make on what was typed, before any table is looked at.
+UserResult checkUserForm(const UserForm &form)
+{
+    if (form.GroupId < 0)
+        return UserResult::NoGroup;
+    if (form.Name.isEmpty())
+        return UserResult::EmptyName;
+    return UserResult::Done;
+}
+
+double now()
+{
+    return datetime::fromQDateTime(QDateTime::currentDateTime());
+}
+
+}  // namespace
+
+RegisterEditor::RegisterEditor(AdminDatabase &database)
+    : m_database(database)
+{
+}
+
+GroupResult RegisterEditor::checkGroupForm(const GroupForm &form)
+{
+    return form.Name.isEmpty() ? GroupResult::EmptyName : GroupResult::Done;
+}
+
+GroupResult RegisterEditor::addGroup(const GroupForm &form, qint32 *newId)
+{
+    if (checkGroupForm(form) != GroupResult::Done)
+        return GroupResult::EmptyName;
+    const auto lock = beginChange(m_database);
+    TFileTable &groups = m_database.data().GroupsTable;
+    const QByteArray name = bytesOf(form.Name);
+    for (const GroupRecord &group : readGroups(groups))
+        if (cp1251::equalsIgnoreCase(group.Name, name))
+            return GroupResult::DuplicateName;
+    const qint32 id = newNumber(groups, kId);
+    groups.Append();
+    groups.FieldByName(kId).setInteger(id);
+    groups.FieldByName(kName).setString(name);
+    groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
+    groups.Post();
+    groups.SaveChanges();
+    if (newId)
+        *newId = id;
+    return GroupResult::Done;
+}
+
+GroupResult RegisterEditor::editGroup(qint32 groupId, const GroupForm &form)
+{
+    if (checkGroupForm(form) != GroupResult::Done)
+        return GroupResult::EmptyName;
+    const auto lock = beginChange(m_database);
+    TFileTable &groups = m_database.data().GroupsTable;
+    if (!groupExists(groups, groupId))
+        return GroupResult::Missing;
+    groups.Edit();
+    groups.FieldByName(kName).setString(bytesOf(form.Name));
+    groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
+    groups.Post();
+    groups.SaveChanges();
+    return GroupResult::Done;
+}
+
+bool RegisterEditor::deleteGroup(qint32 groupId)
+{
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!groupExists(data.GroupsTable, groupId))
+        return false;
+    QSet<qint32> members;
+    for (const UserRecord &user : readUsers(data.UsersTable))
+        if (user.GroupId == groupId)
+            members.insert(user.UserId);
+    // Attempts first, then learners, then the group: a failure midway leaves no attempt
+    // without its learner.
+    const int owner = fieldIndex(data.TestsTable, "User_Id");
+    if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return members.contains(t.Fields(owner).asInteger()); }))
+        data.TestsTable.SaveChanges();
+    const int group = fieldIndex(data.UsersTable, "Group_Id");
+    if (deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(group).asInteger() == groupId; }))
+        data.UsersTable.SaveChanges();
+    const int id = fieldIndex(data.GroupsTable, "Id");
+    deleteWhere(data.GroupsTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == groupId; });
+    data.GroupsTable.SaveChanges();
+    return true;
+}
+
+UserResult RegisterEditor::addUser(const UserForm &form, qint32 *newId)
+{
+    if (const UserResult typed = checkUserForm(form); typed != UserResult::Done)
+        return typed;
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!groupExists(data.GroupsTable, form.GroupId))
+        return UserResult::NoGroup;
+    if (nameTaken(data.UsersTable, form.GroupId, bytesOf(form.Name)))
+        return UserResult::Duplicate;
+    if (form.Password != form.Confirmation)
+        return UserResult::PasswordsDiffer;
+    TFileTable &users = data.UsersTable;
+    const qint32 id = newNumber(users, kUserId);
+    users.Append();
+    users.FieldByName(kUserId).setInteger(id);
+    writeUser(users, form);
+    users.FieldByName(QStringLiteral("Register_Date")).setDateTime(now());
+    users.Post();
+    users.SaveChanges();
+    if (newId)
+        *newId = id;
+    return UserResult::Done;
+}
+
+UserResult RegisterEditor::editUser(qint32 userId, const UserForm &form)
+{
+    if (const UserResult typed = checkUserForm(form); typed != UserResult::Done)
+        return typed;
+    if (form.Password != form.Confirmation)
+        return UserResult::PasswordsDiffer;
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!groupExists(data.GroupsTable, form.GroupId))
+        return UserResult::NoGroup;
+    TFileTable &users = data.UsersTable;
+    if (!users.Locate(kUserId, userId))
+        return UserResult::Missing;
+    users.Edit();
+    writeUser(users, form);
+    users.Post();
+    users.SaveChanges();
+    return UserResult::Done;
+}
+
+bool RegisterEditor::deleteUser(qint32 userId)
+{
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!data.UsersTable.Locate(kUserId, userId))
+        return false;
+    const int owner = fieldIndex(data.TestsTable, "User_Id");
+    if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return t.Fields(owner).asInteger() == userId; }))
+        data.TestsTable.SaveChanges();
+    const int id = fieldIndex(data.UsersTable, "User_Id");
+    deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == userId; });
+    data.UsersTable.SaveChanges();
+    return true;
+}
+
+bool RegisterEditor::moveUser(qint32 userId, qint32 groupId)
+{
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!groupExists(data.GroupsTable, groupId) || !data.UsersTable.Locate(kUserId, userId))
+        return false;
+    data.UsersTable.Edit();
+    data.UsersTable.FieldByName(kGroupId).setInteger(groupId);
+    data.UsersTable.Post();
+    data.UsersTable.SaveChanges();
+    return true;
+}
+
+BatchResult RegisterEditor::checkBatchForm(const BatchForm &form)
+{
+    if (form.GroupId < 0)
+        return BatchResult::NoGroup;
+    return form.Names.isEmpty() ? BatchResult::NoNames : BatchResult::Done;
+}
+
+BatchResult RegisterEditor::addUserBatch(const BatchForm &form, int *added)
+{
+    if (added)
+        *added = 0;
+    if (const BatchResult typed = checkBatchForm(form); typed != BatchResult::Done)
+        return typed;
+    const auto lock = beginChange(m_database);
+    TDBData &data = m_database.data();
+    if (!groupExists(data.GroupsTable, form.GroupId))
+        return BatchResult::NoGroup;
+    TFileTable &users = data.UsersTable;
+    QByteArrayList namesInGroup;
+    QVector<qint64> numbers;
+    for (const UserRecord &user : readUsers(users)) {
+        numbers.append(user.UserId);
+        if (user.GroupId == form.GroupId)
+            namesInGroup.append(user.Name);
+    }
+    const QVector<BatchUser> batch = planBatch(batchLines(form.Names), namesInGroup, form.Passwords);
+    const double registered = now();
+    for (const BatchUser &user : batch) {
+        const qint32 id = qint32(smallestUnusedNumber(numbers));
+        numbers.append(id);
+        users.Append();
+        users.FieldByName(kUserId).setInteger(id);
+        users.FieldByName(kName).setString(user.Name);
+        users.FieldByName(QStringLiteral("Password")).setString(user.PasswordDigest);
+        users.FieldByName(kGroupId).setInteger(form.GroupId);
+        users.FieldByName(QStringLiteral("Register_Date")).setDateTime(registered);
+        users.Post();
+    }
+    if (!batch.isEmpty())
+        users.SaveChanges();
+    if (added)
+        *added = int(batch.size());
+    return BatchResult::Done;
+}
+
+bool RegisterEditor::deleteAttempt(qint32 attemptId)
+{
+    const auto lock = beginChange(m_database);
+    TFileTable &tests = m_database.data().TestsTable;
+    if (!tests.Locate(kId, attemptId))
+        return false;
+    tests.Delete();
+    tests.SaveChanges();
+    return true;
+}
+
+QString messageOf(GroupResult result)
+{
+    switch (result) {
+    case GroupResult::EmptyName:
+        return adminText("sGroupNameEmpty");
+    case GroupResult::DuplicateName:
+        return adminText("sGroupExists");
+    default:
+        return {};
+    }
+}
+
+QString messageOf(UserResult result)
+{
+    switch (result) {
+    case UserResult::NoGroup:
+        return adminText("sNoUserGroup");
+    case UserResult::EmptyName:
+        return adminText("sNoUserName");
+    case UserResult::Duplicate:
+        return adminText("sUserExists");
+    case UserResult::PasswordsDiffer:
+        return adminText("sUserPasswordsDiffer");
+    default:
+        return {};
+    }
+}
+
+QString messageOf(BatchResult result)
+{
+    switch (result) {
+    case BatchResult::NoGroup:
+        return adminText("sNoUserGroup");
+    case BatchResult::NoNames:
+        return adminText("sNoUserNames");
+    default:
+        return {};
+    }
+}
+
+}  // namespace admin

@@ -1,0 +1,214 @@
+// Speed of the administrator's daily work on the register of a school after some years:
+// 20 groups of 25 learners with 40 finished attempts each (20 000 attempts of 10 questions).
+// Prints "name: value" lines; every time is the median of several runs, in milliseconds.
+// Usage: admin_bench [FOLDER]  (a temporary folder by default; give one on the disk or the
+// share to be measured).
+
+#include "admin/core/Attempts.h"
+#include "admin/core/Register.h"
+#include "admin/core/RegisterEditor.h"
+#include "admin/core/Report.h"
+#include "BenchTiming.h"
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "store/AdminDatabase.h"
+#include "store/DBData.h"
+#include "store/Details.h"
+#include "store/ResultsSchema.h"
+#include "store/TableCache.h"
+#include "testdoc/Digest.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using bench::medianMs;
+using bench::print;
+
+namespace {
+
+constexpr int kGroups = 20;
+constexpr int kLearnersPerGroup = 25;
+constexpr int kAttemptsPerLearner = 40;
+constexpr int kQuestions = 10;
+constexpr int kRuns = 7;
+
+const char16_t *const kTests[] = {u"Контрольная работа по физике, 9 класс", u"Итоговый тест по истории",
+                                  u"Алгебра: квадратные уравнения", u"Русский язык: орфография",
+                                  u"Химия: периодическая система"};
+const char16_t *const kMarks[] = {u"неудовлетворительно", u"удовлетворительно", u"хорошо", u"отлично"};
+
+QByteArray cp(const QString &text)
+{
+    return cp1251::fromUnicode(text);
+}
+
+QByteArray details(int attempt)
+{
+    QVector<DetailsEntry> entries;
+    for (int q = 0; q < kQuestions; ++q) {
+        const bool answered = (attempt + q) % 7 != 0;
+        entries.append({qint16(q), (attempt + q) % 3, quint8(answered),
+                        cp(QStringLiteral("Вопрос %1: какая из перечисленных рек является самой длинной в Европе?").arg(q + 1)),
+                        answered ? cp(QStringLiteral("Волга, ответ %1").arg(attempt % 13)) : QByteArray()});
+    }
+    return encodeDetails(entries);
+}
+
+void buildDatabase(const QString &dbDir)
+{
+    schema::createDatabase(dbDir);
+    TFileTable groups(nullptr, dbDir + schema::kGroupsTable);
+    TFileTable users(nullptr, dbDir + schema::kUsersTable);
+    TFileTable tests(nullptr, dbDir + schema::kTestsTable);
+    groups.Open();
+    users.Open();
+    tests.Open();
+    const double firstDay = datetime::fromDate(QDate(2021, 9, 1));
+    int userId = 0, attemptId = 0;
+    for (int g = 1; g <= kGroups; ++g) {
+        groups.Append();
+        groups.FieldByName("Id").setInteger(g);
+        groups.FieldByName("Name").setString(cp(QStringLiteral("%1%2 класс").arg(5 + g % 7).arg(QChar(u'А' + g / 7))));
+        groups.FieldByName("Comment").setString(cp(QStringLiteral("Классный руководитель №%1").arg(g)));
+        groups.Post();
+        for (int l = 0; l < kLearnersPerGroup; ++l) {
+            ++userId;
+            users.Append();
+            users.FieldByName("User_Id").setInteger(userId);
+            users.FieldByName("Name").setString(cp(QStringLiteral("Ученик%1 Имя%2").arg(userId).arg(l)));
+            users.FieldByName("Password").setString(EmptyPasswordDigest());
+            users.FieldByName("Group_Id").setInteger(g);
+            users.FieldByName("Register_Date").setDateTime(firstDay);
+            users.Post();
+        }
+    }
+    // Attempts arrive over the years in the order learners take them, not learner by learner.
+    const int learners = kGroups * kLearnersPerGroup;
+    for (int round = 0; round < kAttemptsPerLearner; ++round) {
+        for (int learner = 1; learner <= learners; ++learner) {
+            ++attemptId;
+            const double day = firstDay + attemptId / 20;
+            tests.Append();
+            tests.FieldByName("Id").setInteger(attemptId);
+            tests.FieldByName("Caption").setString(cp(QString::fromUtf16(kTests[attemptId % 5])));
+            tests.FieldByName("User_Id").setInteger(learner);
+            tests.FieldByName("Date").setDateTime(day);
+            tests.FieldByName("Time_start").setDateTime(day + 0.4);
+            tests.FieldByName("Time_end").setDateTime(day + 0.42);
+            tests.FieldByName("Questions").setInteger(kQuestions);
+            tests.FieldByName("Questions_right").setInteger(6);
+            tests.FieldByName("Questions_prop").setInteger(1);
+            tests.FieldByName("Balls").setInteger(attemptId % 21);
+            tests.FieldByName("Mark").setString(cp(QString::fromUtf16(kMarks[attemptId % 4])));
+            tests.FieldByName("Details").setBlob(details(attemptId));
+            tests.Post();
+        }
+    }
+    groups.SaveChanges();
+    users.SaveChanges();
+    tests.SaveChanges();
+}
+
+void copyDatabase(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QString &table : schema::kTables) {
+        QFile::remove(to + table);
+        QFile::copy(from + table, to + table);
+        tablecache::forget(to + table);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temporary(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/admin_bench-XXXXXX")
+                                     : QString());
+    if (!temporary.isValid()) {
+        std::fprintf(stderr, "admin_bench: can't create a folder to work in\n");
+        return 1;
+    }
+    const QString master = temporary.filePath(QStringLiteral("master")) + QLatin1Char('/');
+    const QString dbDir = temporary.filePath(QStringLiteral("DB")) + QLatin1Char('/');
+    buildDatabase(master);
+    copyDatabase(master, dbDir);
+    const QString testsPath = dbDir + schema::kTestsTable;
+    std::printf("learners: %d\ngroups: %d\nattempts: %d\n", kGroups * kLearnersPerGroup, kGroups,
+                kGroups * kLearnersPerGroup * kAttemptsPerLearner);
+    std::printf("tests_d_bytes: %lld\n", QFileInfo(testsPath).size());
+
+    // Start-up to filled lists: the tables read from their files, every group checked.
+    print("open_ms", medianMs(kRuns, 
+                         [&] {
+                             TDBData data;
+                             AdminDatabase database(data, dbDir);
+                             admin::Register reg(database);
+                             reg.fillGroups();
+                             reg.checkAll();
+                             if (reg.users().size() != kGroups * kLearnersPerGroup)
+                                 std::fprintf(stderr, "admin_bench: the user list is short\n");
+                         },
+                         [&] {
+                             for (const QString &table : schema::kTables)
+                                 tablecache::forget(dbDir + table);
+                         }));
+
+    TDBData data;
+    AdminDatabase database(data, dbDir);
+    database.PrepareDB();
+    const admin::AttemptBrowser browser(database);
+    const qint32 learner = 250;
+    print("select_user_ms", medianMs(kRuns, [&] { browser.attemptsOf(learner); }));
+    const qint32 attempt = browser.attemptsOf(learner).first().Id;
+    print("select_attempt_ms", medianMs(kRuns, [&] { browser.attempt(attempt); }));
+
+    admin::ReportBuilder report(database);
+    print("report_lists_ms", medianMs(kRuns, [&] { report.fillLists(); }));
+    admin::ReportFilter filter;
+    for (const admin::GroupItem &group : report.groups())
+        filter.Groups.append(group.Name);
+    for (const admin::TestTitle &title : report.tests())
+        filter.Tests.append(title.Caption);
+    qsizetype rows = 0;
+    print("report_ms", medianMs(kRuns, [&] { rows = report.build(filter).size(); }));
+    std::printf("report_rows: %lld\n", qint64(rows));
+    QVector<admin::ReportRow> built = report.build(filter);
+    print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
+                                     [&] { admin::sortReport(built, admin::ReportColumn::Number); }));
+
+    // A group of 25 learners with 1 000 attempts, on a register the program has open.
+    std::unique_ptr<TDBData> deleting;
+    std::unique_ptr<AdminDatabase> open;
+    print("delete_group_ms", medianMs(kRuns, [&] { admin::RegisterEditor(*open).deleteGroup(7); },
+                                      [&] {
+                                          open.reset();
+                                          deleting.reset();
+                                          copyDatabase(master, dbDir);
+                                          deleting = std::make_unique<TDBData>();
+                                          open = std::make_unique<AdminDatabase>(*deleting, dbDir);
+                                          open->PrepareDB();
+                                      }));
+
+    const QString copyPath = temporary.filePath(QStringLiteral("copy.d"));
+    print("cp_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },
+                            [&] { QFile::remove(copyPath); }));
+    // The flush to disk that every save does before it replaces a table (cp does none).
+    QByteArray bytes;
+    {
+        QFile tests(testsPath);
+        tests.open(QIODevice::ReadOnly);
+        bytes = tests.readAll();
+    }
+    print("flush_ms", bench::flushMs(kRuns, copyPath, bytes));
+    print("cp_process_start_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("true"), {}); }));
+    return 0;
+}
