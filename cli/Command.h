@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-// One "kelvra GROUP NAME ..." command. run gets the arguments after the name and returns the
+// One "kelvra GROUP NAME ..." command (or "kelvra GROUP ..." when it has no name). run gets the arguments after the name and returns the
 // exit code; "--help" is answered from usage and help before run is called.
 struct Command {
     QString group;
@@ -23,6 +23,7 @@ QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();
 QVector<Command> backupCommands();
+QVector<Command> reportCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

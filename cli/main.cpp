@@ -13,6 +13,7 @@ QVector<Command> allCommands()
     commands += testCommands();
     commands += dbCommands();
     commands += backupCommands();
+    commands += reportCommands();
     commands += learnerCommands();
     commands += resultsCommands();
     return commands;
@@ -24,7 +25,7 @@ void printUsage(const QVector<Command> &commands)
                                   "Kelvra Tester command-line tool: test files, result tables and databases.\n\n"
                                   "Commands:\n");
     for (const Command &c : commands)
-        text += QStringLiteral("  %1 %2\n      %3\n").arg(c.group, c.name, c.summary);
+        text += QStringLiteral("  %1\n      %2\n").arg(QStringList{c.group, c.name}.join(QLatin1Char(' ')).trimmed(), c.summary);
     text += QStringLiteral("\n\"kelvra GROUP COMMAND --help\" tells more about one command.\n");
     printOut(text);
 }
@@ -94,9 +95,10 @@ int main(int argc, char *argv[])
     const QString group = args.value(0);
     const QString name = args.value(1);
     for (const Command &c : commands) {
-        if (c.group != group || c.name != name)
+        // A command without a name is the whole group ("kelvra report DBDIR").
+        if (c.group != group || (!c.name.isEmpty() && c.name != name))
             continue;
-        const QStringList rest = args.mid(2);
+        const QStringList rest = args.mid(c.name.isEmpty() ? 1 : 2);
         if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
             printOut(QStringLiteral("Usage: %1\n\n%2\n").arg(c.usage, c.help));
             return 0;
