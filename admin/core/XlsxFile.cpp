@@ -1,8 +1,12 @@
 #include "admin/core/XlsxFile.h"
 
+#include "store/AtomicFile.h"
+#include "store/TableFormat.h"
+
 #include <QFile>
 #include <QMap>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -135,10 +139,15 @@ private:
 
 void writeXlsx(const Sheet &sheet, const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    lxw_workbook *book = workbook_new(name.constData());
+    // The workbook is put together in a scratch folder, then replaces the target in one step:
+    // a failure leaves no half-written file, and the target's folder problems get our message.
+    const QTemporaryDir scratch;
+    if (!scratch.isValid())
+        throw SheetWriteError(QStringLiteral("Cannot create a temporary folder: %1").arg(scratch.errorString()));
+    const QString draft = scratch.filePath(QStringLiteral("sheet.xlsx"));
+    lxw_workbook *book = workbook_new(QFile::encodeName(draft).constData());
     if (!book)
-        throw SheetWriteError(QStringLiteral("Cannot create workbook %1").arg(path));
+        throw SheetWriteError(QStringLiteral("Cannot create workbook %1").arg(draft));
     try {
         lxw_worksheet *page = workbook_add_worksheet(book, "Лист1");
         if (!page)
@@ -146,13 +155,15 @@ void writeXlsx(const Sheet &sheet, const QString &path)
         SheetWriter(book, page, sheet).write();
     } catch (const SheetWriteError &) {
         workbook_close(book);
-        QFile::remove(path);
         throw;
     }
     const lxw_error closed = workbook_close(book);
-    if (closed != LXW_NO_ERROR) {
-        QFile::remove(path);
-        throw SheetWriteError(QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(closed))));
+    if (closed != LXW_NO_ERROR)
+        throw SheetWriteError(QString::fromUtf8(lxw_strerror(closed)));
+    try {
+        writeFileAtomically(path, readWholeFile(draft, QStringLiteral("Cannot read %1").arg(draft)));
+    } catch (const EDatabaseError &e) {
+        throw SheetWriteError(e.message());
     }
 }
 
