@@ -46,7 +46,8 @@ if [ ! -e "$suite/kelvra.ini" ]; then
   printf '[security]\r\nOptionsWord=%s\r\n' "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" > "$suite/kelvra.ini"
 fi
 
-# Admin's settings with the digest of the empty password (the administrator sets a real one).
+# Admin's settings with the digest of the empty password (the administrator sets a real one);
+# the program paths as the Windows edition names them, which find tester and workshop beside admin.
 if [ ! -e "$suite/admin.ini" ]; then
-  printf '[security]\r\nhash=D41D8CD98F00B204E9800998ECF8427E\r\n[dirs]\r\nTester=tester\r\nCreator=workshop\r\nTestDir=Tests\\\r\nDBDir=DB\\\r\n[misc]\r\nLanguage=\r\n' > "$suite/admin.ini"
+  printf '[security]\r\nhash=D41D8CD98F00B204E9800998ECF8427E\r\n[dirs]\r\nTester=Tester.exe\r\nCreator=Workshop.exe\r\nTestDir=Tests\\\r\nDBDir=DB\\\r\n[misc]\r\nLanguage=\r\n' > "$suite/admin.ini"
 fi

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void editGroup();
     void userListFollowsCheckMarks();
     void syncKeepsCheckMarks();
+    void reloadSeesOtherPrograms();
     void addUser_data();
     void addUser();
     void editUserWithEmptyPasswordsRemovesIt();
@@ -175,6 +176,22 @@ void TestRegister::syncKeepsCheckMarks()
     QCOMPARE(namesOf(reg.groups()), QStringList({"А-группа", "В-группа"}));
     // The order of the dialogs' group choice is the table's.
     QCOMPARE(namesOf(reg.groupChoices()), QStringList({"В-группа", "А-группа"}));
+}
+
+void TestRegister::reloadSeesOtherPrograms()
+{
+    Database db;
+    const qint32 group = db.group(u"9А");
+    Register reg(*db.database);
+    QVERIFY(reg.fillGroups());
+    reg.checkAll();
+    // A tester registers a learner through its own copy of the tables.
+    TDBData tester;
+    tester.DB.setDatabasePath(db.dbDir);
+    addLearner(tester, cp(u"Новиков Никита"), EmptyPasswordDigest(), group, 45000);
+    QCOMPARE(reg.users(), QVector<UserItem>());
+    reg.reloadFromDisk();
+    QCOMPARE(namesOf(reg.users()), QStringList({"Новиков Никита"}));
 }
 
 void TestRegister::addUser_data()

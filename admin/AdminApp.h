@@ -1,0 +1,39 @@
+#pragma once
+
+#include "admin/AdminContext.h"
+
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class TFMain;
+namespace ui {
+class TTranslateModule;
+}
+
+// The program's start: the settings from "admin.ini", the switches, the unattended backup or
+// the access check, the windows and the translation.
+class AdminApp
+{
+public:
+    // folder: the program's folder, ending with '/'; arguments: after the program path.
+    AdminApp(QString folder, QStringList arguments, AdminServices services);
+    ~AdminApp();
+
+    // The exit code when the program ends without its window (a backup run, a broken
+    // settings file, a cancelled or wrong password); nothing when the main window is shown.
+    std::optional<int> start();
+
+    AdminContext *context() const { return m_context.get(); }
+    TFMain *mainWindow() const { return m_main.get(); }
+
+private:
+    bool accessGranted() const;
+
+    QString m_folder;
+    QStringList m_arguments;
+    AdminServices m_services;
+    std::unique_ptr<AdminContext> m_context;
+    std::unique_ptr<TFMain> m_main;
+    std::unique_ptr<ui::TTranslateModule> m_translation;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "admin/core/AdminOptions.h"
+#include "admin/core/Launch.h"
+#include "admin/core/Register.h"
+#include "store/AdminDatabase.h"
+#include "store/DBData.h"
+
+#include <functional>
+
+class TParamStr;
+
+// What the program starts outside itself; tests replace it.
+struct AdminServices {
+    // Starts a program without waiting; false when it couldn't be started.
+    std::function<bool(const admin::LaunchCommand &command)> startProgram = &admin::startProgram;
+    // The unattended backup of "/Backup"; the program ends after it without a window.
+    std::function<int(const TParamStr &params)> unattendedBackup;
+};
+
+// The program's state for one run: its folder, the settings from "admin.ini", the database
+// and the register of groups and learners.
+class AdminContext
+{
+public:
+    // folder: the program's folder, ending with '/'.
+    AdminContext(QString folder, admin::TShowOptions options, AdminServices services);
+
+    const QString &folder() const { return m_folder; }
+    admin::TShowOptions &options() { return m_options; }
+    // Writes "admin.ini"; throws std::runtime_error when it can't be written.
+    void saveOptions();
+    const AdminServices &services() const { return m_services; }
+
+    TDBData &data() { return m_data; }
+    AdminDatabase &database() { return m_database; }
+    admin::Register &reg() { return m_register; }
+
+private:
+    QString m_folder;
+    admin::TShowOptions m_options;
+    AdminServices m_services;
+    TDBData m_data;
+    AdminDatabase m_database;
+    admin::Register m_register;
+};

@@ -1,0 +1,109 @@
+#include "admin/CheckList.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMimeData>
+
+namespace {
+
+constexpr int kIdRole = Qt::UserRole;
+
+bool carriesUser(const QMimeData *data)
+{
+    return data && data->hasFormat(kUserMimeType);
+}
+
+}  // namespace
+
+CheckList::CheckList(const QString &name, QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setObjectName(name);
+    setColumnCount(1);
+    setHeaderHidden(true);
+    setRootIsDecorated(false);
+    setSortingEnabled(true);
+    sortByColumn(0, Qt::AscendingOrder);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+}
+
+QTreeWidgetItem *CheckList::addEntry(const QString &caption, qint32 id, const QString &tooltip)
+{
+    auto *item = new QTreeWidgetItem(this, {caption});
+    item->setData(0, kIdRole, id);
+    item->setToolTip(0, tooltip);
+    item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
+    item->setCheckState(0, Qt::Unchecked);
+    return item;
+}
+
+qint32 CheckList::idOf(const QTreeWidgetItem *item)
+{
+    return item ? item->data(0, kIdRole).toInt() : -1;
+}
+
+void CheckList::setAllChecked(bool checked)
+{
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
+QStringList CheckList::checkedCaptions() const
+{
+    QStringList captions;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->checkState(0) == Qt::Checked)
+            captions.append(topLevelItem(i)->text(0));
+    return captions;
+}
+
+QList<qint32> CheckList::checkedIds() const
+{
+    QList<qint32> ids;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        if (topLevelItem(i)->checkState(0) == Qt::Checked)
+            ids.append(idOf(topLevelItem(i)));
+    return ids;
+}
+
+QTreeWidgetItem *CheckList::itemByCaption(const QString &caption) const
+{
+    const QList<QTreeWidgetItem *> found = findItems(caption, Qt::MatchExactly);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+QSize CheckList::sizeHint() const
+{
+    QSize hint = QTreeWidget::sizeHint();
+    hint.setWidth(qMax(hint.width() / 2, sizeHintForColumn(0) + 2 * frameWidth() + 24));
+    return hint;
+}
+
+void CheckList::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (carriesUser(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CheckList::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (carriesUser(event->mimeData()) && itemAt(event->position().toPoint()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void CheckList::dropEvent(QDropEvent *event)
+{
+    QTreeWidgetItem *target = itemAt(event->position().toPoint());
+    if (!carriesUser(event->mimeData()) || !target) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT userDropped(event->mimeData()->data(kUserMimeType).toInt(), target);
+}

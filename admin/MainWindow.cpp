@@ -1,0 +1,244 @@
+#include "admin/MainWindow.h"
+
+#include "admin/AdminContext.h"
+#include "admin/OptionsDialog.h"
+#include "admin/ReportsPage.h"
+#include "admin/UsersPage.h"
+#include "admin/core/AdminMessages.h"
+#include "admin/core/Launch.h"
+#include "ui/AboutBox.h"
+#include "ui/MessageService.h"
+#include "ui/UrlOpener.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace {
+
+const QString kProgramCaption = QStringLiteral("Kelvra Tester Admin");
+
+ui::AboutInfo aboutInfo()
+{
+    ui::AboutInfo info;
+    info.description = kProgramCaption;
+    info.details = QStringLiteral("Администрирование базы результатов тестирования: группы, пользователи, "
+                                  "результаты и отчеты.");
+    info.mailAddress = ui::AboutInfo::builtInMailAddress();
+    info.webAddress = ui::AboutInfo::builtInWebAddress();
+    return info;
+}
+
+}  // namespace
+
+TFMain::TFMain(AdminContext &context, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(context)
+{
+    setObjectName(QStringLiteral("FMain"));
+    setWindowTitle(kProgramCaption);
+    createActions();
+    createMenus();
+
+    const auto lookup = [this](const char *name) { return action(name); };
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl"));
+    m_users = new TFUsersPage(context.reg(), context.database(), lookup, m_pages);
+    m_reports = new TFReportsPage(context.database(), m_pages);
+    m_pages->addTab(m_users, QStringLiteral("Пользователи и группы"));
+    m_pages->addTab(m_reports, QStringLiteral("Отчеты"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_pages->widget(index) == m_reports)
+            m_reports->refill();
+    });
+    setCentralWidget(m_pages);
+    statusBar();
+
+    m_options = new TFOptions(
+        [this] { m_context.saveOptions(); },
+        [this](const QString &testerPath) {
+            m_context.services().startProgram(admin::testerOptionsCommand(testerPath, m_context.folder()));
+        },
+        this);
+    m_about = new ui::TFAbout(aboutInfo(), this);
+
+    resize(980, 680);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        resize(size().boundedTo(available.size()));
+        move(available.center() - rect().center());
+    }
+}
+
+TFMain::~TFMain() = default;
+
+QAction *TFMain::makeAction(const char *name, const QString &caption, const QString &hint,
+                            const QKeySequence &shortcut)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setToolTip(hint.isEmpty() ? caption : hint);
+    action->setStatusTip(hint);
+    return action;
+}
+
+QAction *TFMain::action(const char *name) const
+{
+    return findChild<QAction *>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+}
+
+QMenu *TFMain::menu(const char *name) const
+{
+    return menuBar()->findChild<QMenu *>(QLatin1String(name));
+}
+
+void TFMain::createActions()
+{
+    QStyle *s = style();
+    makeAction("AOptions", QStringLiteral("Настройки"), QStringLiteral("Настройки программы"));
+    makeAction("ARunTester", QStringLiteral("Тестер"), QStringLiteral("Запуск программы тестирования"));
+    makeAction("ARunCreator", QStringLiteral("Конструктор"), QStringLiteral("Запуск программы создания тестов"));
+    makeAction("AExit", QStringLiteral("Выход"), QStringLiteral("Завершение работы с программой"));
+
+    makeAction("AGroupAdd", QStringLiteral("Добавить группу"), QStringLiteral("Добавить группу пользователей"),
+               QKeySequence(QStringLiteral("Ctrl+G")))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogNewFolder));
+    makeAction("AGroupEdit", QStringLiteral("Изменить настройки группы"), QStringLiteral("Изменить настройки группы"))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogDetailedView));
+    makeAction("AGroupDel", QStringLiteral("Удалить группу"), QStringLiteral("Удалить группу пользователей"))
+        ->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
+    makeAction("AGroupCheckAll", QStringLiteral("Выбрать все"), QStringLiteral("Выделить все группы"))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+    makeAction("AGroupCheckNone", QStringLiteral("Снять выделение"), QStringLiteral("Снять выделение со всех групп"))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
+    makeAction("ARefreshGroupsList", QStringLiteral("Обновить"), QStringLiteral("Обновить список групп"))
+        ->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+
+    makeAction("AUserAdd", QStringLiteral("Добавить пользователя"), QStringLiteral("Добавить пользователя"),
+               QKeySequence(QStringLiteral("Ctrl+A")))
+        ->setIcon(s->standardIcon(QStyle::SP_FileIcon));
+    makeAction("AUserEdit", QStringLiteral("Изменить пользователя"), QStringLiteral("Изменить настройки пользователя"),
+               QKeySequence(QStringLiteral("Ctrl+E")))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogContentsView));
+    makeAction("AUserDel", QStringLiteral("Удалить пользователя"), QStringLiteral("Удалить пользователя"),
+               QKeySequence(QStringLiteral("Ctrl+Del")))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
+    makeAction("AUserAddBatch", QStringLiteral("Добавить список пользователей"),
+               QStringLiteral("Добавить список пользователей"))
+        ->setIcon(s->standardIcon(QStyle::SP_FileDialogListView));
+    makeAction("AUserUpdate", QStringLiteral("Обновить"), QStringLiteral("Обновить список пользователей"))
+        ->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
+    makeAction("ATestTableUpdate", QStringLiteral("Обновить"), QStringLiteral("Обновить список тестов"));
+
+    // The backup, restore and import commands come with the modules that carry them out; until
+    // then they are shown disabled.
+    for (const auto &[name, caption] : {std::pair{"ADBBackUp", "Создать откат"},
+                                        std::pair{"ADBRestoreBackUp", "Восстановить из отката"},
+                                        std::pair{"AImportFromFile", "Добавить результаты из файла"}})
+        makeAction(name, QString::fromUtf8(caption), QString())->setEnabled(false);
+    makeAction("AUpdateDB", QStringLiteral("Обновить"), QStringLiteral("Перечитать базу данных"));
+
+    makeAction("AHelp", QStringLiteral("Помощь"), QStringLiteral("Вызов помощи по программе"), QKeySequence(Qt::Key_F1))
+        ->setIcon(s->standardIcon(QStyle::SP_DialogHelpButton));
+    makeAction("AWebSite", QStringLiteral("Веб сайт программы"), QStringLiteral("Веб сайт программы"));
+    makeAction("AMail", QStringLiteral("Письмо разработчику"), QStringLiteral("Написать письмо разработчику"));
+    makeAction("AAbout", QStringLiteral("О программе..."), QStringLiteral("Информация о программе и создателях"));
+
+    connect(action("AOptions"), &QAction::triggered, this, &TFMain::editOptions);
+    connect(action("ARunTester"), &QAction::triggered, this,
+            [this] { startProgram(m_context.options().Tester); });
+    connect(action("ARunCreator"), &QAction::triggered, this,
+            [this] { startProgram(m_context.options().Creator); });
+    connect(action("AExit"), &QAction::triggered, this, &TFMain::close);
+    connect(action("AUpdateDB"), &QAction::triggered, this, &TFMain::updateDB);
+    connect(action("AHelp"), &QAction::triggered, this, &TFMain::showHelp);
+    connect(action("AWebSite"), &QAction::triggered, this, &TFMain::openWebSite);
+    connect(action("AMail"), &QAction::triggered, this, &TFMain::mailToMaker);
+    connect(action("AAbout"), &QAction::triggered, this, [this] { m_about->exec(); });
+}
+
+void TFMain::createMenus()
+{
+    const auto addMenu = [this](const char *name, const QString &caption) {
+        QMenu *menu = menuBar()->addMenu(caption);
+        menu->setObjectName(QLatin1String(name));
+        return menu;
+    };
+    QMenu *file = addMenu("MFile", QStringLiteral("&Файл"));
+    file->addAction(action("AOptions"));
+    QMenu *run = file->addMenu(QStringLiteral("Запуск"));
+    run->setObjectName(QStringLiteral("MRun"));
+    run->addActions({action("ARunTester"), action("ARunCreator")});
+    file->addSeparator();
+    file->addAction(action("AExit"));
+
+    QMenu *groups = addMenu("MGroups", QStringLiteral("&Группы"));
+    groups->addActions({action("AGroupAdd"), action("AGroupEdit"), action("AGroupDel")});
+    groups->addSeparator();
+    groups->addActions({action("AGroupCheckAll"), action("AGroupCheckNone")});
+    groups->addSeparator();
+    groups->addAction(action("ARefreshGroupsList"));
+
+    QMenu *users = addMenu("MUsers", QStringLiteral("&Пользователи"));
+    users->addActions({action("AUserAdd"), action("AUserEdit"), action("AUserDel"), action("AUserAddBatch")});
+    users->addSeparator();
+    users->addAction(action("AUserUpdate"));
+
+    QMenu *database = addMenu("MDataBase", QStringLiteral("&База данных"));
+    database->addActions({action("ADBBackUp"), action("ADBRestoreBackUp")});
+    database->addSeparator();
+    database->addAction(action("AImportFromFile"));
+    database->addSeparator();
+    database->addAction(action("AUpdateDB"));
+
+    QMenu *help = addMenu("MHelp", QStringLiteral("&Справка"));
+    help->addAction(action("AHelp"));
+    help->addSeparator();
+    help->addActions({action("AWebSite"), action("AMail")});
+    help->addSeparator();
+    help->addAction(action("AAbout"));
+}
+
+void TFMain::startUp()
+{
+    m_users->startUp();
+}
+
+void TFMain::editOptions()
+{
+    m_options->edit(m_context.options());
+}
+
+void TFMain::startProgram(const QString &setting)
+{
+    // A wrong path shows nothing, as the shell's "open" never told.
+    m_context.services().startProgram(admin::runProgramCommand(setting, m_context.folder()));
+}
+
+void TFMain::showHelp()
+{
+    if (ui::messages().askYesNo(admin::adminText("sHelpNoFountCaption"), admin::adminText("sHelpNoFount"),
+                                ui::Icon::Information)
+        == ui::Answer::Yes)
+        openWebSite();
+}
+
+void TFMain::openWebSite()
+{
+    ui::openUrl(QUrl(ui::AboutInfo::builtInWebAddress()));
+}
+
+void TFMain::mailToMaker()
+{
+    ui::openUrl(QUrl(QStringLiteral("mailto:") + ui::AboutInfo::builtInMailAddress()));
+}
+
+void TFMain::updateDB()
+{
+    m_users->AUpdateDB();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "admin/FormLog.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QTabWidget;
+class TFUsersPage;
+class TFReportsPage;
+class TFOptions;
+class AdminContext;
+namespace ui {
+class TFAbout;
+}
+
+// "Kelvra Tester Admin": the register of groups and learners with their results, and the
+// reports. Commands are actions named as the language files know them (AGroupAdd, ...), each
+// menu is found by its name (MFile, MGroups, MUsers, MDataBase, MHelp) and the pages are tabs
+// of PageControl, so later commands and pages are added to them.
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TFMain(AdminContext &context, QWidget *parent = nullptr);
+    ~TFMain() override;
+
+    // The group list filled and every group checked, which fills the user list.
+    void startUp();
+
+    QAction *action(const char *name) const;
+    QMenu *menu(const char *name) const;
+    QTabWidget *pages() const { return m_pages; }
+    TFUsersPage *usersPage() const { return m_users; }
+    TFReportsPage *reportsPage() const { return m_reports; }
+    TFOptions *optionsDialog() const { return m_options; }
+    ui::TFAbout *aboutBox() const { return m_about; }
+
+private:
+    QAction *makeAction(const char *name, const QString &caption, const QString &hint,
+                        const QKeySequence &shortcut = {});
+    void createActions();
+    void createMenus();
+    void editOptions();
+    void startProgram(const QString &setting);
+    void showHelp();
+    void openWebSite();
+    void mailToMaker();
+    void updateDB();
+
+    FormLog m_log{QStringLiteral("FMain")};
+    AdminContext &m_context;
+    QTabWidget *m_pages = nullptr;
+    TFUsersPage *m_users = nullptr;
+    TFReportsPage *m_reports = nullptr;
+    TFOptions *m_options = nullptr;
+    ui::TFAbout *m_about = nullptr;
+};

@@ -1,0 +1,234 @@
+#include "admin/ReportsPage.h"
+
+#include "admin/CheckList.h"
+#include "admin/Panels.h"
+#include "admin/core/AdminMessages.h"
+#include "store/TableFormat.h"
+#include "ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <limits>
+
+namespace {
+
+QPushButton *button(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *result = new QPushButton(text, parent);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    return result;
+}
+
+QString itemText(const admin::ReportRow &row, int column)
+{
+    switch (admin::ReportColumn(column)) {
+    case admin::ReportColumn::Number: return QString::number(row.Number);
+    case admin::ReportColumn::Name: return row.Name;
+    case admin::ReportColumn::Group: return row.Group;
+    case admin::ReportColumn::Test: return row.Test;
+    case admin::ReportColumn::Mark: return row.Mark;
+    case admin::ReportColumn::Balls: return QString::number(row.Balls);
+    case admin::ReportColumn::Date: return row.DateText;
+    }
+    return {};
+}
+
+}  // namespace
+
+TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
+    : QWidget(parent)
+    , m_builder(db)
+    , m_groups(new CheckList(QStringLiteral("RepGroups"), this))
+    , m_tests(new CheckList(QStringLiteral("RepTests"), this))
+{
+    setObjectName(QStringLiteral("TSReports"));
+    m_groups->setSortingEnabled(false);
+    m_tests->setSortingEnabled(false);
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("FullRepList"));
+    m_list->setRootIsDecorated(false);
+    m_list->setAlternatingRowColors(true);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHeaderLabels(admin::reportHeadings());
+    m_list->header()->setSectionsClickable(true);
+    m_list->header()->setSortIndicatorShown(false);
+    fitColumns();
+    connect(m_list->header(), &QHeaderView::sectionClicked, this, &TFReportsPage::sortByColumn);
+
+    auto *start = button(QStringLiteral("Старт"), QStringLiteral("BitBtn3"), this);
+    start->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    connect(start, &QPushButton::clicked, this, &TFReportsPage::BitBtn3Click);
+    auto *bottom = new QHBoxLayout;
+    bottom->setObjectName(QStringLiteral("BottomBar"));
+    bottom->addStretch(1);
+    bottom->addWidget(start);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(createListsRow(), 2);
+    layout->addWidget(createFilterPanel());
+    layout->addWidget(headingLabel(QStringLiteral("  Отчет:"), QStringLiteral("LFullReport"), this));
+    layout->addWidget(m_list, 3);
+    layout->addLayout(bottom);
+}
+
+QWidget *TFReportsPage::checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,
+                                     const QString &uncheckAllName)
+{
+    auto *box = new QWidget(this);
+    auto *checkAll = button(QStringLiteral("Выделить все"), checkAllName, box);
+    auto *uncheckAll = button(QStringLiteral("Снять выделение"), uncheckAllName, box);
+    connect(checkAll, &QPushButton::clicked, list, [list] { list->setAllChecked(true); });
+    connect(uncheckAll, &QPushButton::clicked, list, [list] { list->setAllChecked(false); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(checkAll);
+    buttons->addWidget(uncheckAll);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(headingLabel(heading, QLatin1Char('L') + list->objectName(), box));
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+    return box;
+}
+
+QWidget *TFReportsPage::createListsRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(checkListBox(QStringLiteral("  Группы:"), m_groups, QStringLiteral("BitBtn6"), QStringLiteral("BitBtn8")), 1);
+    layout->addWidget(checkListBox(QStringLiteral("  Тесты:"), m_tests, QStringLiteral("BitBtn7"), QStringLiteral("BitBtn9")), 2);
+    return row;
+}
+
+QWidget *TFReportsPage::createFilterPanel()
+{
+    auto *panel = new FoldingPanel(QStringLiteral("Параметры фильтрации:"), QStringLiteral("FilterPanel"), this);
+    m_byDate = new QCheckBox(QStringLiteral("Дата тестирования"), panel);
+    m_byDate->setObjectName(QStringLiteral("FilterDate"));
+    m_dateCrit = new QComboBox(panel);
+    m_dateCrit->setObjectName(QStringLiteral("FilterDateCrit"));
+    m_dateCrit->addItems({QStringLiteral("До"), QStringLiteral("После"), QStringLiteral("Точно")});
+    m_dateCrit->setCurrentIndex(2);
+    m_date = new QDateEdit(QDate::currentDate(), panel);
+    m_date->setObjectName(QStringLiteral("FilterDateNo"));
+    m_date->setCalendarPopup(true);
+    auto *today = button(QStringLiteral("Сегодня"), QStringLiteral("BitBtn1"), panel);
+    connect(today, &QPushButton::clicked, this, &TFReportsPage::BitBtn1Click);
+
+    m_byBalls = new QCheckBox(QStringLiteral("Баллы"), panel);
+    m_byBalls->setObjectName(QStringLiteral("FilterBalls"));
+    m_ballsCrit = new QComboBox(panel);
+    m_ballsCrit->setObjectName(QStringLiteral("FilterBallsCrit"));
+    m_ballsCrit->addItems({QStringLiteral("Меньше"), QStringLiteral("Больше"), QStringLiteral("Равно")});
+    m_ballsCrit->setCurrentIndex(1);
+    m_balls = new QSpinBox(panel);
+    m_balls->setObjectName(QStringLiteral("FilterBallsNo"));
+    m_balls->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+
+    auto *grid = new QGridLayout;
+    grid->addWidget(m_byDate, 0, 0);
+    grid->addWidget(m_dateCrit, 0, 1);
+    grid->addWidget(m_date, 0, 2);
+    grid->addWidget(today, 0, 3);
+    grid->addWidget(m_byBalls, 1, 0);
+    grid->addWidget(m_ballsCrit, 1, 1);
+    grid->addWidget(m_balls, 1, 2);
+    grid->setColumnStretch(4, 1);
+    panel->contentLayout()->addLayout(grid);
+    return panel;
+}
+
+void TFReportsPage::refill()
+{
+    try {
+        if (!m_builder.fillLists()) {
+            ui::messages().message(admin::adminText("sCantPrepareDBShort"));
+            return;
+        }
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+        return;
+    }
+    m_groups->clear();
+    for (const admin::GroupItem &group : m_builder.groups())
+        m_groups->addEntry(group.Name, group.Id, group.Comment);
+    m_tests->clear();
+    for (const admin::TestTitle &test : m_builder.tests())
+        m_tests->addEntry(test.Caption, test.FirstId, test.Caption);
+}
+
+void TFReportsPage::BitBtn1Click()
+{
+    m_byDate->setChecked(true);
+    m_dateCrit->setCurrentIndex(int(admin::DateCriterion::Exactly));
+    m_date->setDate(QDate::currentDate());
+}
+
+admin::ReportFilter TFReportsPage::filter() const
+{
+    admin::ReportFilter filter;
+    filter.Groups = m_groups->checkedCaptions();
+    filter.Tests = m_tests->checkedCaptions();
+    filter.ByDate = m_byDate->isChecked();
+    filter.DateCrit = admin::DateCriterion(m_dateCrit->currentIndex());
+    filter.Date = m_date->date();
+    filter.ByBalls = m_byBalls->isChecked();
+    filter.BallsCrit = admin::BallsCriterion(m_ballsCrit->currentIndex());
+    filter.Balls = m_balls->value();
+    return filter;
+}
+
+void TFReportsPage::BitBtn3Click()
+{
+    try {
+        m_rows = m_builder.build(filter());
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+        return;
+    }
+    showRows();
+}
+
+void TFReportsPage::sortByColumn(int column)
+{
+    admin::sortReport(m_rows, admin::ReportColumn(column));
+    showRows();
+}
+
+void TFReportsPage::showRows()
+{
+    m_list->clear();
+    QList<QTreeWidgetItem *> items;
+    items.reserve(m_rows.size());
+    for (const admin::ReportRow &row : m_rows) {
+        QStringList texts;
+        for (int column = 0; column < m_list->columnCount(); ++column)
+            texts.append(itemText(row, column));
+        items.append(new QTreeWidgetItem(texts));
+    }
+    m_list->addTopLevelItems(items);
+    fitColumns();
+}
+
+void TFReportsPage::fitColumns()
+{
+    // The widths of the original list, widened to the longest heading or value.
+    static const QList<int> widths{38, 200, 55, 100, 70, 60, 70};
+    for (int column = 0; column < widths.size(); ++column) {
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, qMax(widths[column], m_list->columnWidth(column) + 8));
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "admin/core/Report.h"
+
+#include <QWidget>
+
+class CheckList;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QSpinBox;
+class QTreeWidget;
+
+// The page "Отчеты": attempts chosen by group, test title, date and score, listed by "Старт"
+// and sorted by a click on a column heading.
+class TFReportsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFReportsPage(AdminDatabase &db, QWidget *parent = nullptr);
+
+    // Reads the group and test lists afresh, all unchecked; runs each time the page is shown.
+    void refill();
+    // "Сегодня": the date filter on, "Точно", today.
+    void BitBtn1Click();
+    // "Старт".
+    void BitBtn3Click();
+    void sortByColumn(int column);
+
+    // What the filters say now.
+    admin::ReportFilter filter() const;
+    const QVector<admin::ReportRow> &rows() const { return m_rows; }
+    CheckList *groupList() const { return m_groups; }
+    CheckList *testList() const { return m_tests; }
+    QTreeWidget *reportList() const { return m_list; }
+
+private:
+    QWidget *createListsRow();
+    QWidget *createFilterPanel();
+    QWidget *checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,
+                          const QString &uncheckAllName);
+    void showRows();
+    void fitColumns();
+
+    admin::ReportBuilder m_builder;
+    QVector<admin::ReportRow> m_rows;
+    CheckList *m_groups;
+    CheckList *m_tests;
+    QCheckBox *m_byDate = nullptr;
+    QComboBox *m_dateCrit = nullptr;
+    QDateEdit *m_date = nullptr;
+    QCheckBox *m_byBalls = nullptr;
+    QComboBox *m_ballsCrit = nullptr;
+    QSpinBox *m_balls = nullptr;
+    QTreeWidget *m_list = nullptr;
+};

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "admin/core/Attempts.h"
+#include "admin/core/RegisterEditor.h"
+
+#include <QWidget>
+#include <functional>
+
+class AdminDatabase;
+class CheckList;
+class FoldingPanel;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFDBNewUser;
+class TFDBNewUserBatch;
+class TFGroup;
+class UserList;
+namespace admin {
+class Register;
+}
+namespace ui {
+class HtmlLabel;
+}
+
+// The page "Пользователи и группы": the groups with their check marks, the learners of the
+// checked groups, the selected learner's attempts and the selected attempt's answers. The
+// lists show what the register and the attempt browser of the core hold; every change goes
+// through the register editor, and a store error is shown without losing what was typed.
+class TFUsersPage : public QWidget
+{
+    Q_OBJECT
+public:
+    using ActionLookup = std::function<QAction *(const char *name)>;
+
+    TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLookup &actions, QWidget *parent = nullptr);
+    ~TFUsersPage() override;
+
+    // At program start: the group list filled and every group checked.
+    void startUp();
+    // Rebuilds the group list from the database, all unchecked; false (after the message)
+    // when the database can't be prepared.
+    bool FillGroupList();
+
+    // The commands of the page, run by the main window's actions.
+    void AGroupAdd();
+    void AGroupEdit();
+    void AGroupDel();
+    void AGroupCheckAll();
+    void AGroupCheckNone();
+    void ARefreshGroupsList();
+    void AUserAdd();
+    void AUserEdit();
+    void AUserDel();
+    void AUserAddBatch();
+    void AUserUpdate();
+    void ATestTableUpdate();
+    void AUpdateDB();
+
+    // A learner dropped on a group of the group list.
+    void moveUserToGroup(qint32 userId, QTreeWidgetItem *group);
+    // The display of the attempt selected in the attempt list.
+    void showSelectedAttempt();
+    void deleteSelectedAttempt();
+
+    CheckList *groupList() const { return m_groups; }
+    QTreeWidget *userList() const;
+    QTreeWidget *attemptList() const { return m_attempts; }
+    QTableWidget *statGrid() const { return m_stat; }
+    QTableWidget *reportGrid() const { return m_answers; }
+    ui::HtmlLabel *markLabel() const { return m_mark; }
+    TFGroup *groupDialog() const { return m_groupDialog; }
+    TFDBNewUser *userDialog() const { return m_userDialog; }
+    TFDBNewUserBatch *batchDialog() const { return m_batchDialog; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *createGroupsSide(const ActionLookup &actions);
+    QWidget *createAttemptsSide();
+    void connectActions(const ActionLookup &actions);
+    void showGroups();
+    void groupChanged(QTreeWidgetItem *item);
+    void ClearAttemptDisplay();
+    void showAnswerCell(int row, int column);
+    QStringList groupChoiceNames() const;
+    qint32 groupChoiceId(int index) const;
+    qint32 selectedUserId() const;
+    // Runs a command; a store error is shown in the system's words.
+    void guarded(const std::function<void()> &command);
+    // A dialog's submit: the refusal of the change, or the store's error text.
+    QString submitted(const std::function<QString()> &change);
+
+    admin::Register &m_register;
+    admin::RegisterEditor m_editor;
+    admin::AttemptBrowser m_browser;
+    bool m_showingGroups = false;
+    CheckList *m_groups = nullptr;
+    UserList *m_users = nullptr;
+    QTreeWidget *m_attempts = nullptr;
+    FoldingPanel *m_statPanel = nullptr;
+    QTableWidget *m_stat = nullptr;
+    ui::HtmlLabel *m_mark = nullptr;
+    QTableWidget *m_answers = nullptr;
+    TFGroup *m_groupDialog = nullptr;
+    TFDBNewUser *m_userDialog = nullptr;
+    TFDBNewUserBatch *m_batchDialog = nullptr;
+};

@@ -1,0 +1,173 @@
+#include "AdminWindowFixture.h"
+#include "TestRunner.h"
+#include "UiTestHelpers.h"
+
+#include "admin/ReportsPage.h"
+#include "common/DateTime.h"
+#include "store/ResultsSchema.h"
+#include "ui/HtmlLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using Fixture = AdminWindowFixture;
+
+namespace {
+
+DetailsEntry entry(qint16 question, qint32 balls, const QString &text, const QString &answer)
+{
+    return {question, balls, 1, adminfixtures::cp(text), adminfixtures::cp(answer)};
+}
+
+QStringList rowTexts(QTableWidget *grid, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        texts.append(grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return texts;
+}
+
+QStringList column(QTreeWidget *list, int index)
+{
+    return Fixture::captions(list, index);
+}
+
+}  // namespace
+
+class TestAdminResultWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void aLearnersAttemptShowsItsStatisticsAndAnswers()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Иванов Иван", f.db.group(u"Демо-группа"));
+        const QString longQuestion = QStringLiteral("Какой город является столицей Российской Федерации и "
+                                                    "в каком году он был основан по летописи?");
+        f.db.attempt({learner, QStringLiteral("География"), 45000, 7, QStringLiteral("<b>Хорошо</b>"),
+                      {entry(2, 5, longQuestion, QStringLiteral("Москва, 1147")), entry(0, 2, QStringLiteral("2+2"), QStringLiteral("4"))}});
+        f.db.attempt(learner, u"Алгебра");
+        f.db.attempt(f.db.learner(u"Другой", 1), u"Химия");
+        QVERIFY(f.start());
+        QCOMPARE(f.page()->attemptList()->topLevelItemCount(), 0);
+
+        f.selectUser(QStringLiteral("Иванов Иван"));
+        QCOMPARE(Fixture::captions(f.page()->attemptList()), (QStringList{QStringLiteral("Алгебра"), QStringLiteral("География")}));
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("География"));
+
+        QTableWidget *stat = f.page()->statGrid();
+        QCOMPARE(stat->horizontalHeaderItem(3)->text(), QStringLiteral("Задано вопросов"));
+        const QStringList cells = rowTexts(stat, 0);
+        QCOMPARE(cells.mid(3), (QStringList{"2", "2", "0", "7"}));
+        QCOMPARE(cells[0], QLocale::system().toString(QDate(2023, 3, 15), QLocale::ShortFormat));
+        QCOMPARE(f.page()->markLabel()->plainText(), QStringLiteral("Хорошо"));
+
+        QTableWidget *answers = f.page()->reportGrid();
+        QCOMPARE(answers->rowCount(), 2);
+        QCOMPARE(rowTexts(answers, 0), (QStringList{"3", "5", longQuestion, QStringLiteral("Москва, 1147")}));
+        QCOMPARE(rowTexts(answers, 1), (QStringList{"1", "2", "2+2", "4"}));
+
+        // A click on the question shows it whole; a click on a number shows nothing.
+        QTest::mouseClick(answers->viewport(), Qt::LeftButton, {}, answers->visualItemRect(answers->item(0, 2)).center());
+        QCOMPARE(f.messages->texts(), QStringList{longQuestion});
+        QTest::mouseClick(answers->viewport(), Qt::LeftButton, {}, answers->visualItemRect(answers->item(0, 0)).center());
+        QCOMPARE(f.messages->texts().size(), 1);
+
+        // Delete removes the attempt at once, without a question.
+        QTest::keyClick(f.page()->attemptList(), Qt::Key_Delete);
+        QCOMPARE(Fixture::captions(f.page()->attemptList()), QStringList{QStringLiteral("Алгебра")});
+        QCOMPARE(f.db.count(schema::kTestsTable), 2);
+        QCOMPARE(rowTexts(stat, 0), QStringList(7, QString()));
+        QCOMPARE(answers->rowCount(), 1);
+        QCOMPARE(f.messages->boxes().size(), 1);
+    }
+
+    void anUnfinishedAttemptHasNoAnswerRows()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Пётр", f.db.group(u"Г"));
+        f.db.attempt(learner, u"Физика (не завершен)");
+        QVERIFY(f.start());
+        f.selectUser(QStringLiteral("Пётр"));
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("Физика (не завершен)"));
+        QCOMPARE(rowTexts(f.page()->statGrid(), 0)[3], QStringLiteral("0"));
+        QCOMPARE(f.page()->reportGrid()->rowCount(), 0);
+    }
+
+    void theReportListsTheCheckedGroupsAndTestsAndSorts()
+    {
+        Fixture f;
+        const qint32 a = f.db.group(u"Альфа");
+        const qint32 b = f.db.group(u"Бета");
+        const qint32 first = f.db.learner(u"Яковлев", a);
+        const qint32 second = f.db.learner(u"Борисов", b);
+        for (int i = 0; i < 11; ++i)
+            f.db.attempt(i % 2 ? first : second, u"Тест", 45000 + i, i);
+        f.db.attempt(first, u"ТЕСТ", 45000, 3);
+        f.db.attempt(first, u"Другой", 45000, 3);
+        QVERIFY(f.start());
+        // Only the users page's learners of Альфа are shown; the report does not care.
+        f.trigger("AGroupCheckNone");
+        f.app->mainWindow()->pages()->setCurrentWidget(f.app->mainWindow()->reportsPage());
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        QCOMPARE(Fixture::captions(report->groupList()), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+        QCOMPARE(Fixture::captions(report->testList()), (QStringList{QStringLiteral("Другой"), QStringLiteral("Тест")}));
+        report->groupList()->setAllChecked(true);
+        Fixture::itemNamed(report->testList(), QStringLiteral("Тест"))->setCheckState(0, Qt::Checked);
+
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        QTreeWidget *list = report->reportList();
+        QCOMPARE(list->topLevelItemCount(), 11);
+        QCOMPARE(column(list, 0).mid(0, 3), (QStringList{"1", "2", "3"}));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Яковлев"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Альфа"));
+        QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Бета"));
+
+        // "Баллы" sorts as numbers: 9 before 10.
+        list->header()->sectionClicked(5);
+        QCOMPARE(column(list, 5), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
+        list->header()->sectionClicked(1);
+        QCOMPARE(column(list, 1).first(), QStringLiteral("Борисов"));
+        list->header()->sectionClicked(0);
+        QCOMPARE(column(list, 0).last(), QStringLiteral("11"));
+
+        // The score filter: greater than 8.
+        report->findChild<QCheckBox *>(QStringLiteral("FilterBalls"))->setChecked(true);
+        report->findChild<QSpinBox *>(QStringLiteral("FilterBallsNo"))->setValue(8);
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        QCOMPARE(column(list, 5), (QStringList{"9", "10"}));
+        QCOMPARE(f.messages->boxes().size(), 0);
+    }
+
+    void todaySetsTheExactDateFilter()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Сегодняшний", f.db.group(u"Г"));
+        f.db.attempt(learner, u"Тест", datetime::fromDate(QDate::currentDate()));
+        f.db.attempt(learner, u"Тест", datetime::fromDate(QDate::currentDate().addDays(-3)));
+        QVERIFY(f.start());
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(report);
+        report->findChild<QComboBox *>(QStringLiteral("FilterDateCrit"))->setCurrentIndex(0);
+        report->findChild<QDateEdit *>(QStringLiteral("FilterDateNo"))->setDate(QDate(2001, 1, 1));
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        QVERIFY(report->findChild<QCheckBox *>(QStringLiteral("FilterDate"))->isChecked());
+        QCOMPARE(report->findChild<QComboBox *>(QStringLiteral("FilterDateCrit"))->currentText(), QStringLiteral("Точно"));
+        QCOMPARE(report->findChild<QDateEdit *>(QStringLiteral("FilterDateNo"))->date(), QDate::currentDate());
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        report->BitBtn3Click();
+        // Today's attempt, not the one of three days ago.
+        QCOMPARE(report->reportList()->topLevelItemCount(), 1);
+    }
+};
+
+KELVRA_REGISTER_TEST(TestAdminResultWindows)
+#include "tst_adminwindows_results.moc"
