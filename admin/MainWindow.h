@@ -1,9 +1,11 @@
 #pragma once
 
+#include "admin/DatabaseCommands.h"
 #include "admin/FormLog.h"
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QTabWidget;
 class TFUsersPage;
@@ -55,4 +57,5 @@ private:
     TFReportsPage *m_reports = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
+    std::unique_ptr<DatabaseCommands> m_databaseCommands;
 };
