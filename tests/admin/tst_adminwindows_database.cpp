@@ -1,7 +1,15 @@
 #include "AdminWindowFixture.h"
 #include "TestRunner.h"
 
+#include "XlsxContent.h"
+
+#include "admin/CheckList.h"
+#include "admin/ReportsPage.h"
 #include "store/Backup.h"
+#include "ui/UrlOpener.h"
+
+#include <QPushButton>
+#include <QTabWidget>
 #include "store/ResultFile.h"
 
 using Fixture = AdminWindowFixture;
@@ -143,6 +151,51 @@ private Q_SLOTS:
         QCOMPARE(f.messages->boxes().last().icon, ui::Icon::Error);
         QVERIFY(f.messages->boxes().last().text.contains(path));
         QCOMPARE(fileBytes(f.db.dbDir + "Tests.d"), tests);
+    }
+
+    void reportExportOpensTheSheet()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Петров Пётр", f.db.group(u"9 А"));
+        f.db.attempt(learner, u"Физика", 45432, 4);
+        QVERIFY(f.start());
+        QUrl opened;
+        const ui::UrlOpener previous = ui::setUrlOpener([&](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        TFReportsPage *reports = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(reports);
+        reports->groupList()->setAllChecked(true);
+        reports->testList()->setAllChecked(true);
+        QTest::mouseClick(reports->findChild<QPushButton *>("BitBtn3"), Qt::LeftButton);
+        QTest::mouseClick(reports->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        ui::setUrlOpener(previous);
+        QVERIFY(opened.isLocalFile());
+        const QString path = opened.toLocalFile();
+        QVERIFY(path.endsWith(".xlsx"));
+        const XlsxContent sheet = XlsxContent::read(fileBytes(path));
+        QFile::remove(path);
+        QCOMPARE(sheet.values.value("A1"), QStringLiteral("#"));
+        QCOMPARE(sheet.values.value("B2"), QStringLiteral("Петров Пётр"));
+        QCOMPARE(sheet.values.value("D2"), QStringLiteral("Физика"));
+        QVERIFY(f.messages->boxes().isEmpty());
+    }
+
+    void reportExportNobodyOpensTellsWhere()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        const ui::UrlOpener previous = ui::setUrlOpener([](const QUrl &) { return false; });
+        TFReportsPage *reports = f.app->mainWindow()->reportsPage();
+        QTest::mouseClick(reports->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        ui::setUrlOpener(previous);
+        QCOMPARE(f.messages->boxes().size(), 1);
+        const QString text = f.messages->boxes().first().text;
+        QVERIFY(text.startsWith(QStringLiteral("Таблица сохранена в файле ")));
+        const QString path = text.mid(QStringLiteral("Таблица сохранена в файле ").size());
+        QCOMPARE(XlsxContent::read(fileBytes(path)).values.size(), 7);
+        QFile::remove(path);
     }
 };
 
