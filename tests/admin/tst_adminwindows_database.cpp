@@ -9,6 +9,7 @@
 #include "ui/UrlOpener.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include "store/ResultFile.h"
 
@@ -196,6 +197,42 @@ private Q_SLOTS:
         const QString path = text.mid(QStringLiteral("Таблица сохранена в файле ").size());
         QCOMPARE(XlsxContent::read(fileBytes(path)).values.size(), 7);
         QFile::remove(path);
+    }
+
+    void attemptAndLearnerExports()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Петров Пётр", f.db.group(u"9 А"));
+        f.db.attempt(learner, u"Физика", 45432, 4);
+        f.db.attempt(learner, u"Химия", 45433, 5);
+        QVERIFY(f.start());
+        QStringList opened;
+        const ui::UrlOpener previous = ui::setUrlOpener([&](const QUrl &url) {
+            opened.append(url.toLocalFile());
+            return true;
+        });
+        TFUsersPage *page = f.page();
+        // Nothing selected: a message instead of an empty sheet.
+        QTest::mouseClick(page->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QToolButton *>("BitBtn5"), Qt::LeftButton);
+        QCOMPARE(f.messages->texts(), (QStringList{QStringLiteral("Выберите тест в списке пройденных тестов."),
+                                                   QStringLiteral("Выберите тестируемого в списке пользователей.")}));
+        f.selectUser(QStringLiteral("Петров Пётр"));
+        Fixture::clickItem(page->attemptList(), QStringLiteral("Химия"));
+        QTest::mouseClick(page->findChild<QToolButton *>("BitBtn4"), Qt::LeftButton);
+        QTest::mouseClick(page->findChild<QToolButton *>("BitBtn5"), Qt::LeftButton);
+        ui::setUrlOpener(previous);
+        QCOMPARE(opened.size(), 2);
+        const XlsxContent attempt = XlsxContent::read(fileBytes(opened[0]));
+        const XlsxContent learnerSheet = XlsxContent::read(fileBytes(opened[1]));
+        for (const QString &path : opened)
+            QFile::remove(path);
+        QCOMPARE(attempt.values.value("C1"), QStringLiteral("Химия"));
+        QCOMPARE(attempt.values.value("C6"), QStringLiteral("5"));
+        QCOMPARE(learnerSheet.values.value("C1"), QStringLiteral("Петров Пётр"));
+        QCOMPARE(learnerSheet.values.value("A4"), QStringLiteral("Физика"));
+        QCOMPARE(learnerSheet.values.value("A8"), QStringLiteral("Химия"));
+        QCOMPARE(learnerSheet.values.value("E10"), QStringLiteral("5"));
     }
 };
 
