@@ -71,18 +71,20 @@ void DatabaseCommands::ADBRestoreBackUp()
 
 void DatabaseCommands::AImportFromFile()
 {
-    const std::optional<QString> path = ui::messages().askOpenFile(
+    const QStringList paths = ui::messages().askOpenFiles(
         QStringLiteral("Добавить результаты из файла"), QStringLiteral("Файлы результатов (dat)|*.dat|Все файлы|*.*"),
         QString());
-    if (!path)
-        return;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ui::messages().error(QStringLiteral("%1: %2").arg(*path, file.errorString()));
-        return;
+    // Each file is asked, imported and closed before the next one is opened.
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            ui::messages().error(QStringLiteral("%1: %2").arg(path, file.errorString()));
+            return;
+        }
+        importFile(path, file);
+        file.close();
+        m_refreshUsers();
     }
-    importFile(*path, file);
-    m_refreshUsers();
 }
 
 void DatabaseCommands::importFile(const QString &path, QIODevice &file)
