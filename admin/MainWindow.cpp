@@ -50,6 +50,8 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_users = new TFUsersPage(context.reg(), context.database(), lookup, m_pages);
     m_reports = new TFReportsPage(context.database(), m_pages);
+    m_databaseCommands = std::make_unique<DatabaseCommands>(
+        context, [this] { updateDB(); }, [this] { m_users->AUserUpdate(); });
     m_pages->addTab(m_users, QStringLiteral("Пользователи и группы"));
     m_pages->addTab(m_reports, QStringLiteral("Отчеты"));
     m_analysis = new TFAnalysisPage(context.database(), m_pages);
@@ -140,12 +142,10 @@ void TFMain::createActions()
         ->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
     makeAction("ATestTableUpdate", QStringLiteral("Обновить"), QStringLiteral("Обновить список тестов"));
 
-    // The backup, restore and import commands come with the modules that carry them out; until
-    // then they are shown disabled.
-    for (const auto &[name, caption] : {std::pair{"ADBBackUp", "Создать откат"},
-                                        std::pair{"ADBRestoreBackUp", "Восстановить из отката"},
-                                        std::pair{"AImportFromFile", "Добавить результаты из файла"}})
-        makeAction(name, QString::fromUtf8(caption), QString())->setEnabled(false);
+    makeAction("ADBBackUp", QStringLiteral("Создать откат"), QStringLiteral("Создать резервную копию базы данных"));
+    makeAction("ADBRestoreBackUp", QStringLiteral("Восстановить из отката"),
+               QStringLiteral("Восстановить базу данных из резервной копии"));
+    makeAction("AImportFromFile", QStringLiteral("Добавить результаты из файла"), QString());
     makeAction("AUpdateDB", QStringLiteral("Обновить"), QStringLiteral("Перечитать базу данных"));
 
     makeAction("AHelp", QStringLiteral("Помощь"), QStringLiteral("Вызов помощи по программе"), QKeySequence(Qt::Key_F1))
@@ -161,6 +161,9 @@ void TFMain::createActions()
             [this] { startProgram(m_context.options().Creator); });
     connect(action("AExit"), &QAction::triggered, this, &TFMain::close);
     connect(action("AUpdateDB"), &QAction::triggered, this, &TFMain::updateDB);
+    connect(action("ADBBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBBackUp(); });
+    connect(action("ADBRestoreBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBRestoreBackUp(); });
+    connect(action("AImportFromFile"), &QAction::triggered, this, [this] { m_databaseCommands->AImportFromFile(); });
     connect(action("AHelp"), &QAction::triggered, this, &TFMain::showHelp);
     connect(action("AWebSite"), &QAction::triggered, this, &TFMain::openWebSite);
     connect(action("AMail"), &QAction::triggered, this, &TFMain::mailToMaker);

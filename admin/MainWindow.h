@@ -1,9 +1,11 @@
 #pragma once
 
+#include "admin/DatabaseCommands.h"
 #include "admin/FormLog.h"
 
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 class QTabWidget;
 class TFUsersPage;
@@ -58,4 +60,5 @@ private:
     TFAnalysisPage *m_analysis = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
+    std::unique_ptr<DatabaseCommands> m_databaseCommands;
 };

@@ -2,6 +2,7 @@
 
 #include "admin/CheckList.h"
 #include "admin/Panels.h"
+#include "admin/SheetOpener.h"
 #include "admin/core/AdminMessages.h"
 #include "store/TableFormat.h"
 #include "ui/MessageService.h"
@@ -69,10 +70,13 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     auto *start = button(QStringLiteral("Старт"), QStringLiteral("BitBtn3"), this);
     start->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     connect(start, &QPushButton::clicked, this, &TFReportsPage::BitBtn3Click);
+    auto *exportButton = button(QStringLiteral("Экспорт в Excel"), QStringLiteral("BitBtn2"), this);
+    connect(exportButton, &QPushButton::clicked, this, [this] { openSheet(admin::reportSheet(m_rows), QStringLiteral("Отчет")); });
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("BottomBar"));
     bottom->addStretch(1);
     bottom->addWidget(start);
+    bottom->addWidget(exportButton);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -5,6 +5,7 @@
 #include "admin/NewUserBatchDialog.h"
 #include "admin/NewUserDialog.h"
 #include "admin/Panels.h"
+#include "admin/SheetOpener.h"
 #include "admin/UserList.h"
 #include "admin/core/AdminMessages.h"
 #include "admin/core/Register.h"
@@ -22,6 +23,7 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -178,6 +180,9 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_attempts->setMinimumHeight(113);
     m_attempts->installEventFilter(this);
     attemptsPanel->contentLayout()->addWidget(m_attempts);
+    attemptsPanel->addTitleWidget(exportButton(QStringLiteral("BitBtn5"),
+                                               QStringLiteral("Экспорт в Excel результатов по текущему тестируемому"),
+                                               [this] { exportLearner(); }));
     connect(m_attempts, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { showSelectedAttempt(); }); });
 
     m_statPanel = new FoldingPanel(QStringLiteral("Статистика:"), QStringLiteral("StatPanel"), side);
@@ -215,10 +220,52 @@ QWidget *TFUsersPage::createAttemptsSide()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(attemptsPanel, 1);
     layout->addWidget(m_statPanel);
-    layout->addWidget(headingLabel(QStringLiteral("  Отчет:"), QStringLiteral("LReport"), side));
+    auto *answersHeading = new QHBoxLayout;
+    answersHeading->addWidget(headingLabel(QStringLiteral("  Отчет:"), QStringLiteral("LReport"), side), 1);
+    answersHeading->addWidget(exportButton(QStringLiteral("BitBtn4"), QStringLiteral("Экспорт в Excel результатов по данному тесту"),
+                                           [this] { exportAttempt(); }));
+    layout->addLayout(answersHeading);
     layout->addWidget(m_answers, 3);
     ClearAttemptDisplay();
     return side;
+}
+
+QToolButton *TFUsersPage::exportButton(const QString &name, const QString &hint, const std::function<void()> &run)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(button, &QToolButton::clicked, this, [this, run] { guarded(run); });
+    return button;
+}
+
+void TFUsersPage::exportAttempt()
+{
+    const QList<QTreeWidgetItem *> selected = m_attempts->selectedItems();
+    const std::optional<admin::AttemptView> attempt =
+        selected.isEmpty() ? std::nullopt : m_browser.attempt(selected.first()->data(0, Qt::UserRole).toInt());
+    if (!attempt) {
+        ui::messages().message(QStringLiteral("Выберите тест в списке пройденных тестов."));
+        return;
+    }
+    openSheet(admin::attemptSheet(*attempt), QStringLiteral("Тест"));
+}
+
+void TFUsersPage::exportLearner()
+{
+    const std::optional<admin::UserItem> learner = m_register.user(selectedUserId());
+    if (!learner) {
+        ui::messages().message(QStringLiteral("Выберите тестируемого в списке пользователей."));
+        return;
+    }
+    QVector<admin::AttemptItem> items;
+    for (int i = 0; i < m_attempts->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = m_attempts->topLevelItem(i);
+        items.append({item->data(0, Qt::UserRole).toInt(), item->text(0)});
+    }
+    openSheet(admin::learnerSheet(*learner, items, [this](qint32 id) { return m_browser.attempt(id); }),
+              QStringLiteral("Тестируемый"));
 }
 
 void TFUsersPage::connectActions(const ActionLookup &actions)

@@ -12,6 +12,7 @@ class FoldingPanel;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QToolButton;
 class TFDBNewUser;
 class TFDBNewUserBatch;
 class TFGroup;
@@ -62,6 +63,9 @@ public:
     // The display of the attempt selected in the attempt list.
     void showSelectedAttempt();
     void deleteSelectedAttempt();
+    // The spreadsheets of the selected attempt and of the selected learner's attempts.
+    void exportAttempt();
+    void exportLearner();
 
     CheckList *groupList() const { return m_groups; }
     QTreeWidget *userList() const;
@@ -79,6 +83,7 @@ private:
     QWidget *createGroupsSide(const ActionLookup &actions);
     QWidget *createAttemptsSide();
     void connectActions(const ActionLookup &actions);
+    QToolButton *exportButton(const QString &name, const QString &hint, const std::function<void()> &run);
     void showGroups();
     void groupChanged(QTreeWidgetItem *item);
     void ClearAttemptDisplay();

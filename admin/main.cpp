@@ -1,8 +1,11 @@
 #include "admin/AdminApp.h"
+#include "admin/core/UnattendedBackup.h"
 #include "common/EventLog.h"
+#include "common/ParamStr.h"
 #include "ui/ProgramName.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -12,7 +15,18 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        AdminApp admin(QCoreApplication::applicationDirPath() + QLatin1Char('/'), app.arguments().mid(1), AdminServices());
+        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+        AdminServices services;
+        // A scheduled task has nobody to read a box: the failure goes to the task's log.
+        services.unattendedBackup = [folder](const TParamStr &params) {
+            const QStringList *values = params.KeyValues(QStringLiteral("/Backup"));
+            const QString error = admin::RunUnattendedBackup(folder, values ? *values : QStringList(), QDate::currentDate());
+            if (error.isEmpty())
+                return 0;
+            std::fputs(qPrintable(QStringLiteral("admin: backup failed: %1\n").arg(error)), stderr);
+            return 1;
+        };
+        AdminApp admin(folder, app.arguments().mid(1), services);
         const std::optional<int> ended = admin.start();
         status = ended ? *ended : app.exec();
     }

@@ -12,6 +12,7 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "store/AdminDatabase.h"
+#include "store/Backup.h"
 #include "store/DBData.h"
 #include "store/Details.h"
 #include "store/ResultsSchema.h"
@@ -197,6 +198,22 @@ int main(int argc, char **argv)
                                           open = std::make_unique<AdminDatabase>(*deleting, dbDir);
                                           open->PrepareDB();
                                       }));
+
+    // The roll-back point of the whole database and its restore, beside zip -9 on the same files.
+    open.reset();
+    deleting.reset();
+    copyDatabase(master, dbDir);
+    const QString archive = temporary.filePath(QStringLiteral("backup.zip"));
+    print("backup_ms", medianMs(kRuns, [&] { backup::BackupDatabase(dbDir, archive); }));
+    std::printf("backup_bytes: %lld\n", QFileInfo(archive).size());
+    print("restore_ms", medianMs(kRuns, [&] { backup::RestoreDatabase(archive, dbDir); }));
+    QStringList zipArguments = {QStringLiteral("-9"), QStringLiteral("-q"), QStringLiteral("-j"),
+                                temporary.filePath(QStringLiteral("zip9.zip"))};
+    for (const QString &table : schema::kTables)
+        zipArguments.append(dbDir + table);
+    print("zip_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("zip"), zipArguments); },
+                             [&] { QFile::remove(zipArguments[3]); }));
+    std::printf("zip_bytes: %lld\n", QFileInfo(zipArguments[3]).size());
 
     const QString copyPath = temporary.filePath(QStringLiteral("copy.d"));
     print("cp_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("cp"), {testsPath, copyPath}); },

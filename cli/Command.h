@@ -24,12 +24,16 @@ QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();
 QVector<Command> statsCommands();
+QVector<Command> backupCommands();
+QVector<Command> reportCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);
 void printErr(const QString &text);
 // One line on standard error and the failure exit code.
 int fail(const QString &message);
+// Asks on the terminal; "y", "yes", "д" or "да" agrees, anything else declines.
+bool askYesNo(const QString &question);
 
 // Options of the form "--name" and "--name VALUE" taken out of args; the rest stays.
 bool takeFlag(QStringList &args, const QString &name);

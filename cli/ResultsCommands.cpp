@@ -5,7 +5,6 @@
 #include "testdoc/KVStreamer.h"
 
 #include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -16,14 +15,7 @@ struct TerminalPrompts : ImportPrompts {
     void showMessage(const QString &text) override { printErr(text + QLatin1Char('\n')); }
     bool confirmCreateRecord() override
     {
-        if (yes)
-            return true;
-        printOut(QString(sCreateRecordQuestion()).replace(QLatin1String("\r\n"), QLatin1String("\n")) +
-                 QStringLiteral(" [y/n] "));
-        QTextStream in(stdin);
-        const QString answer = in.readLine().trimmed().toLower();
-        return answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("д") ||
-               answer == QStringLiteral("да");
+        return yes || askYesNo(QString(sCreateRecordQuestion()).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     }
 };
 
@@ -63,7 +55,7 @@ int runImport(QStringList args)
         }
         try {
             printOut(QStringLiteral("%1\n").arg(path) +
-                     ReadImportSummary(file).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+                     ReadCheckedImportSummary(file, database).replace(QLatin1String("\r\n"), QLatin1String("\n")));
             const ImportOutcome outcome = ImportResultFile(file, database, prompts);
             printOut(QStringLiteral("%1: %2\n\n").arg(path, outcomeText(outcome)));
             failures += outcome == ImportOutcome::DatabaseUnavailable;

@@ -12,6 +12,8 @@ QVector<Command> allCommands()
     QVector<Command> commands;
     commands += testCommands();
     commands += dbCommands();
+    commands += backupCommands();
+    commands += reportCommands();
     commands += learnerCommands();
     commands += resultsCommands();
     commands += statsCommands();
@@ -51,6 +53,15 @@ int fail(const QString &message)
     return 1;
 }
 
+bool askYesNo(const QString &question)
+{
+    printOut(question + QStringLiteral(" [y/n] "));
+    QTextStream in(stdin);
+    const QString answer = in.readLine().trimmed().toLower();
+    return answer == QLatin1String("y") || answer == QLatin1String("yes") || answer == QStringLiteral("д") ||
+           answer == QStringLiteral("да");
+}
+
 bool takeFlag(QStringList &args, const QString &name)
 {
     return args.removeAll(name) > 0;
@@ -85,6 +96,7 @@ int main(int argc, char *argv[])
     const QString group = args.value(0);
     const QString name = args.value(1);
     for (const Command &c : commands) {
+        // A command without a name is the whole group ("kelvra report DBDIR").
         if (c.group != group || (!c.name.isEmpty() && c.name != name))
             continue;
         const QStringList rest = args.mid(c.name.isEmpty() ? 1 : 2);

@@ -7,6 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
+  zip unzip
 )
 
 missing=()

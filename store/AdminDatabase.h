@@ -13,6 +13,7 @@ public:
     AdminDatabase(TDBData &data, QString dbPath);
 
     TDBData &data() { return m_data; }
+    const QString &dbPath() const { return m_dbPath; }
 
     // Opens the three tables once; the folder is fixed by the first success.
     bool PrepareDB();

@@ -5,9 +5,27 @@
 #include "common/EventLog.h"
 #include "store/FolderLock.h"
 #include "store/ResultFile.h"
+#include "store/ResultsSchema.h"
 #include "store/UserApi.h"
+#include "testdoc/KVStreamer.h"
 
 #include <cmath>
+
+QString sLearnerNotFound(qint32 userId)
+{
+    return QStringLiteral("Тестируемый не найден в базе: %1").arg(userId);
+}
+
+QString sNotAResultFile(const QString &path, const QString &detail)
+{
+    return QStringLiteral("Файл %1 не является полным файлом результатов тестирования (%2). База данных не изменена.")
+        .arg(path, detail);
+}
+
+QString sAddToDatabaseQuestion()
+{
+    return QStringLiteral("Добавить информацию в БД?");
+}
 
 QString sCreateRecordQuestion()
 {
@@ -16,9 +34,15 @@ QString sCreateRecordQuestion()
 
 namespace {
 
+// Beyond the year 9999 either way: no moment a program of the suite writes.
+bool isCalendarMoment(double days)
+{
+    return std::isfinite(days) && std::fabs(days) <= 3.0e6;
+}
+
 QString formatMoment(double days)
 {
-    if (!std::isfinite(days) || std::fabs(days) > 3.0e6)
+    if (!isCalendarMoment(days))
         return {};
     return cp1251::toUnicode(EventLog::formatTime(datetime::toQDateTime(days)));
 }
@@ -35,6 +59,42 @@ QString ReadImportSummary(QIODevice &file)
            QStringLiteral("Тестируемый: ") + cp1251::toUnicode(head.UserName) + crlf + QStringLiteral("Дата: ") +
            formatMoment(head.Written) + crlf +
            QStringLiteral("Название теста: ") + cp1251::toUnicode(head.Caption) + crlf + crlf;
+}
+
+ResultFileRecord ReadCheckedResultFile(QIODevice &file)
+{
+    file.seek(0);
+    const ResultFileRecord record = readResultFile(file);
+    const bool atEnd = file.atEnd();
+    file.seek(0);
+    if (!atEnd)
+        throw StreamError(QStringLiteral("bytes follow the last entry"));
+    if (!isCalendarMoment(record.Written) || (record.Finished && !isCalendarMoment(record.StartTime)))
+        throw StreamError(QStringLiteral("the moments are no dates"));
+    return record;
+}
+
+namespace {
+
+bool learnerRegistered(AdminDatabase &database, qint32 userId)
+{
+    if (!database.PrepareDB())
+        return true;  // the import itself says that the database is missing
+    TFileTable users(&database.data().DB, schema::kUsersTable);
+    users.setReadOnly(true);
+    users.Open();
+    return users.AllIntegerValues(QStringLiteral("User_Id")).contains(userId);
+}
+
+}  // namespace
+
+QString ReadCheckedImportSummary(QIODevice &file, AdminDatabase &database)
+{
+    const ResultFileRecord record = ReadCheckedResultFile(file);
+    QString summary = ReadImportSummary(file);
+    if (!learnerRegistered(database, record.UserId))
+        summary.insert(summary.size() - 2, sLearnerNotFound(record.UserId) + QStringLiteral("\r\n"));
+    return summary;
 }
 
 namespace {
@@ -61,8 +121,7 @@ void writeAttempt(TFileTable &tests, const ResultFileRecord &r)
 
 ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportPrompts &prompts)
 {
-    file.seek(0);
-    const ResultFileRecord record = readResultFile(file);
+    const ResultFileRecord record = ReadCheckedResultFile(file);
     if (!database.PrepareDB()) {
         prompts.showMessage(TUserAPI::sCantPrepareDB());
         return ImportOutcome::DatabaseUnavailable;

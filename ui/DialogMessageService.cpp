@@ -73,15 +73,20 @@ std::optional<QString> DialogMessageService::askText(const QString &caption, con
 
 namespace {
 
-std::optional<QString> runFileDialog(QFileDialog &dialog, const QString &filter)
+QStringList runFileDialog(QFileDialog &dialog, const QString &filter)
 {
     const QStringList filters = fileDialogFilters(filter);
     dialog.setNameFilters(filters);
     if (!filters.isEmpty())
         dialog.selectNameFilter(filters.first());
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> firstFile(const QStringList &files)
+{
+    return files.isEmpty() ? std::nullopt : std::optional<QString>(files.first());
 }
 
 }  // namespace
@@ -92,6 +97,14 @@ std::optional<QString> DialogMessageService::askOpenFile(const QString &title, c
     QFileDialog dialog(QApplication::activeWindow(), title, folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    return firstFile(runFileDialog(dialog, filter));
+}
+
+QStringList DialogMessageService::askOpenFiles(const QString &title, const QString &filter, const QString &folder)
+{
+    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
     return runFileDialog(dialog, filter);
 }
 
@@ -102,7 +115,7 @@ std::optional<QString> DialogMessageService::askSaveFile(const QString &title, c
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);
-    return runFileDialog(dialog, filter);
+    return firstFile(runFileDialog(dialog, filter));
 }
 
 TFPasswordDlg &DialogMessageService::passwordDialog()

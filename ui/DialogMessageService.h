@@ -22,6 +22,7 @@ public:
                                    const QString &text) override;
     std::optional<QString> askOpenFile(const QString &title, const QString &filter,
                                        const QString &folder) override;
+    QStringList askOpenFiles(const QString &title, const QString &filter, const QString &folder) override;
     std::optional<QString> askSaveFile(const QString &title, const QString &filter,
                                        const QString &defaultSuffix, const QString &folder) override;
 

@@ -6,6 +6,12 @@
 
 namespace ui {
 
+QStringList MessageService::askOpenFiles(const QString &title, const QString &filter, const QString &folder)
+{
+    const std::optional<QString> file = askOpenFile(title, filter, folder);
+    return file ? QStringList{*file} : QStringList();
+}
+
 void MessageService::message(const QString &text, const QString &caption)
 {
     show(Icon::None, text, caption);

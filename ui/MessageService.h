@@ -33,6 +33,9 @@ public:
     // first pair is the one selected. Nothing when the dialog was cancelled.
     virtual std::optional<QString> askOpenFile(const QString &title, const QString &filter,
                                                const QString &folder) = 0;
+    // Several existing files at once, in the order chosen; empty when the dialog was cancelled.
+    // The default asks for one file.
+    virtual QStringList askOpenFiles(const QString &title, const QString &filter, const QString &folder);
     // defaultSuffix (without the dot) is added to a name typed without one; an existing file is
     // confirmed by the dialog before it is chosen.
     virtual std::optional<QString> askSaveFile(const QString &title, const QString &filter,

@@ -8,11 +8,13 @@
 #include "store/ResultFile.h"
 #include "store/ResultImport.h"
 #include "store/ResultsSchema.h"
+#include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <limits>
 
 using namespace fixtures;
 
@@ -99,6 +101,11 @@ private Q_SLOTS:
     void importDeclinedChangesNothing();
     void importOfDamagedFileChangesNothing();
     void importWithoutDatabase();
+    void everyCutOfAFinishedFileLeavesTheDatabaseAlone();
+    void foreignFileIsRefused_data();
+    void foreignFileIsRefused();
+    void unknownLearnerIsImportedAndNamed();
+    void twoFilesInTurn();
 };
 
 void TestResultFiles::unfinishedRecordLayout()
@@ -286,6 +293,92 @@ void TestResultFiles::importWithoutDatabase()
     file.open(QIODevice::ReadOnly);
     QCOMPARE(ImportResultFile(file, admin, prompts), ImportOutcome::DatabaseUnavailable);
     QCOMPARE(prompts.messages, QStringList{QStringLiteral("Невозможно подготовить базу данных к работе")});
+}
+
+void TestResultFiles::everyCutOfAFinishedFileLeavesTheDatabaseAlone()
+{
+    Database db;
+    QCOMPARE(db.import(startedRecord(3)), ImportOutcome::Created);
+    const QByteArray before = readFile(db.path + "Tests.d");
+    const QByteArray whole = encodeResultFile(finishedRecord(3));
+    for (int cut = 0; cut < whole.size(); ++cut) {
+        QBuffer file;
+        file.setData(whole.left(cut));
+        file.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(StreamError, ReadCheckedImportSummary(file, *db.admin));
+        QVERIFY_THROWS_EXCEPTION(StreamError, ImportResultFile(file, *db.admin, db.prompts));
+        QVERIFY2(readFile(db.path + "Tests.d") == before, qPrintable(QString("cut at %1").arg(cut)));
+    }
+    QCOMPARE(db.prompts.createQuestions, 1);
+}
+
+void TestResultFiles::foreignFileIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33)
+                             << "";
+    QTest::newRow("text") << QByteArray("Фамилия;Имя;Оценка\r\nИванов;Иван;5\r\n") << "";
+    QTest::newRow("bytes after the entries") << encodeResultFile(finishedRecord(3)) + "more" << "bytes follow";
+    ResultFileRecord noDate = startedRecord(3);
+    noDate.Written = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("moment that is no date") << encodeResultFile(noDate) << "no dates";
+}
+
+void TestResultFiles::foreignFileIsRefused()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    Database db;
+    const QByteArray before = readFile(db.path + "Tests.d");
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    try {
+        ImportResultFile(file, *db.admin, db.prompts);
+        QFAIL("the file was imported");
+    } catch (const StreamError &e) {
+        QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+    }
+    QCOMPARE(db.prompts.createQuestions, 0);
+    QCOMPARE(readFile(db.path + "Tests.d"), before);
+}
+
+void TestResultFiles::unknownLearnerIsImportedAndNamed()
+{
+    Database db;
+    QVERIFY(db.admin->PrepareDB());
+    const qint32 group = addGroup(db.data, cp(u"10 Б"));
+    const qint32 known = addLearner(db.data, cp(u"Кузнецов Иван"), {}, group, 45000.0);
+    ResultFileRecord record = finishedRecord(5);
+    QBuffer file;
+    file.setData(encodeResultFile(record));
+    file.open(QIODevice::ReadOnly);
+    const QString summary = ReadCheckedImportSummary(file, *db.admin);
+    QVERIFY(summary.endsWith(QStringLiteral("Название теста: Контрольная по математике\r\n"
+                                            "Тестируемый не найден в базе: 4\r\n\r\n")));
+    QCOMPARE(file.pos(), 0);
+    QCOMPARE(ImportResultFile(file, *db.admin, db.prompts), ImportOutcome::Created);
+    TFileTable &t = db.data.TestsTable;
+    QVERIFY(t.Locate("Id", 5));
+    QCOMPARE(t.FieldByName("User_Id").asInteger(), 4);
+
+    record.UserId = known;
+    file.close();
+    file.setData(encodeResultFile(record));
+    file.open(QIODevice::ReadOnly);
+    QVERIFY(!ReadCheckedImportSummary(file, *db.admin).contains(QStringLiteral("не найден")));
+}
+
+void TestResultFiles::twoFilesInTurn()
+{
+    Database db;
+    QCOMPARE(db.import(finishedRecord(1)), ImportOutcome::Created);
+    QCOMPARE(db.import(finishedRecord(2)), ImportOutcome::Created);
+    QCOMPARE(db.prompts.createQuestions, 2);
+    TFileTable &t = db.data.TestsTable;
+    TDBData::reopen(t);
+    QCOMPARE(t.AllIntegerValues("Id"), (QVector<qint64>{1, 2}));
 }
 
 KELVRA_REGISTER_TEST(TestResultFiles)

@@ -6,6 +6,7 @@
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,9 +23,10 @@ struct Run {
     QByteArray err;
 };
 
-Run kelvra(const QStringList &arguments, const QByteArray &input = {})
+Run kelvra(const QStringList &arguments, const QByteArray &input = {}, const QString &folder = {})
 {
     QProcess process;
+    process.setWorkingDirectory(folder);
     process.start(QStringLiteral(KELVRA_EXECUTABLE), arguments);
     process.write(input);
     process.closeWriteChannel();
@@ -89,6 +91,10 @@ private Q_SLOTS:
     void dumpOfDamagedTableFails();
     void importAsksBeforeCreating();
     void importOfDamagedFileFails();
+    void importNamesAnUnknownLearner();
+    void backupGetsTheAutomaticName();
+    void restoreListsAndAsks();
+    void restoreRefusesACraftedArchive();
 };
 
 void TestStoreCommands::helpOfEveryCommand_data()
@@ -98,6 +104,8 @@ void TestStoreCommands::helpOfEveryCommand_data()
     QTest::newRow("db dump") << QStringList{"db", "dump"};
     QTest::newRow("db stress") << QStringList{"db", "stress"};
     QTest::newRow("results import") << QStringList{"results", "import"};
+    QTest::newRow("db backup") << QStringList{"db", "backup"};
+    QTest::newRow("db restore") << QStringList{"db", "restore"};
 }
 
 void TestStoreCommands::helpOfEveryCommand()
@@ -203,6 +211,76 @@ void TestStoreCommands::importOfDamagedFileFails()
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains("not a complete offline result file"));
     QCOMPARE(readFile(dir.filePath("Tests.d")), before);
+}
+
+void TestStoreCommands::importNamesAnUnknownLearner()
+{
+    QTemporaryDir dir;
+    fillDatabase(dir.path());
+    writeFile(dir.filePath("f_7.dat"), resultFile(7));
+    const Run run = kelvra({"results", "import", dir.path(), dir.filePath("f_7.dat")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QStringLiteral("Название теста: Химия\nТестируемый не найден в базе: 3\n").toUtf8()));
+    QVERIFY(run.out.contains("f_7.dat: attempt updated"));
+}
+
+void TestStoreCommands::backupGetsTheAutomaticName()
+{
+    QTemporaryDir dir;
+    fillDatabase(dir.filePath("DB"));
+    const QString name = "DB" + QDate::currentDate().toString("yyyy-MM-dd") + ".zip";
+    const Run run = kelvra({"db", "backup", dir.filePath("DB")}, {}, dir.path());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(QFileInfo::exists(dir.filePath(name)));
+    QDir().mkdir(dir.filePath("nightly"));
+    QCOMPARE(kelvra({"db", "backup", dir.filePath("DB"), dir.filePath("nightly")}).exitCode, 0);
+    QCOMPARE(readFile(dir.filePath("nightly/" + name)), readFile(dir.filePath(name)));
+    QCOMPARE(kelvra({"db", "backup", dir.filePath("DB"), dir.filePath("x.zip")}).exitCode, 0);
+
+    const Run missing = kelvra({"db", "backup", dir.filePath("none"), dir.filePath("y.zip")});
+    QCOMPARE(missing.exitCode, 1);
+    QVERIFY(missing.err.contains("does not exist"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("y.zip")));
+}
+
+void TestStoreCommands::restoreListsAndAsks()
+{
+    QTemporaryDir dir;
+    fillDatabase(dir.filePath("DB"));
+    const QString zip = dir.filePath("b.zip");
+    QCOMPARE(kelvra({"db", "backup", dir.filePath("DB"), zip}).exitCode, 0);
+    const QByteArray tests = readFile(dir.filePath("DB/Tests.d"));
+    writeFile(dir.filePath("DB/Tests.d"), CreateEmptyImage(schema::testsFields()));
+    QFile::remove(dir.filePath("DB/Users.d"));
+
+    const Run declined = kelvra({"db", "restore", zip, dir.filePath("DB")}, "n\n");
+    QCOMPARE(declined.exitCode, 1);
+    QVERIFY(declined.out.contains("  Groups.d\n  Tests.d\n  Users.d (new)\n"));
+    QVERIFY(declined.err.contains("nothing restored"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("DB/Users.d")));
+
+    const Run agreed = kelvra({"db", "restore", zip, dir.filePath("DB")}, "д\n");
+    QCOMPARE(agreed.exitCode, 0);
+    QCOMPARE(readFile(dir.filePath("DB/Tests.d")), tests);
+    QVERIFY(QFileInfo::exists(dir.filePath("DB/Users.d")));
+    QCOMPARE(kelvra({"db", "restore", zip, dir.filePath("DB"), "--yes"}).exitCode, 0);
+}
+
+void TestStoreCommands::restoreRefusesACraftedArchive()
+{
+    QTemporaryDir dir;
+    fillDatabase(dir.filePath("DB"));
+    const QString zip = dir.filePath("b.zip");
+    QCOMPARE(kelvra({"db", "backup", dir.filePath("DB"), zip}).exitCode, 0);
+    const QByteArray tests = readFile(dir.filePath("DB/Tests.d"));
+    QByteArray crafted = readFile(zip);
+    crafted.replace("Users.d", "../Us.d");  // in the entry's header and in the directory alike
+    writeFile(zip, crafted);
+    const Run run = kelvra({"db", "restore", zip, dir.filePath("DB"), "--yes"});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains("\"../Us.d\" is refused"));
+    QCOMPARE(readFile(dir.filePath("DB/Tests.d")), tests);
+    QVERIFY(!QFileInfo::exists(dir.filePath("Us.d")));
 }
 
 KELVRA_REGISTER_TEST(TestStoreCommands)

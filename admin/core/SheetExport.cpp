@@ -1,0 +1,116 @@
+#include "admin/core/SheetExport.h"
+
+namespace admin {
+
+namespace {
+
+// "C12" -> (12, 3); columns up to "Z" are all the exports use.
+QPair<int, int> cellOf(const QString &name)
+{
+    return {name.mid(1).toInt(), name.at(0).unicode() - 'A' + 1};
+}
+
+void mergeRow(Sheet &sheet, int row, int firstColumn, int lastColumn)
+{
+    sheet.merges.append({row, firstColumn, row, lastColumn});
+}
+
+void setRow(Sheet &sheet, int row, const QStringList &texts)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        sheet.set(row, i + 1, texts[i]);
+}
+
+}  // namespace
+
+SheetRange Sheet::range(const QString &first, const QString &last)
+{
+    const auto [firstRow, firstColumn] = cellOf(first);
+    const auto [lastRow, lastColumn] = cellOf(last);
+    return {firstRow, firstColumn, lastRow, lastColumn};
+}
+
+Sheet reportSheet(const QVector<ReportRow> &rows)
+{
+    Sheet sheet;
+    setRow(sheet, 1,
+           {QStringLiteral("#"), QStringLiteral("ФИО"), QStringLiteral("Группа"), QStringLiteral("Тест"),
+            QStringLiteral("Результат"), QStringLiteral("Баллы"), QStringLiteral("Дата")});
+    sheet.bold.append(Sheet::range("A1", "G1"));
+    sheet.tahoma.append(Sheet::range("A1", "G1"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReportRow &r = rows[i];
+        sheet.set(i + 2, 1, i + 1);
+        for (int column = 2; const QString &text :
+                             {r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls), r.DateText})
+            sheet.set(i + 2, column++, text);
+    }
+    return sheet;
+}
+
+Sheet attemptSheet(const AttemptView &attempt)
+{
+    Sheet sheet;
+    const QStringList headings = {QStringLiteral("Тест"),           QStringLiteral("Дата"),
+                                  QStringLiteral("Время"),          QStringLiteral("Задано вопросов"),
+                                  QStringLiteral("Верно отвеченных"), QStringLiteral("Баллы"),
+                                  QStringLiteral("Оценка")};
+    // The statistics grid: date, start, end, questions, right, skipped, points. "Время" is the
+    // end of the attempt; the start and the skipped questions are not exported.
+    const QStringList stats = attempt.Statistics.cells();
+    const QStringList values = {attempt.Caption, stats[0], stats[2], stats[3], stats[4], stats[6], attempt.Statistics.Mark};
+    for (int row = 1; row <= 7; ++row) {
+        sheet.set(row, 1, headings[row - 1]);
+        mergeRow(sheet, row, 1, 2);
+        sheet.set(row, 3, values[row - 1]);
+        mergeRow(sheet, row, 3, 4);
+    }
+    sheet.set(9, 1, QStringLiteral("Баллы"));
+    sheet.set(9, 2, QStringLiteral("Вопрос"));
+    mergeRow(sheet, 9, 2, 3);
+    sheet.set(9, 4, QStringLiteral("Ответ"));
+    sheet.bold.append(Sheet::range("A1", "G1"));
+    sheet.tahoma.append(Sheet::range("A1", "G1"));
+    sheet.bold.append(Sheet::range("A9", "G9"));
+    for (int r = 1; r <= attempt.Answers.size(); ++r) {
+        const AnswerRow &answer = attempt.Answers[r - 1];
+        const int row = 9 + r;
+        mergeRow(sheet, row, 2, 3);
+        sheet.set(row, 1, QString::number(answer.Balls));
+        sheet.set(row, 2, answer.Question);
+        sheet.set(row, 4, answer.Answer);
+    }
+    return sheet;
+}
+
+Sheet learnerSheet(const UserItem &learner, const QVector<AttemptItem> &attempts,
+                   const std::function<std::optional<AttemptView>(qint32 id)> &find)
+{
+    Sheet sheet;
+    sheet.set(1, 1, QStringLiteral("Тестируемый"));
+    sheet.set(2, 1, QStringLiteral("Группа"));
+    sheet.set(1, 3, learner.Name);
+    sheet.set(2, 3, learner.GroupName);
+    for (int row : {1, 2}) {
+        mergeRow(sheet, row, 1, 2);
+        mergeRow(sheet, row, 3, 4);
+    }
+    for (int i = 0; i < attempts.size(); ++i) {
+        const int n = 4 + 4 * i;
+        mergeRow(sheet, n, 1, 4);
+        sheet.bold.append({n, 1, n, 4});
+        sheet.set(n, 1, attempts[i].Caption);
+        setRow(sheet, n + 1,
+               {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Задано вопросов"),
+                QStringLiteral("Верно отвеченных"), QStringLiteral("Баллы"), QStringLiteral("Оценка")});
+        const std::optional<AttemptView> attempt = find(attempts[i].Id);
+        if (!attempt)
+            continue;
+        // Here "Время" is the start of the attempt.
+        const QStringList stats = attempt->Statistics.cells();
+        setRow(sheet, n + 2, {stats[0], stats[1], stats[3], stats[4], stats[6], attempt->Statistics.Mark});
+    }
+    return sheet;
+}
+
+}  // namespace admin

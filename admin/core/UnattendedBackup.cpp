@@ -1,0 +1,49 @@
+#include "admin/core/UnattendedBackup.h"
+
+#include "admin/core/AdminOptions.h"
+#include "common/EventLog.h"
+#include "store/Backup.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+namespace admin {
+
+QString unattendedArchivePath(const QString &programFolder, const QStringList &values, QDate today)
+{
+    const QString name = backup::automaticArchiveName(today);
+    if (values.isEmpty()) {
+        const QString folder = QDir(programFolder).filePath(QStringLiteral("backup"));
+        if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+            throw std::runtime_error(QStringLiteral("Cannot create folder %1").arg(folder).toStdString());
+        return QDir(folder).filePath(name);
+    }
+    // The switch splits an unquoted folder at its blanks; one blank between the parts gives back
+    // the folder that was meant.
+    const QString target = values.join(QLatin1Char(' ')).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (target.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) && !QFileInfo(target).isDir())
+        return target;
+    return QDir(target).filePath(name);
+}
+
+QString RunUnattendedBackup(const QString &programFolder, const QStringList &values, QDate today)
+{
+    TShowOptions options;
+    LoadOptions(options, optionsFilePath(programFolder));
+    const QString dbFolder = GetDBPath(options, programFolder);
+    try {
+        const QString archive = unattendedArchivePath(programFolder, values, today);
+        backup::BackupDatabase(dbFolder, archive);
+        LogEvent(QStringLiteral("ZipData"), QStringLiteral("Backup> ") + archive);
+        return {};
+    } catch (const backup::BackupError &e) {
+        LogEvent(QStringLiteral("ZipData"), QStringLiteral("ERROR> ") + e.message());
+        return e.message();
+    } catch (const std::runtime_error &e) {
+        LogEvent(QStringLiteral("ZipData"), QStringLiteral("ERROR> ") + QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
+    }
+}
+
+}  // namespace admin

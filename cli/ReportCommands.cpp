@@ -1,0 +1,230 @@
+#include "cli/Command.h"
+
+#include "admin/core/Attempts.h"
+#include "admin/core/Register.h"
+#include "admin/core/Report.h"
+#include "admin/core/SheetExport.h"
+#include "admin/core/XlsxFile.h"
+#include "common/Cp1251.h"
+#include "common/DateTime.h"
+#include "store/AdminDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+using namespace admin;
+
+// A bad option: the message names it.
+struct UsageError {
+    QString message;
+};
+
+QStringList takeAll(QStringList &args, const QString &name)
+{
+    QStringList values;
+    while (const std::optional<QString> value = takeOption(args, name))
+        values.append(*value);
+    return values;
+}
+
+// The one option of a family that was given, as (its index, its value).
+std::optional<std::pair<int, QString>> takeOneOf(QStringList &args, const QStringList &names)
+{
+    std::optional<std::pair<int, QString>> found;
+    for (int i = 0; i < names.size(); ++i) {
+        if (const std::optional<QString> value = takeOption(args, names[i])) {
+            if (found)
+                throw UsageError{QStringLiteral("give only one of %1").arg(names.join(QStringLiteral(", ")))};
+            found = {{i, *value}};
+        }
+    }
+    return found;
+}
+
+// Every title exactly as recorded: no --test means all of them, letter-case variants included.
+QStringList allTitles(AdminDatabase &database)
+{
+    QSet<QString> seen;
+    QStringList titles;
+    TFileTable &tests = database.data().TestsTable;
+    for (tests.First(); !tests.Eof(); tests.Next()) {
+        const QString title = cp1251::toUnicode(tests.FieldByName(QStringLiteral("Caption")).asString());
+        if (!seen.contains(title)) {
+            seen.insert(title);
+            titles.append(title);
+        }
+    }
+    return titles;
+}
+
+ReportFilter filterOf(QStringList &args, const ReportBuilder &lists, AdminDatabase &database)
+{
+    ReportFilter filter;
+    filter.Groups = takeAll(args, QStringLiteral("--group"));
+    if (filter.Groups.isEmpty())
+        for (const GroupItem &group : lists.groups())
+            filter.Groups.append(group.Name);
+    filter.Tests = takeAll(args, QStringLiteral("--test"));
+    if (filter.Tests.isEmpty())
+        filter.Tests = allTitles(database);
+    if (const auto date = takeOneOf(args, {"--date-before", "--date-after", "--date-on"})) {
+        filter.ByDate = true;
+        filter.DateCrit = std::array{DateCriterion::Before, DateCriterion::After, DateCriterion::Exactly}[date->first];
+        filter.Date = QDate::fromString(date->second, Qt::ISODate);
+        if (!filter.Date.isValid())
+            throw UsageError{QStringLiteral("\"%1\" is no date of the form YYYY-MM-DD").arg(date->second)};
+    }
+    if (const auto balls = takeOneOf(args, {"--balls-lt", "--balls-gt", "--balls-eq"})) {
+        filter.ByBalls = true;
+        filter.BallsCrit = std::array{BallsCriterion::Less, BallsCriterion::Greater, BallsCriterion::Equal}[balls->first];
+        bool ok = false;
+        filter.Balls = balls->second.toInt(&ok);
+        if (!ok)
+            throw UsageError{QStringLiteral("\"%1\" is no whole number").arg(balls->second)};
+    }
+    return filter;
+}
+
+// ISO-8601: the day alone, or the day and the time when the value holds one.
+QString isoDate(double days)
+{
+    const QDateTime moment = datetime::toQDateTime(days);
+    return moment.time() == QTime(0, 0) ? moment.date().toString(Qt::ISODate) : moment.toString(Qt::ISODate);
+}
+
+QString csvCell(QString text)
+{
+    if (text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\n')) ||
+        text.contains(QLatin1Char('\r')))
+        text = QLatin1Char('"') + text.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return text;
+}
+
+QString reportCsv(const QVector<ReportRow> &rows)
+{
+    QString text = QStringLiteral("n,name,group,test,mark,balls,date\n");
+    for (const ReportRow &r : rows) {
+        const QStringList cells = {QString::number(r.Number), r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls),
+                                   isoDate(r.Date)};
+        QStringList quoted;
+        for (const QString &cell : cells)
+            quoted.append(csvCell(cell));
+        text += quoted.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString reportJson(const QVector<ReportRow> &rows)
+{
+    QJsonArray items;
+    for (const ReportRow &r : rows)
+        items.append(QJsonObject{{QStringLiteral("n"), r.Number},
+                                 {QStringLiteral("name"), r.Name},
+                                 {QStringLiteral("group"), r.Group},
+                                 {QStringLiteral("test"), r.Test},
+                                 {QStringLiteral("mark"), r.Mark},
+                                 {QStringLiteral("balls"), r.Balls},
+                                 {QStringLiteral("date"), isoDate(r.Date)}});
+    return QString::fromUtf8(QJsonDocument(items).toJson());
+}
+
+qint32 numberOf(const QString &text, const QString &option)
+{
+    bool ok = false;
+    const qint32 number = text.toInt(&ok);
+    if (!ok)
+        throw UsageError{QStringLiteral("%1: \"%2\" is no number").arg(option, text)};
+    return number;
+}
+
+// Export 2 or 3 of one attempt or one learner.
+Sheet singleSheet(AdminDatabase &database, const std::optional<QString> &attemptId, const std::optional<QString> &userId)
+{
+    const AttemptBrowser browser(database);
+    if (attemptId) {
+        const std::optional<AttemptView> attempt = browser.attempt(numberOf(*attemptId, QStringLiteral("--attempt")));
+        if (!attempt)
+            throw UsageError{QStringLiteral("there is no attempt %1").arg(*attemptId)};
+        return attemptSheet(*attempt);
+    }
+    const qint32 id = numberOf(*userId, QStringLiteral("--learner"));
+    const std::optional<UserItem> learner = Register(database).user(id);
+    if (!learner)
+        throw UsageError{QStringLiteral("there is no learner %1").arg(*userId)};
+    return learnerSheet(*learner, browser.attemptsOf(id), [&](qint32 attempt) { return browser.attempt(attempt); });
+}
+
+int runReport(QStringList args)
+{
+    const bool csv = takeFlag(args, QStringLiteral("--csv"));
+    const bool json = takeFlag(args, QStringLiteral("--json"));
+    const std::optional<QString> xlsx = takeOption(args, QStringLiteral("--xlsx"));
+    const std::optional<QString> attemptId = takeOption(args, QStringLiteral("--attempt"));
+    const std::optional<QString> userId = takeOption(args, QStringLiteral("--learner"));
+    if (args.isEmpty())
+        return fail(QStringLiteral("report: expected DBDIR"));
+    if (int(csv) + int(json) + int(xlsx.has_value()) > 1 || (attemptId && userId))
+        return fail(QStringLiteral("report: give one of --xlsx, --csv and --json, and at most one of --attempt and --learner"));
+    if ((attemptId || userId) && !xlsx)
+        return fail(QStringLiteral("report: --attempt and --learner write a spreadsheet: add --xlsx OUT.xlsx"));
+    QString dbDir = args.takeFirst();
+    if (!dbDir.endsWith(QLatin1Char('/')))
+        dbDir += QLatin1Char('/');
+    TDBData data;
+    AdminDatabase database(data, dbDir);
+    try {
+        ReportBuilder lists(database);
+        if (!lists.fillLists())
+            return fail(QStringLiteral("%1: Невозможно подготовить базу данных к работе.").arg(dbDir));
+        if (attemptId || userId) {
+            if (!args.isEmpty())
+                return fail(QStringLiteral("report: unexpected %1").arg(args.join(QLatin1Char(' '))));
+            writeXlsx(singleSheet(database, attemptId, userId), *xlsx);
+            return 0;
+        }
+        const ReportFilter filter = filterOf(args, lists, database);
+        if (!args.isEmpty())
+            return fail(QStringLiteral("report: unexpected %1").arg(args.join(QLatin1Char(' '))));
+        const QVector<ReportRow> rows = lists.build(filter);
+        if (xlsx)
+            writeXlsx(reportSheet(rows), *xlsx);
+        else
+            printOut(json ? reportJson(rows) : reportCsv(rows));
+    } catch (const UsageError &e) {
+        return fail(QStringLiteral("report: ") + e.message);
+    } catch (const SheetWriteError &e) {
+        return fail(e.message());
+    } catch (const EDatabaseError &e) {
+        return fail(e.message());
+    }
+    return 0;
+}
+
+}  // namespace
+
+QVector<Command> reportCommands()
+{
+    return {
+        {QStringLiteral("report"), QString(), QStringLiteral("the report list of a database, or one attempt or learner, as CSV, JSON or a spreadsheet"),
+         QStringLiteral("kelvra report DBDIR [--group NAME]... [--test CAPTION]... "
+                        "[--date-before|--date-after|--date-on YYYY-MM-DD] [--balls-lt|--balls-gt|--balls-eq N] "
+                        "[--xlsx OUT.xlsx | --csv | --json]\n"
+                        "       kelvra report DBDIR --attempt ID --xlsx OUT.xlsx\n"
+                        "       kelvra report DBDIR --learner USER_ID --xlsx OUT.xlsx"),
+         QStringLiteral("The attempts that Admin's report page lists for the same choices, in the order of the\n"
+                        "table, numbered from 1. --group and --test may be given several times; without them\n"
+                        "every group and every test title counts (a title matches when written exactly alike).\n"
+                        "--date-before/--date-after/--date-on compare the attempt's date with that day at\n"
+                        "midnight; --balls-lt/--balls-gt/--balls-eq its points with N.\n"
+                        "Output: CSV (the default; UTF-8, a header row n,name,group,test,mark,balls,date), --json\n"
+                        "(an array of objects with those keys, dates in ISO-8601), or --xlsx OUT.xlsx, the\n"
+                        "spreadsheet of Admin's \"Экспорт в Excel\".\n"
+                        "--attempt ID writes the spreadsheet of one attempt with its answers, --learner USER_ID\n"
+                        "that of every attempt of one learner."),
+         runReport},
+    };
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "store/ZipArchive.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <QXmlStreamReader>
+
+// What a spreadsheet file holds, read back from the parts of the .xlsx archive: values by
+// cell name, merged blocks, and the typeface and boldness of every styled cell.
+struct XlsxContent {
+    QMap<QString, QString> values;   // "A1" -> text; a number as its decimal text
+    QSet<QString> numbers;           // the cells that hold a number
+    QStringList merges;              // "A1:B1"
+    QMap<QString, QString> fonts;    // "A1" -> typeface of every cell written
+    QSet<QString> bold;
+
+    static XlsxContent read(const QByteArray &xlsx)
+    {
+        const ZipReader zip(xlsx);
+        QMap<QString, QByteArray> parts;
+        for (int i = 0; i < zip.entries().size(); ++i)
+            parts.insert(zip.entries()[i].name, zip.read(i, 1 << 24));
+        XlsxContent content;
+        const QStringList strings = sharedStrings(parts.value("xl/sharedStrings.xml"));
+        const QVector<Font> styles = cellStyles(parts.value("xl/styles.xml"));
+        QXmlStreamReader xml(parts.value("xl/worksheets/sheet1.xml"));
+        QString cell, type;
+        int style = 0;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == u"mergeCell")
+                content.merges.append(xml.attributes().value("ref").toString());
+            if (xml.name() == u"c") {
+                cell = xml.attributes().value("r").toString();
+                type = xml.attributes().value("t").toString();
+                style = xml.attributes().value("s").toInt();
+                content.fonts.insert(cell, styles.value(style).name);
+                if (styles.value(style).bold)
+                    content.bold.insert(cell);
+            }
+            if (xml.name() == u"v") {
+                const QString v = xml.readElementText();
+                content.values.insert(cell, type == "s" ? strings.value(v.toInt()) : v);
+                if (type.isEmpty() || type == "n")
+                    content.numbers.insert(cell);
+            }
+        }
+        return content;
+    }
+
+private:
+    struct Font {
+        QString name;
+        bool bold = false;
+    };
+
+    static QStringList sharedStrings(const QByteArray &part)
+    {
+        QStringList strings;
+        QXmlStreamReader xml(part);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"t")
+                strings.append(xml.readElementText());
+        return strings;
+    }
+
+    // The font of each cell style, in the order of "cellXfs".
+    static QVector<Font> cellStyles(const QByteArray &part)
+    {
+        QVector<Font> fonts, styles;
+        QXmlStreamReader xml(part);
+        bool inCellStyles = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == u"font")
+                fonts.append(Font());
+            if (xml.isStartElement() && xml.name() == u"b")
+                fonts.last().bold = true;
+            if (xml.isStartElement() && xml.name() == u"name")
+                fonts.last().name = xml.attributes().value("val").toString();
+            if (xml.name() == u"cellXfs")
+                inCellStyles = xml.isStartElement();
+            if (inCellStyles && xml.isStartElement() && xml.name() == u"xf")
+                styles.append(fonts.value(xml.attributes().value("fontId").toInt()));
+        }
+        return styles;
+    }
+};

@@ -1,0 +1,245 @@
+#include "AdminFixtures.h"
+#include "TestRunner.h"
+#include "XlsxContent.h"
+
+#include "admin/core/Attempts.h"
+#include "admin/core/Register.h"
+#include "admin/core/Report.h"
+#include "admin/core/SheetExport.h"
+#include "admin/core/XlsxFile.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace admin;
+using namespace adminfixtures;
+
+namespace {
+
+QVector<DetailsEntry> answers()
+{
+    return {{0, 2, 1, cp(u"Столица России?"), cp(u"Москва")},
+            {1, 0, 1, cp(u"2 + 2 = ?"), cp(u"5")},
+            {4, 0, 0, cp(u"Самая длинная река Европы?"), {}}};
+}
+
+// Two groups, three learners and their attempts, in the order the report lists them.
+struct School {
+    Database db;
+    qint32 ivanov = 0;
+    qint32 attemptWithAnswers = 0;
+    qint32 unfinished = 0;
+
+    School()
+    {
+        const qint32 a = db.group(u"9 А");
+        const qint32 b = db.group(u"10 Б");
+        ivanov = db.learner(u"Иванов Иван", a);
+        const qint32 petrova = db.learner(u"Петрова Анна", b);
+        attemptWithAnswers = db.attempt({ivanov, QStringLiteral("Физика"), 45432, 2, QStringLiteral("хорошо"), answers()});
+        db.attempt({petrova, QStringLiteral("Химия"), 45433, 7, QStringLiteral("отлично"), {}});
+        unfinished = db.attempt({ivanov, QStringLiteral("Химия(Незавершенный тест)"), 45434, 0, {}, {}});
+        db.database->ReloadTables();
+    }
+
+    QVector<ReportRow> report()
+    {
+        ReportBuilder builder(*db.database);
+        builder.fillLists();
+        ReportFilter filter;
+        for (const GroupItem &g : builder.groups())
+            filter.Groups.append(g.Name);
+        filter.Tests = {QStringLiteral("Физика"), QStringLiteral("Химия"), QStringLiteral("Химия(Незавершенный тест)")};
+        return builder.build(filter);
+    }
+
+    AttemptView attempt(qint32 id) { return *AttemptBrowser(*db.database).attempt(id); }
+
+    XlsxContent written(const Sheet &sheet, const QString &name = QStringLiteral("out.xlsx"))
+    {
+        const QString path = db.dir.filePath(name);
+        writeXlsx(sheet, path);
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return XlsxContent::read(file.readAll());
+    }
+};
+
+QStringList rowValues(const XlsxContent &x, int row, const QString &columns = QStringLiteral("ABCDEFG"))
+{
+    QStringList values;
+    for (const QChar column : columns)
+        values.append(x.values.value(column + QString::number(row)));
+    return values;
+}
+
+}  // namespace
+
+// The three spreadsheet exports: cells, merges and fonts as the sheet file holds them.
+class TestSheets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void reportInItsCurrentOrder();
+    void emptyReportHasTheHeadingAlone();
+    void attemptWithAnswers();
+    void unfinishedAttemptEndsAtRowNine();
+    void learnerWithThreeAttempts();
+    void learnerAttemptGoneMeanwhile();
+    void failedWriteLeavesNoFile();
+    void libreOfficeReadsTheSheets();
+};
+
+void TestSheets::reportInItsCurrentOrder()
+{
+    School s;
+    QVector<ReportRow> rows = s.report();
+    sortReport(rows, ReportColumn::Name);
+    const XlsxContent x = s.written(reportSheet(rows));
+    QCOMPARE(rowValues(x, 1), (QStringList{"#", "ФИО", "Группа", "Тест", "Результат", "Баллы", "Дата"}));
+    for (const QChar column : QStringLiteral("ABCDEFG")) {
+        QCOMPARE(x.fonts.value(column + QStringLiteral("1")), QStringLiteral("Tahoma"));
+        QVERIFY(x.bold.contains(column + QStringLiteral("1")));
+    }
+    QCOMPARE(rowValues(x, 2), (QStringList{"1", "Иванов Иван", "9 А", "Физика", "хорошо", "2", rows[0].DateText}));
+    QCOMPARE(rowValues(x, 3).mid(0, 4), (QStringList{"2", "Иванов Иван", "9 А", "Химия(Незавершенный тест)"}));
+    QCOMPARE(rowValues(x, 4).mid(0, 6), (QStringList{"3", "Петрова Анна", "10 Б", "Химия", "отлично", "7"}));
+    // The running numbers are numbers, everything else the texts shown.
+    QVERIFY(x.numbers.contains("A2") && x.numbers.contains("A4"));
+    QVERIFY(!x.numbers.contains("F2"));
+    QCOMPARE(x.fonts.value("B2"), QStringLiteral("Calibri"));
+    QVERIFY(!x.bold.contains("B2"));
+    QVERIFY(x.merges.isEmpty());
+}
+
+void TestSheets::emptyReportHasTheHeadingAlone()
+{
+    School s;
+    const XlsxContent x = s.written(reportSheet({}));
+    QCOMPARE(x.values.size(), 7);
+    QCOMPARE(rowValues(x, 2), QStringList(7));
+}
+
+void TestSheets::attemptWithAnswers()
+{
+    School s;
+    const AttemptView attempt = s.attempt(s.attemptWithAnswers);
+    const QStringList stats = attempt.Statistics.cells();
+    const XlsxContent x = s.written(attemptSheet(attempt));
+    QCOMPARE(rowValues(x, 1, "AC"), (QStringList{"Тест", "Физика"}));
+    QCOMPARE(rowValues(x, 2, "AC"), (QStringList{"Дата", stats[0]}));
+    QCOMPARE(rowValues(x, 3, "AC"), (QStringList{"Время", stats[2]}));
+    QCOMPARE(rowValues(x, 4, "AC"), (QStringList{"Задано вопросов", "3"}));
+    QCOMPARE(rowValues(x, 5, "AC"), (QStringList{"Верно отвеченных", "1"}));
+    QCOMPARE(rowValues(x, 6, "AC"), (QStringList{"Баллы", "2"}));
+    QCOMPARE(rowValues(x, 7, "AC"), (QStringList{"Оценка", "хорошо"}));
+    QCOMPARE(rowValues(x, 9, "ABD"), (QStringList{"Баллы", "Вопрос", "Ответ"}));
+    QCOMPARE(rowValues(x, 10, "ABD"), (QStringList{"2", "Столица России?", "Москва"}));
+    QCOMPARE(rowValues(x, 12, "ABD"), (QStringList{"0", "Самая длинная река Европы?", ""}));
+    QVERIFY(x.values.value("A13").isEmpty());
+    QVERIFY(x.numbers.isEmpty());
+    QStringList merges;
+    for (int row = 1; row <= 7; ++row)
+        merges << QStringLiteral("A%1:B%1").arg(row) << QStringLiteral("C%1:D%1").arg(row);
+    merges << "B9:C9" << "B10:C10" << "B11:C11" << "B12:C12";
+    QCOMPARE(x.merges, merges);
+    // Row 1 bold and Tahoma across A to G, row 9 bold alone, row 2 neither.
+    for (const QChar column : QStringLiteral("ABCDEFG")) {
+        QVERIFY(x.bold.contains(column + QStringLiteral("1")));
+        QCOMPARE(x.fonts.value(column + QStringLiteral("1")), QStringLiteral("Tahoma"));
+        QVERIFY(x.bold.contains(column + QStringLiteral("9")));
+        QCOMPARE(x.fonts.value(column + QStringLiteral("9")), QStringLiteral("Calibri"));
+    }
+    QVERIFY(!x.bold.contains("A2"));
+}
+
+void TestSheets::unfinishedAttemptEndsAtRowNine()
+{
+    School s;
+    const XlsxContent x = s.written(attemptSheet(s.attempt(s.unfinished)));
+    QCOMPARE(rowValues(x, 4, "AC"), (QStringList{"Задано вопросов", "0"}));
+    QCOMPARE(rowValues(x, 9, "ABD"), (QStringList{"Баллы", "Вопрос", "Ответ"}));
+    for (const QString &cell : x.values.keys())
+        QVERIFY2(cell.mid(1).toInt() <= 9, qPrintable(cell));
+}
+
+void TestSheets::learnerWithThreeAttempts()
+{
+    School s;
+    s.db.attempt(s.ivanov, u"Алгебра", 45435, 4);
+    s.db.database->ReloadTables();
+    const AttemptBrowser browser(*s.db.database);
+    const QVector<AttemptItem> items = browser.attemptsOf(s.ivanov);
+    QCOMPARE(items.size(), 3);
+    const UserItem learner = *Register(*s.db.database).user(s.ivanov);
+    const XlsxContent x =
+        s.written(learnerSheet(learner, items, [&](qint32 id) { return browser.attempt(id); }));
+    QCOMPARE(rowValues(x, 1, "AC"), (QStringList{"Тестируемый", "Иванов Иван"}));
+    QCOMPARE(rowValues(x, 2, "AC"), (QStringList{"Группа", "9 А"}));
+    QCOMPARE(x.values.value("A4"), QStringLiteral("Алгебра"));
+    QCOMPARE(x.values.value("A8"), QStringLiteral("Физика"));
+    QCOMPARE(x.values.value("A12"), QStringLiteral("Химия(Незавершенный тест)"));
+    QCOMPARE(rowValues(x, 9, "ABCDEF"),
+             (QStringList{"Дата", "Время", "Задано вопросов", "Верно отвеченных", "Баллы", "Оценка"}));
+    const QStringList stats = browser.attempt(s.attemptWithAnswers)->Statistics.cells();
+    // Here "Время" is the start of the attempt.
+    QCOMPARE(rowValues(x, 10, "ABCDEF"), (QStringList{stats[0], stats[1], "3", "1", "2", "хорошо"}));
+    QCOMPARE(rowValues(x, 14, "CDE"), (QStringList{"0", "0", "0"}));
+    QVERIFY(x.values.value("A15").isEmpty() && x.values.value("A16").isEmpty());
+    QCOMPARE(x.merges, (QStringList{"A1:B1", "C1:D1", "A2:B2", "C2:D2", "A4:D4", "A8:D8", "A12:D12"}));
+    QCOMPARE(x.bold, (QSet<QString>{"A4", "B4", "C4", "D4", "A8", "B8", "C8", "D8", "A12", "B12", "C12", "D12"}));
+    QVERIFY(!x.fonts.values().contains("Tahoma"));
+}
+
+void TestSheets::learnerAttemptGoneMeanwhile()
+{
+    School s;
+    const UserItem learner = *Register(*s.db.database).user(s.ivanov);
+    const QVector<AttemptItem> items = {{s.attemptWithAnswers, "Физика"}, {99, "Удалённый тест"}};
+    const XlsxContent x = s.written(learnerSheet(learner, items, [&](qint32 id) {
+        return AttemptBrowser(*s.db.database).attempt(id);
+    }));
+    QCOMPARE(x.values.value("A8"), QStringLiteral("Удалённый тест"));
+    QCOMPARE(x.values.value("A9"), QStringLiteral("Дата"));
+    QCOMPARE(rowValues(x, 10), QStringList(7));
+}
+
+void TestSheets::failedWriteLeavesNoFile()
+{
+    School s;
+    const QString path = s.db.dir.filePath("missing/out.xlsx");
+    QVERIFY_THROWS_EXCEPTION(SheetWriteError, writeXlsx(reportSheet(s.report()), path));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestSheets::libreOfficeReadsTheSheets()
+{
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    School s;
+    const QString folder = s.db.dir.path();
+    writeXlsx(reportSheet(s.report()), folder + "/report.xlsx");
+    writeXlsx(attemptSheet(s.attempt(s.attemptWithAnswers)), folder + "/attempt.xlsx");
+    QProcess office;
+    office.start(soffice, {"-env:UserInstallation=file://" + folder + "/profile", "--headless", "--convert-to",
+                           "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", folder, folder + "/report.xlsx",
+                           folder + "/attempt.xlsx"});
+    QVERIFY(office.waitForFinished(180000));
+    QFile report(folder + "/report.csv"), attempt(folder + "/attempt.csv");
+    QVERIFY(report.open(QIODevice::ReadOnly) && attempt.open(QIODevice::ReadOnly));
+    const QStringList reportLines = QString::fromUtf8(report.readAll()).split('\n');
+    QCOMPARE(reportLines[0], QStringLiteral("#,ФИО,Группа,Тест,Результат,Баллы,Дата"));
+    QVERIFY(reportLines[1].startsWith(QStringLiteral("1,Иванов Иван,9 А,Физика,хорошо,2,")));
+    QVERIFY(reportLines[2].startsWith(QStringLiteral("2,Петрова Анна,10 Б,Химия,отлично,7,")));
+    const QStringList attemptLines = QString::fromUtf8(attempt.readAll()).split('\n');
+    // LibreOffice leaves out the empty cells at the end of a row.
+    QVERIFY(attemptLines[0].startsWith(QStringLiteral("Тест,,Физика,")));
+    QVERIFY(attemptLines[8].startsWith(QStringLiteral("Баллы,Вопрос,,Ответ")));
+    QVERIFY(attemptLines[9].startsWith(QStringLiteral("2,Столица России?,,Москва")));
+}
+
+KELVRA_REGISTER_TEST(TestSheets)
+#include "tst_sheets.moc"

@@ -1,0 +1,93 @@
+#include "TestRunner.h"
+
+#include "admin/core/UnattendedBackup.h"
+#include "store/ResultsSchema.h"
+#include "store/ZipArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace admin;
+
+namespace {
+
+// A program folder with "admin.ini" naming the database "DB\".
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString path = dir.path() + '/';
+
+    ProgramFolder()
+    {
+        QFile ini(path + "admin.ini");
+        ini.open(QIODevice::WriteOnly);
+        ini.write("[dirs]\r\nDBDir=DB\\\r\n");
+        ini.close();
+        schema::createDatabase(path + "DB/");
+    }
+};
+
+const QDate kDay(2026, 12, 15);
+
+}  // namespace
+
+// "/Backup": the archive's place and name, and the backup run without a window.
+class TestUnattendedBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void withoutValuesTheBackupFolderBesideTheProgram()
+    {
+        ProgramFolder f;
+        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).isEmpty());
+        const QString archive = f.path + "backup/DB2026-12-15.zip";
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(ZipReader(file.readAll()).entries().size(), 3);
+        file.close();
+        // The same day again overwrites the first archive.
+        QFile::resize(archive, 10);
+        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).isEmpty());
+        QVERIFY(QFileInfo(archive).size() > 10);
+    }
+
+    void folderSplitIntoTwoValues()
+    {
+        ProgramFolder f;
+        QDir().mkpath(f.path + "Резервные копии");
+        QVERIFY(RunUnattendedBackup(f.path, {f.path + "Резервные", "копии\\"}, kDay).isEmpty());
+        QVERIFY(QFileInfo::exists(f.path + "Резервные копии/DB2026-12-15.zip"));
+    }
+
+    void archivePath_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder with separator") << QStringList{"/srv/copies/"} << "/srv/copies/DB2026-12-15.zip";
+        QTest::newRow("folder without") << QStringList{"/srv/copies"} << "/srv/copies/DB2026-12-15.zip";
+        QTest::newRow("backslashes") << QStringList{"D:\\copies\\"} << "D:/copies/DB2026-12-15.zip";
+        QTest::newRow("archive name") << QStringList{"/srv/night.zip"} << "/srv/night.zip";
+    }
+
+    void archivePath()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, expected);
+        QCOMPARE(unattendedArchivePath("/opt/kelvra/", values, kDay), expected);
+    }
+
+    void failureIsTold()
+    {
+        ProgramFolder f;
+        const QString error = RunUnattendedBackup(f.path, {f.path + "missing/"}, kDay);
+        QVERIFY2(error.contains("missing"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(f.path + "missing"));
+        QDir(f.path + "DB").removeRecursively();
+        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).contains("does not exist"));
+        QVERIFY(!QFileInfo::exists(f.path + "backup/DB2026-12-15.zip"));
+    }
+};
+
+KELVRA_REGISTER_TEST(TestUnattendedBackup)
+#include "tst_unattendedbackup.moc"
