@@ -46,10 +46,13 @@ QVector<AnswerRow> answerRows(const QByteArray &details, qint32 questions, bool 
 
 QStringList AttemptStatistics::cells() const
 {
-    const QLocale locale = QLocale::system();
+    // In the interface language, which start-up makes the default locale; times to the second
+    // without a time zone, as the tester shows them.
+    const QLocale locale;
+    const QString timeFormat = QStringLiteral("HH:mm:ss");
     return {locale.toString(Date, QLocale::ShortFormat),
-            locale.toString(TimeStart.time(), QLocale::LongFormat),
-            locale.toString(TimeEnd.time(), QLocale::LongFormat),
+            locale.toString(TimeStart.time(), timeFormat),
+            locale.toString(TimeEnd.time(), timeFormat),
             QString::number(Questions),
             QString::number(QuestionsRight),
             QString::number(QuestionsProp),

@@ -95,7 +95,7 @@ private:
     }
 
     FieldType m_type;
-    QLocale m_locale = QLocale::system();
+    QLocale m_locale;  // the interface language, made the default at start-up
     QHash<double, QString> m_texts;
 };
 

@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(stat->horizontalHeaderItem(3)->text(), QStringLiteral("Задано вопросов"));
         const QStringList cells = rowTexts(stat, 0);
         QCOMPARE(cells.mid(3), (QStringList{"2", "2", "0", "7"}));
-        QCOMPARE(cells[0], QLocale::system().toString(QDate(2023, 3, 15), QLocale::ShortFormat));
+        QCOMPARE(cells[0], QLocale().toString(QDate(2023, 3, 15), QLocale::ShortFormat));
         QCOMPARE(f.page()->markLabel()->plainText(), QStringLiteral("Хорошо"));
 
         QTableWidget *answers = f.page()->reportGrid();

@@ -89,10 +89,11 @@ void TestAttempts::statisticsAndAnswers()
     QCOMPARE(s.Mark, QStringLiteral("<b>хорошо</b>"));
     QCOMPARE(s.Date, QDate(2024, 3, 15));
     QCOMPARE(s.TimeStart, QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
-    const QLocale locale = QLocale::system();
-    QCOMPARE(s.cells(), QStringList({locale.toString(QDate(2024, 3, 15), QLocale::ShortFormat),
-                                     locale.toString(QTime(9, 0), QLocale::LongFormat),
-                                     locale.toString(QTime(9, 36), QLocale::LongFormat), "3", "2", "1", "7"}));
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QStringList cells = s.cells();
+    QLocale::setDefault(before);
+    QCOMPARE(cells, QStringList({"15.03.2024", "09:00:00", "09:36:00", "3", "2", "1", "7"}));
     QCOMPARE(statisticsHeadings().size(), s.cells().size());
     QCOMPARE(answerHeadings(), QStringList({"№", "Баллы", "Вопрос", "Ответ"}));
 }

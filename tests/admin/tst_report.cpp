@@ -182,7 +182,7 @@ void TestReport::exactDateAtMidnightOnly()
     filter.DateCrit = DateCriterion::Before;
     QCOMPARE(attemptIds(report.build(filter)), QList<int>());
     const QVector<ReportRow> rows = report.build(filterOf({"9А"}, {"Физика"}));
-    QCOMPARE(rows[1].DateText, QLocale::system().toString(QDateTime(kDay, QTime(12, 0)), QLocale::ShortFormat));
+    QCOMPARE(rows[1].DateText, QLocale().toString(QDateTime(kDay, QTime(12, 0)), QLocale::ShortFormat));
 }
 
 void TestReport::rowTexts()
@@ -198,7 +198,7 @@ void TestReport::rowTexts()
     QCOMPARE(row.Balls, 9);
     QCOMPARE(row.UserId, 2);
     QCOMPARE(row.Date, dayPlus(1));
-    QCOMPARE(row.DateText, QLocale::system().toString(kDay.addDays(1), QLocale::ShortFormat));
+    QCOMPARE(row.DateText, QLocale().toString(kDay.addDays(1), QLocale::ShortFormat));
     QCOMPARE(reportHeadings(), QStringList({"№", "Имя", "Группа", "Тест", "Результат", "Баллы", "Дата"}));
 }
 
