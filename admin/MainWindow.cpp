@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -54,6 +55,8 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
         context, [this] { updateDB(); }, [this] { m_users->AUserUpdate(); });
     m_pages->addTab(m_users, QStringLiteral("Пользователи и группы"));
     m_pages->addTab(m_reports, QStringLiteral("Отчеты"));
+    // A click on the report list refreshes the selected learner's attempts, which may have changed.
+    connect(m_reports->reportList(), &QTreeWidget::itemClicked, action("ATestTableUpdate"), &QAction::trigger);
     m_analysis = new TFAnalysisPage(context.database(), m_pages);
     m_pages->addTab(m_analysis, QStringLiteral("Анализ"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {

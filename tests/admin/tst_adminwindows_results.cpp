@@ -167,6 +167,33 @@ private Q_SLOTS:
         // Today's attempt, not the one of three days ago.
         QCOMPARE(report->reportList()->topLevelItemCount(), 1);
     }
+
+    void aClickOnTheReportRefreshesTheLearnersAttempts()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Иванов Иван", f.db.group(u"Г"));
+        f.db.attempt({learner, QStringLiteral("География"), 45000, 7, QStringLiteral("Хорошо"),
+                      {entry(0, 7, QStringLiteral("2+2"), QStringLiteral("4"))}});
+        QVERIFY(f.start());
+        f.selectUser(QStringLiteral("Иванов Иван"));
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("География"));
+        QCOMPARE(rowTexts(f.page()->reportGrid(), 0).at(2), QStringLiteral("2+2"));
+
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(report);
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        report->BitBtn3Click();
+        QTreeWidget *list = report->reportList();
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
+
+        // The attempt list is filled again, so no attempt is selected and its grids are empty.
+        QCOMPARE(Fixture::captions(f.page()->attemptList()), QStringList{QStringLiteral("География")});
+        QVERIFY(f.page()->attemptList()->selectedItems().isEmpty());
+        QCOMPARE(rowTexts(f.page()->reportGrid(), 0), QStringList(4, QString()));
+        QCOMPARE(rowTexts(f.page()->statGrid(), 0).at(3), QString());
+    }
 };
 
 KELVRA_REGISTER_TEST(TestAdminResultWindows)
