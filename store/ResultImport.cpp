@@ -99,11 +99,17 @@ QString ReadCheckedImportSummary(QIODevice &file, AdminDatabase &database)
 
 namespace {
 
-void writeAttempt(TFileTable &tests, const ResultFileRecord &r)
+// A tester that could not reach the database wrote its file without an attempt number.
+bool hasAttemptNumber(const ResultFileRecord &r)
+{
+    return r.TestId > 0;
+}
+
+void writeAttempt(TFileTable &tests, const ResultFileRecord &r, qint32 id)
 {
     const bool finished = r.Finished != 0;
     tests.FieldByName(QStringLiteral("Caption")).setString(r.Caption);
-    tests.FieldByName(QStringLiteral("Id")).setInteger(r.TestId);
+    tests.FieldByName(QStringLiteral("Id")).setInteger(id);
     tests.FieldByName(QStringLiteral("User_Id")).setInteger(r.UserId);
     tests.FieldByName(QStringLiteral("Date")).setDateTime(r.Written);
     tests.FieldByName(QStringLiteral("Time_start")).setDateTime(finished ? r.StartTime : r.Written);
@@ -131,10 +137,10 @@ ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportP
     {
         const auto lock = database.data().lockFolder();
         TDBData::reopen(tests);
-        exists = tests.Locate(QStringLiteral("Id"), record.TestId);
+        exists = hasAttemptNumber(record) && tests.Locate(QStringLiteral("Id"), record.TestId);
         if (exists) {
             tests.Edit();
-            writeAttempt(tests, record);
+            writeAttempt(tests, record, record.TestId);
             tests.Post();
             tests.SaveChanges();
             return ImportOutcome::Updated;
@@ -145,12 +151,15 @@ ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportP
         return ImportOutcome::Declined;
     const auto lock = database.data().lockFolder();
     TDBData::reopen(tests);
-    exists = tests.Locate(QStringLiteral("Id"), record.TestId);
+    exists = hasAttemptNumber(record) && tests.Locate(QStringLiteral("Id"), record.TestId);
+    // Without a number of its own the attempt gets a new one: stored as -1, the next such file
+    // would overwrite it.
+    const qint32 id = hasAttemptNumber(record) ? record.TestId : newNumber(tests, QStringLiteral("Id"));
     if (exists)
         tests.Edit();
     else
         tests.Append();
-    writeAttempt(tests, record);
+    writeAttempt(tests, record, id);
     tests.Post();
     tests.SaveChanges();
     return exists ? ImportOutcome::Updated : ImportOutcome::Created;

@@ -106,6 +106,7 @@ private Q_SLOTS:
     void foreignFileIsRefused();
     void unknownLearnerIsImportedAndNamed();
     void twoFilesInTurn();
+    void filesWithoutAttemptNumberGetNewNumbers();
 };
 
 void TestResultFiles::unfinishedRecordLayout()
@@ -379,6 +380,23 @@ void TestResultFiles::twoFilesInTurn()
     TFileTable &t = db.data.TestsTable;
     TDBData::reopen(t);
     QCOMPARE(t.AllIntegerValues("Id"), (QVector<qint64>{1, 2}));
+}
+
+void TestResultFiles::filesWithoutAttemptNumberGetNewNumbers()
+{
+    // Two testers that could not reach the database: their files carry no attempt number.
+    Database db;
+    QCOMPARE(db.import(finishedRecord(1)), ImportOutcome::Created);
+    ResultFileRecord second = finishedRecord(-1);
+    second.Balls = 7;
+    QCOMPARE(db.import(finishedRecord(-1)), ImportOutcome::Created);
+    QCOMPARE(db.import(second), ImportOutcome::Created);
+    QCOMPARE(db.prompts.createQuestions, 3);
+    TFileTable &t = db.data.TestsTable;
+    TDBData::reopen(t);
+    QCOMPARE(t.AllIntegerValues("Id"), (QVector<qint64>{1, 2, 3}));
+    QVERIFY(t.Locate("Id", 3));
+    QCOMPARE(t.FieldByName("Balls").asInteger(), 7);
 }
 
 KELVRA_REGISTER_TEST(TestResultFiles)
