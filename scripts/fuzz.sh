@@ -46,8 +46,9 @@ for t in $targets; do
   mkdir -p "$findings"
   log=$build/fuzz-$t.log
   start=$(date +%s)
-  # One job on one core: the machine is shared. A run that stops early has found something.
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 -jobs=1 \
+  # One process (libFuzzer's default; -jobs would move the output to fuzz-N.log files): the
+  # machine is shared. A run that stops early has found something.
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$build/corpus/$t" >"$log" 2>&1 || true
   elapsed=$(( $(date +%s) - start ))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
