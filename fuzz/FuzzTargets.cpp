@@ -165,10 +165,11 @@ void fuzzResultFile(const uint8_t *data, size_t size)
         const ResultFileRecord record = readResultFile(file);
         if (!record.Finished)
             return;
-        QByteArray again = encodeResultFile(record);
-        QBuffer copy(&again);
+        // Compared as bytes: a damaged file may hold a NaN, which no record equals.
+        QByteArray written = encodeResultFile(record);
+        QBuffer copy(&written);
         copy.open(QIODevice::ReadOnly);
-        if (readResultFile(copy) != record)
+        if (encodeResultFile(readResultFile(copy)) != written)
             fail("a result file changes when written and read again");
     } catch (const StreamError &) {
     }
