@@ -7,6 +7,9 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
+    // Qt fills process-wide caches (fonts, shaping) on first use; filled here, they are not
+    // taken for leaks of the first input.
+    fuzz::KELVRA_FUZZ_TARGET(nullptr, 0);
     return 0;
 }
 
