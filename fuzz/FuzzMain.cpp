@@ -6,7 +6,9 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: destroying it at exit orphans Qt's font caches, which the leak check at
+    // exit would report against whatever input ran last.
+    new QApplication(*argc, *argv);
     // Qt fills process-wide caches (fonts, shaping) on first use; filled here, they are not
     // taken for leaks of the first input.
     fuzz::KELVRA_FUZZ_TARGET(nullptr, 0);
