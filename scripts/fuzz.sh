@@ -12,10 +12,8 @@ which=${1:-all}
 seconds=${2:-60}
 build=build-fuzz
 
-# clang and its sanitizer and libFuzzer runtimes.
-if ! command -v clang++ >/dev/null || ! dpkg -s libclang-rt-14-dev >/dev/null 2>&1; then
-  apt-get install -y --no-install-recommends clang libclang-rt-14-dev
-fi
+# What the suite builds with, and clang with its sanitizer and libFuzzer runtimes, and ccache.
+scripts/install-deps.sh clang libclang-rt-14-dev ccache
 
 if [ ! -e "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DKELVRA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
