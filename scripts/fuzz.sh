@@ -35,6 +35,7 @@ cmake --build "$build" -j2 --target $(for t in $targets; do echo "fuzz_$t"; done
 scripts/fuzz-seeds.sh "$build/corpus"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 summary=$build/fuzz-summary.txt
