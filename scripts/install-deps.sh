@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the suite builds and runs with, skipping what is already there.
+# Installs the Debian packages the suite builds and runs with, and any packages named as
+# arguments (a script's own tools), skipping what is already there.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
   zip unzip
+  "$@"
 )
 
 missing=()

@@ -135,8 +135,16 @@ Cell daysCell(const TTableField &f, double days)
     return c;
 }
 
+// Day numbers of 1 January of the year 1 and of the day after 31 December 9999.
+constexpr double kFirstDay = -693593.0;
+constexpr double kEndDay = 2958466.0;
+
+// A damaged file may hold any double: outside the years 1 to 9999 (or not a number) there is
+// no moment, and the value reads as an invalid date.
 QDateTime daysToDateTime(double days)
 {
+    if (!(days >= kFirstDay && days < kEndDay))
+        return {};
     const double whole = std::trunc(days);
     const qint64 ms = std::llround(std::fabs(days - whole) * kMsPerDay);
     return QDateTime(QDate(1899, 12, 30).addDays(qint64(whole)), QTime(0, 0)).addMSecs(ms);

@@ -4,6 +4,9 @@
 #include "store/FileTable.h"
 
 #include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
+#include <limits>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void fieldNamesIgnoreCase();
     void nullRules_data();
     void nullRules();
+    void damagedDateTimeReadsInvalid_data();
+    void damagedDateTimeReadsInvalid();
     void locate_data();
     void locate();
     void locateSeveralFields();
@@ -180,6 +185,52 @@ void TestFileTable::nullRules()
         QCOMPARE(table.FieldByName("V").asInteger(), 0);
         QCOMPARE(table.FieldByName("V").asDateTime(), 0.0);  // midnight for a Time
     }
+}
+
+void TestFileTable::damagedDateTimeReadsInvalid_data()
+{
+    QTest::addColumn<double>("stored");  // milliseconds since 1 January of the year 1
+    QTest::newRow("huge") << 1e300;
+    QTest::newRow("negative huge") << -1e300;
+    QTest::newRow("not a number") << std::nan("");
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
+    QTest::newRow("after 9999") << 4e14;
+}
+
+void TestFileTable::damagedDateTimeReadsInvalid()
+{
+    QFETCH(double, stored);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M.d");
+    TFileTable::CreateTable(path, {TTableField::make("Moment", FieldType::DateTime)});
+    {
+        TFileTable table(nullptr, path);
+        table.Open();
+        table.Append();
+        table.FieldByName("Moment").setDateTime(45000.5);
+        table.Post();
+        table.SaveChanges();
+    }
+    // The stored double is replaced as a damaged or foreign file would hold it.
+    const auto littleEndian = [](double value) {
+        QByteArray bytes(8, '\0');
+        qToLittleEndian(value, bytes.data());
+        return bytes;
+    };
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray image = file.readAll();
+    const qsizetype at = image.indexOf(littleEndian((45000.5 + 693594) * 86400000.0));
+    QVERIFY(at > 0);
+    image.replace(at, 8, littleEndian(stored));
+    file.seek(0);
+    QCOMPARE(file.write(image), image.size());
+    file.close();
+
+    TFileTable table(nullptr, path);
+    table.Open();
+    QVERIFY(!table.FieldByName("Moment").value().toDateTime().isValid());
+    QVERIFY(table.FieldByName("Moment").asString().isEmpty());
 }
 
 void TestFileTable::locate_data()
