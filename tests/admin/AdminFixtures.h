@@ -21,7 +21,7 @@ inline QByteArray cp(QStringView text)
     return cp1251::fromUnicode(text);
 }
 
-struct AttemptSpec {
+struct AttemptValues {
     qint32 UserId = 0;
     QString Caption;
     double Date = 45000;  // days since 30 December 1899
@@ -60,7 +60,7 @@ public:
         return addLearner(data, cp(name), DigestText(cp(password)), groupId, 45000.5);
     }
 
-    qint32 attempt(const AttemptSpec &spec)
+    qint32 attempt(const AttemptValues &values)
     {
         const auto lock = data.lockFolder();
         TFileTable &tests = data.TestsTable;
@@ -68,22 +68,22 @@ public:
         const qint32 id = newNumber(tests, QStringLiteral("Id"));
         tests.Append();
         tests.FieldByName("Id").setInteger(id);
-        tests.FieldByName("Caption").setString(cp(spec.Caption));
-        tests.FieldByName("User_Id").setInteger(spec.UserId);
-        tests.FieldByName("Date").setDateTime(spec.Date);
-        tests.FieldByName("Time_start").setDateTime(spec.Date + 0.375);
-        tests.FieldByName("Time_end").setDateTime(spec.Date + 0.4);
-        tests.FieldByName("Questions").setInteger(spec.Details.size());
+        tests.FieldByName("Caption").setString(cp(values.Caption));
+        tests.FieldByName("User_Id").setInteger(values.UserId);
+        tests.FieldByName("Date").setDateTime(values.Date);
+        tests.FieldByName("Time_start").setDateTime(values.Date + 0.375);
+        tests.FieldByName("Time_end").setDateTime(values.Date + 0.4);
+        tests.FieldByName("Questions").setInteger(values.Details.size());
         qint32 right = 0, skipped = 0;
-        for (const DetailsEntry &entry : spec.Details) {
+        for (const DetailsEntry &entry : values.Details) {
             right += entry.Balls != 0;
             skipped += entry.Answered == 0;
         }
         tests.FieldByName("Questions_right").setInteger(right);
         tests.FieldByName("Questions_prop").setInteger(skipped);
-        tests.FieldByName("Balls").setInteger(spec.Balls);
-        tests.FieldByName("Mark").setString(cp(spec.Mark));
-        tests.FieldByName("Details").setBlob(encodeDetails(spec.Details));
+        tests.FieldByName("Balls").setInteger(values.Balls);
+        tests.FieldByName("Mark").setString(cp(values.Mark));
+        tests.FieldByName("Details").setBlob(encodeDetails(values.Details));
         tests.Post();
         tests.SaveChanges();
         return id;

@@ -72,10 +72,10 @@ void TestAttempts::statisticsAndAnswers()
     Database db;
     const qint32 user = db.learner(u"Иванов", db.group(u"9А"));
     const double day = datetime::fromDate(QDate(2024, 3, 15));
-    AttemptSpec spec{user, QStringLiteral("Физика"), day, 7, QStringLiteral("<b>хорошо</b>"),
+    AttemptValues values{user, QStringLiteral("Физика"), day, 7, QStringLiteral("<b>хорошо</b>"),
                      {entry(4, 5, true, u"Сколько будет 2+2?", u"4"), entry(0, 0, false, u"Столица Франции?", u""),
                       entry(11, 2, true, u"Закон Ома", u"I = U / R")}};
-    const qint32 id = db.attempt(spec);
+    const qint32 id = db.attempt(values);
     db.database->ReloadTables();
     const std::optional<AttemptView> view = AttemptBrowser(*db.database).attempt(id);
     QVERIFY(view);
@@ -126,10 +126,10 @@ void TestAttempts::damagedDetails()
     QFETCH(int, keptBytes);
     Database db;
     const qint32 user = db.learner(u"Иванов", db.group(u"9А"));
-    AttemptSpec spec{user, QStringLiteral("Физика"), 45000, 2, {}, {}};
+    AttemptValues values{user, QStringLiteral("Физика"), 45000, 2, {}, {}};
     for (qint16 q = 0; q < 3; ++q)
-        spec.Details.append(entry(q, 1, true, u"Вопрос", u"а"));
-    const qint32 id = db.attempt(spec);
+        values.Details.append(entry(q, 1, true, u"Вопрос", u"а"));
+    const qint32 id = db.attempt(values);
     cutDetails(db, id, keptBytes);
     db.database->ReloadTables();
     const std::optional<AttemptView> view = AttemptBrowser(*db.database).attempt(id);
