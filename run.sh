@@ -14,15 +14,5 @@ if [ -x "$suite/$program" ]; then
   exec "$suite/$program" "${@:2}"
 fi
 
-cat <<TEXT
-
-Built in $suite:
-$(cd "$suite" && ls -1 | sed 's/^/  /')
-
-The windows of "$program" are not part of this build yet. The command-line tool works:
-  $suite/kelvra --help
-  $suite/kelvra test info $suite/Tests/Demo/*.test
-  $suite/kelvra test export-json $suite/Tests/Demo/all-kinds.test > all-kinds.json
-  $suite/kelvra test import-json all-kinds.json my.test
-  $suite/kelvra db dump $suite/DB
-TEXT
+echo "There is no program \"$program\" in $suite: choose tester, workshop or admin." >&2
+exit 1
