@@ -213,10 +213,18 @@ ReadHandle::ReadHandle(const QString &path, const QString &failureText)
     int error = retrySharingRefusal(path, open);
     // Some SMB clients (libsmbclient, under smbnetfs) replace a file by removing it and then
     // renaming the new one: for that moment the file is missing.
+    // The rename may end between our open and our look for the new file, so one more open
+    // follows a look that finds none; on a share the file list itself may lag, so there the
+    // whole gap is waited out.
     const QDeadlineTimer deadline(kReplaceGap);
-    while (error == ENOENT && !deadline.hasExpired() && newFileBeside(path)) {
+    const QString folder = QFileInfo(path).path();
+    const bool onShare = QFileInfo::exists(folder) && !isOnLocalDisk(folder);
+    while (error == ENOENT && !deadline.hasExpired()) {
+        const bool replacing = onShare || newFileBeside(path);
         QThread::msleep(20);
         error = retrySharingRefusal(path, open);
+        if (!replacing)
+            break;
     }
     if (error == 0 && !isRegularFile(m_fd))
         close();
