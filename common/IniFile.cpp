@@ -37,14 +37,30 @@ bool IniFile::exists() const
     return QFileInfo::exists(m_path);
 }
 
+IniFile IniFile::fromBytes(const QByteArray &bytes)
+{
+    IniFile ini{QString()};
+    ini.parse(bytes);
+    return ini;
+}
+
 void IniFile::reload()
 {
-    m_lines.clear();
     QFile file(m_path);
-    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (m_path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        parse({});
         return;
-    for (const QByteArray &raw : lines::split(file.readAll()))
-        m_lines.append(parseLine(raw));
+    }
+    parse(file.read(kMaxBytes + 1));
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    m_lines.clear();
+    const QByteArrayList raw = lines::split(bytes.left(kMaxBytes), kMaxLines + 1);
+    m_tooLarge = bytes.size() > kMaxBytes || raw.size() > kMaxLines;
+    for (qsizetype i = 0; i < std::min(raw.size(), kMaxLines); ++i)
+        m_lines.append(parseLine(raw[i]));
 }
 
 IniFile::Line IniFile::parseLine(const QByteArray &raw)
@@ -224,6 +240,8 @@ QByteArray IniFile::toBytes() const
 
 bool IniFile::save() const
 {
+    if (m_tooLarge)
+        return false;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

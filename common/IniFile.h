@@ -10,15 +10,26 @@
 // blanks around names and values dropped, a value in matching quotes read without them,
 // a missing file read as empty. A write changes only its own line and rewrites the file at once,
 // keeping every other section, key and comment as it was.
+//
+// A profile is some kilobytes. A file beyond kMaxBytes or kMaxLines is read only up to the
+// limit and is never written back, so that what was left unread is not lost.
 class IniFile
 {
 public:
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+    static constexpr qsizetype kMaxLines = 65536;
+
     explicit IniFile(QString path);
+    // A profile held in memory (no file): writes change the memory copy and report failure
+    // unless deferred.
+    static IniFile fromBytes(const QByteArray &bytes);
 
     const QString &path() const { return m_path; }
     bool exists() const;
     // Reads the file again (another program may have changed it).
     void reload();
+    // The file was larger than the limits: only its beginning was read, and it is not saved.
+    bool tooLarge() const { return m_tooLarge; }
 
     bool sectionExists(QByteArrayView section) const;
     bool valueExists(QByteArrayView section, QByteArrayView key) const;
@@ -60,6 +71,7 @@ private:
     qsizetype findSection(QByteArrayView section) const;
     qsizetype sectionEnd(qsizetype header) const;
     qsizetype findKey(QByteArrayView section, QByteArrayView key) const;
+    void parse(const QByteArray &bytes);
     static Line parseLine(const QByteArray &raw);
     static Line keyLine(QByteArrayView key, QByteArrayView value);
     bool written() const { return m_deferred || save(); }
@@ -67,4 +79,5 @@ private:
     QString m_path;
     QVector<Line> m_lines;
     bool m_deferred = false;
+    bool m_tooLarge = false;
 };

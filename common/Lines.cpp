@@ -2,11 +2,11 @@
 
 namespace lines {
 
-QByteArrayList split(const QByteArray &text)
+QByteArrayList split(const QByteArray &text, qsizetype maxItems)
 {
     QByteArrayList items;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size() && items.size() < maxItems; ++i) {
         const char c = text[i];
         if (c != '\r' && c != '\n')
             continue;
@@ -15,7 +15,7 @@ QByteArrayList split(const QByteArray &text)
             ++i;
         start = i + 1;
     }
-    if (start < text.size())
+    if (start < text.size() && items.size() < maxItems)
         items.append(text.mid(start));
     return items;
 }

@@ -6,6 +6,7 @@
 #include "fuzz/FuzzInput.h"
 #include "richtext/PlainText.h"
 #include "richtext/RtfReader.h"
+#include "store/Backup.h"
 #include "store/Details.h"
 #include "store/FileTable.h"
 #include "store/ResultFile.h"
@@ -41,15 +42,17 @@ public:
 
 void loadTest(const uint8_t *data, size_t size, bool headerOnly)
 {
-    const QString path = writeScratchFile(QStringLiteral("fuzz.test"), bytesOf(data, size));
+    QByteArray bytes = bytesOf(data, size);
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     TKVTest test;
     ResetTest(test);
     test.AskPassword = true;
     ScriptedTestFileUi ui;
     try {
         if (headerOnly)
-            PeekTestHeader(test, path, ui);
-        else if (OpenTest(test, path, ui))
+            PeekTestHeader(test, file, ui);
+        else if (ReadTest(test, file, QStringLiteral("fuzz.test"), ui))
             EncodeTest(test);
     } catch (const TestFileError &) {
     }
@@ -68,13 +71,12 @@ void readAllRecords(TFileTable &table)
     }
 }
 
-void openTable(TTableDatabase &database, bool partial)
+void openTable(const QByteArray &image, bool partial)
 {
-    TFileTable table(&database, QStringLiteral("Fuzz.d"));
-    table.setReadOnly(true);
+    TFileTable table;
     table.setPartialOpen(partial);
     try {
-        table.Open();
+        table.OpenImage(image);
     } catch (const EDatabaseError &) {
         return;
     }
@@ -132,11 +134,9 @@ void fuzzTestHeader(const uint8_t *data, size_t size)
 
 void fuzzTable(const uint8_t *data, size_t size)
 {
-    writeScratchFile(QStringLiteral("Fuzz.d"), bytesOf(data, size));
-    TTableDatabase database;
-    database.setDatabasePath(scratchFolder());
-    openTable(database, false);
-    openTable(database, true);
+    const QByteArray image = bytesOf(data, size);
+    openTable(image, false);
+    openTable(image, true);
 }
 
 void fuzzDetails(const uint8_t *data, size_t size)
@@ -189,7 +189,7 @@ void fuzzRtfPlainText(const uint8_t *data, size_t size)
 
 void fuzzIni(const uint8_t *data, size_t size)
 {
-    IniFile ini(writeScratchFile(QStringLiteral("fuzz.ini"), bytesOf(data, size)));
+    IniFile ini = IniFile::fromBytes(bytesOf(data, size));
     for (const QByteArray &section : ini.sections()) {
         for (const QByteArray &key : ini.keys(section)) {
             ini.readString(section, key);
@@ -212,7 +212,7 @@ void fuzzLanguage(const uint8_t *data, size_t size)
     language.addRoot(&tree.window);
     language.addRoot(&tree.module);
     language.setLanguageFile(path);
-    const IniFile file(path);
+    const IniFile file = IniFile::fromBytes(bytesOf(data, size));
     language.setProperties(keysText(file, "Translations"));
     language.Translate();
     for (const QString &name : keysText(file, "Messages"))
@@ -221,12 +221,11 @@ void fuzzLanguage(const uint8_t *data, size_t size)
 
 void fuzzAliases(const uint8_t *data, size_t size)
 {
-    const QString root = scratchFolder();
-    const IniFile aliases(writeScratchFile(QStringLiteral("aliases.ini"), bytesOf(data, size)));
+    const IniFile aliases = IniFile::fromBytes(bytesOf(data, size));
     QStringList folders = {QStringLiteral("Demo"), QStringLiteral("Математика")};
     for (const QByteArray &section : aliases.sections())
         folders.append(cp1251::toUnicode(section));
-    LoadCategoryNames(root, folders);
+    LoadCategoryNames(aliases, folders);
     for (const QString &folder : std::as_const(folders)) {
         CategoryAccessAllowed(folder, aliases, true, QStringLiteral("Демо-группа"));
         CategoryAccessAllowed(folder, aliases, true, QString());
@@ -245,6 +244,14 @@ void fuzzTestJson(const uint8_t *data, size_t size)
     }
 }
 
+void fuzzRestoreArchive(const uint8_t *data, size_t size)
+{
+    try {
+        backup::ReadRestoreArchive(bytesOf(data, size), QStringLiteral("fuzz.zip"));
+    } catch (const backup::BackupError &) {
+    }
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -259,6 +266,7 @@ const std::vector<Target> &targets()
         {"language", fuzzLanguage},
         {"aliases", fuzzAliases},
         {"test_json", fuzzTestJson},
+        {"restore_archive", fuzzRestoreArchive},
     };
     return all;
 }

@@ -29,6 +29,7 @@ void fuzzIni(const uint8_t *data, size_t size);
 void fuzzLanguage(const uint8_t *data, size_t size);
 void fuzzAliases(const uint8_t *data, size_t size);
 void fuzzTestJson(const uint8_t *data, size_t size);
+void fuzzRestoreArchive(const uint8_t *data, size_t size);
 
 const std::vector<Target> &targets();
 // The target of that name; nullptr when there is none.

@@ -14,8 +14,13 @@ namespace {
 constexpr double kMaxDisplayPixels = 20000;
 constexpr int kMaxPlaceholderPixels = 128;  // a box is drawn this big at most and scaled up
 constexpr int kPlaceholderStep = 8;
-constexpr qint64 kMaxCompressedGrowth = 32;
-constexpr double kMaxDrawnPixels = 1024;       // longest side of a drawn vector picture    // pixels per byte that RLE data may describe
+constexpr qint64 kMaxCompressedGrowth = 32;    // pixels per byte that RLE data may describe
+constexpr double kMaxDrawnPixels = 1024;       // longest side of a drawn vector picture
+// A stored PNG or JPEG is decoded when shown. A camera's photograph has some tens of millions
+// of pixels; a header that claims more, or more than its bytes can describe (1-bit pixels at
+// the best ratio deflate reaches), is refused rather than decoded.
+constexpr qint64 kMaxStoredPixels = 64 * 1024 * 1024;
+constexpr qint64 kMaxStoredPixelsPerByte = 8 * 1032;
 constexpr double kHimetricPerPixel = 2540.0 / 96.0;
 
 quint32 readU32(const QByteArray &data, qsizetype offset)
@@ -38,6 +43,14 @@ QSize storedImageSize(const QByteArray &bytes)
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     return reader.canRead() ? reader.size() : QSize();
+}
+
+bool storedSizeIsPlausible(const QSize &pixels, qsizetype dataSize)
+{
+    if (!pixels.isValid())
+        return false;
+    const qint64 count = qint64(pixels.width()) * pixels.height();
+    return count <= kMaxStoredPixels && count <= kMaxStoredPixelsPerByte * dataSize;
 }
 
 // Where the pixel bits start in a DIB: after the header, the bit masks and the colours.
@@ -253,7 +266,7 @@ DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data, 
     DecodedPicture picture;
     if (props.kind == BlipKind::Png || props.kind == BlipKind::Jpeg) {
         const QSize pixels = storedImageSize(data);
-        if (pixels.isValid()) {
+        if (storedSizeIsPlausible(pixels, data.size())) {
             picture.resource = data;
             picture.displaySize = displaySize(props, pixels);
             return picture;

@@ -38,7 +38,8 @@ struct PictureBudget {
     qint64 pixels = 32 * 1024 * 1024;
 };
 
-// Never fails: a picture that cannot be decoded becomes a placeholder of its size. Windows
+// Never fails: a picture that cannot be decoded, or that claims far more pixels than a
+// picture has, becomes a placeholder of its size. Windows
 // metafiles that draw lines and text (formulas) are drawn at twice their display size.
 DecodedPicture decodePicture(const PictureProps &props, const QByteArray &data, PictureBudget &budget);
 

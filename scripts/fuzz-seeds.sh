@@ -14,7 +14,7 @@ if [ ! -x "$kelvra" ]; then
   cmake --build build -j2 --target kelvra >/dev/null
   kelvra=build/cli/kelvra
 fi
-for t in test_load test_header table details result_file rtf_document rtf_plain ini language aliases test_json; do
+for t in test_load test_header table details result_file rtf_document rtf_plain ini language aliases test_json restore_archive; do
   mkdir -p "$corpus/$t"
 done
 work=$(mktemp -d)
@@ -35,6 +35,11 @@ cp "$corpus/test_load/protected.test" "$corpus/test_header/"
 "$kelvra" db init "$work/DB" >/dev/null
 "$kelvra" db add-learner "$work/DB" "Демо-группа" "Иванов Иван" >/dev/null
 cp "$work"/DB/*.d "$corpus/table/"
+# Backups of it, made as admin makes them: the whole database, and its learners alone.
+"$kelvra" db backup "$work/DB" "$corpus/restore_archive/database.zip" >/dev/null
+mkdir "$work/DB-users"
+cp "$work/DB/Users.d" "$work/DB-users/"
+"$kelvra" db backup "$work/DB-users" "$corpus/restore_archive/users.zip" >/dev/null
 
 # Details and offline result files, written byte by byte: little-endian numbers, texts as a
 # 7-bit length and the Windows-1251 bytes.

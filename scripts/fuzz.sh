@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang, ASan and UBSan in build-fuzz and runs one
-# target or all of them, one after the other, for SECONDS each:
-#   scripts/fuzz.sh [TARGET|all] [SECONDS]
+# target or all of them, one after the other, for SECONDS each or until RUNS inputs have run:
+#   scripts/fuzz.sh [TARGET|all] [SECONDS] [RUNS]
 # Corpora live in build-fuzz/corpus/<target> (seeded by scripts/fuzz-seeds.sh), findings in
 # build-fuzz/findings/<target>. The closing table gives executions, seconds, coverage and
 # findings per target.
@@ -10,10 +10,12 @@ cd "$(dirname "$0")/.."
 
 which=${1:-all}
 seconds=${2:-60}
+runs_wanted=${3:--1}
 build=build-fuzz
 
-# What the suite builds with, and clang with its sanitizer and libFuzzer runtimes, and ccache.
-scripts/install-deps.sh clang libclang-rt-14-dev ccache
+# What the suite builds with, clang with its sanitizer and libFuzzer runtimes, ccache, and
+# python3 for the hand-made seeds.
+scripts/install-deps.sh clang libclang-rt-14-dev ccache python3
 
 if [ ! -e "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DKELVRA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -46,8 +48,10 @@ for t in $targets; do
   log=$build/fuzz-$t.log
   start=$(date +%s)
   # One process (libFuzzer's default; -jobs would move the output to fuzz-N.log files): the
-  # machine is shared. A run that stops early has found something.
-  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=2048 \
+  # machine is shared. A run that stops early has found something. The inputs are some
+  # kilobytes, so an allocation of hundreds of megabytes is a finding of its own.
+  "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -runs="$runs_wanted" -timeout=1 \
+    -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$build/corpus/$t" >"$log" 2>&1 || true
   elapsed=$(( $(date +%s) - start ))
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

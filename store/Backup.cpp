@@ -132,9 +132,20 @@ RestoreTable checkedTable(const ZipReader &reader, int index)
 
 QVector<RestoreTable> ReadRestoreArchive(const QString &archivePath)
 {
+    QByteArray archive;
+    try {
+        archive = readWholeFile(archivePath, QStringLiteral("Cannot read archive %1").arg(archivePath));
+    } catch (const EDatabaseError &e) {
+        throw BackupError(e.message());
+    }
+    return ReadRestoreArchive(archive, archivePath);
+}
+
+QVector<RestoreTable> ReadRestoreArchive(const QByteArray &archive, const QString &archivePath)
+{
     QVector<RestoreTable> tables;
     try {
-        const ZipReader reader(readWholeFile(archivePath, QStringLiteral("Cannot read archive %1").arg(archivePath)));
+        const ZipReader reader(archive);
         QSet<QString> names;
         for (int i = 0; i < reader.entries().size(); ++i) {
             const ZipReader::Entry &entry = reader.entries()[i];
@@ -148,8 +159,6 @@ QVector<RestoreTable> ReadRestoreArchive(const QString &archivePath)
             names.insert(entry.name.toLower());
             tables.append(checkedTable(reader, i));
         }
-    } catch (const EDatabaseError &e) {
-        throw BackupError(e.message());
     } catch (const ZipError &e) {
         throw BackupError(QStringLiteral("%1: %2").arg(archivePath, e.message()));
     }

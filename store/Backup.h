@@ -38,6 +38,8 @@ struct RestoreTable {
 // need. Entries with other bare names are left out. Throws BackupError naming the entry that
 // is refused.
 QVector<RestoreTable> ReadRestoreArchive(const QString &archivePath);
+// The same for the archive's bytes; `archivePath` names it in the error texts.
+QVector<RestoreTable> ReadRestoreArchive(const QByteArray &archive, const QString &archivePath);
 
 // Replaces the tables in `dbFolder` under the folder lock, each in one step.
 void RestoreTables(const QVector<RestoreTable> &tables, const QString &dbFolder);

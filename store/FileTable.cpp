@@ -447,6 +447,20 @@ void TFileTable::Open()
         if (result.ok)
             tablecache::remember(path, m_store.source, m_store);
     }
+    activate(result);
+}
+
+void TFileTable::OpenImage(const QByteArray &image)
+{
+    if (Active())
+        return;
+    m_partialOpenMessage.clear();
+    m_readOnly = true;
+    activate(readTableImage(image, m_store));
+}
+
+void TFileTable::activate(const ReadResult &result)
+{
     if (!result.ok) {
         if (!m_partialOpen || m_store.fields.isEmpty()) {
             m_store = TableStore();

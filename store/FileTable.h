@@ -94,6 +94,9 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     void Open();
+    // Opens the table from the bytes of a table file instead of the file, read-only: there is
+    // no file to save to.
+    void OpenImage(const QByteArray &image);
     void Close();
     bool Active() const { return m_state != State::Inactive; }
     void setActive(bool active) { active ? Open() : Close(); }
@@ -148,6 +151,9 @@ public:
 private:
     friend class TField;
 
+    // Makes a read store the current content, or throws when the reading failed and no part
+    // of it may be shown.
+    void activate(const ReadResult &result);
     void requireActive() const;
     int requireField(QByteArrayView name) const;
     QVector<int> fieldList(const QString &names) const;

@@ -138,11 +138,15 @@ QByteArray ZipReader::read(int index, qint64 maxSize) const
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
     if (!file)
         throw ZipError(QStringLiteral("%1: %2").arg(entry.name, errorText(zip_get_error(m_zip))));
-    QByteArray bytes(entry.size, Qt::Uninitialized);
-    // libzip compares the CRC when the read after the last byte finds the end.
-    const zip_int64_t got = zip_fread(file, bytes.data(), zip_uint64_t(bytes.size()));
-    char extra;
-    const bool ok = got == entry.size && zip_fread(file, &extra, 1) == 0;
+    // Read in pieces, so that memory follows the bytes that are really there rather than the
+    // size the directory claims. libzip compares the CRC when a read after the last byte
+    // finds the end.
+    QByteArray bytes;
+    char chunk[65536];
+    zip_int64_t got = 0;
+    while (bytes.size() <= entry.size && (got = zip_fread(file, chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, qsizetype(got));
+    const bool ok = got == 0 && bytes.size() == entry.size;
     zip_error_t *error = zip_file_get_error(file);
     const QString text = zip_error_code_zip(error) == ZIP_ER_OK ? QStringLiteral("damaged entry") : errorText(error);
     zip_fclose(file);

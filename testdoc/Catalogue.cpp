@@ -62,10 +62,12 @@ QString MakeCategoryFolderName(const QString &root, const QString &typedName, co
 
 QStringList LoadCategoryNames(const QString &root, const QStringList &folders)
 {
+    return LoadCategoryNames(IniFile(catalogue::aliasesPath(root)), folders);
+}
+
+QStringList LoadCategoryNames(const IniFile &aliases, const QStringList &folders)
+{
     QStringList names = folders;
-    const IniFile aliases(catalogue::aliasesPath(root));
-    if (!aliases.exists())
-        return names;
     for (const QByteArray &key : aliases.keys(kAliases)) {
         const QString value = aliases.readText(kAliases, key, QStringLiteral("error"));
         for (qsizetype i = 0; i < folders.size(); ++i) {

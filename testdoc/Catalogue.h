@@ -29,6 +29,7 @@ QString MakeCategoryFolderName(const QString &root, const QString &typedName, co
 // Display names parallel to the folder list: the alias where "aliases.ini" has one whose key
 // equals the folder name byte for byte, else the folder name.
 QStringList LoadCategoryNames(const QString &root, const QStringList &folders);
+QStringList LoadCategoryNames(const IniFile &aliases, const QStringList &folders);
 
 // Whether a learner of the group may see the category. With stripAccess off every category is
 // admitted; otherwise "Type" 0 refuses the listed groups and "Type" 1 admits only them.

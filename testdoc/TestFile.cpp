@@ -276,9 +276,13 @@ bool OpenTest(TKVTest &test, const QString &path, TestFileUi &ui)
     if (!file.open(QIODevice::ReadOnly))
         throw TestFileError(describe(path, file.errorString()));
     test.FileName = path;
+    return ReadTest(test, file, path, ui);
+}
 
+bool ReadTest(TKVTest &test, QIODevice &device, const QString &name, TestFileUi &ui)
+{
     try {
-        TKVStreamer in(&file);
+        TKVStreamer in(&device);
         readHeader(test, in, ui);
 
         const QByteArray &id = test.Header.Id;
@@ -297,13 +301,13 @@ bool OpenTest(TKVTest &test, const QString &path, TestFileUi &ui)
         QByteArray body;
         QBuffer buffer(&body);
         if (id == kCompressedId) {
-            body = inflateBody(file.readAll());
+            body = inflateBody(device.readAll());
             buffer.open(QIODevice::ReadOnly);
             in.SetStream(&buffer);
         }
         return readBody(test, in, *layout, ui);
     } catch (const StreamError &e) {
-        throw TestFileError(describe(path, e.message()));
+        throw TestFileError(describe(name, e.message()));
     }
 }
 
@@ -347,8 +351,13 @@ void PeekTestHeader(TKVTest &test, const QString &path, TestFileUi &ui)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TestFileError(describe(path, file.errorString()));
+    PeekTestHeader(test, file, ui);
+}
+
+void PeekTestHeader(TKVTest &test, QIODevice &device, TestFileUi &ui)
+{
     try {
-        TKVStreamer in(&file);
+        TKVStreamer in(&device);
         readHeader(test, in, ui);
     } catch (...) {
         ui.showMessage(msg("sUnknownError"));

@@ -2,6 +2,7 @@
 
 #include "testdoc/KVTest.h"
 
+#include <QIODevice>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,9 @@ public:
 // message has been shown). A file that can't be opened, a damaged compressed body or a body
 // that ends early throws TestFileError.
 bool OpenTest(TKVTest &test, const QString &path, TestFileUi &ui);
+// The same from an open device (a file's bytes in memory); `name` stands for the file in
+// error texts, and the document's FileName is left as it is.
+bool ReadTest(TKVTest &test, QIODevice &device, const QString &name, TestFileUi &ui);
 
 // Writes the document as "KVzLib" "1.2.6". The file is replaced only once the whole new file
 // is written, so a failed save leaves the old file as it was. Throws TestFileError on failure.
@@ -39,6 +43,7 @@ QByteArray EncodeTest(TKVTest &test);
 
 // Reads only the header (identifier, version, name, counts, time limit) into the document.
 void PeekTestHeader(TKVTest &test, const QString &path, TestFileUi &ui);
+void PeekTestHeader(TKVTest &test, QIODevice &device, TestFileUi &ui);
 
 // Asks for the password when the test has one; true when loading may go on.
 bool CheckTestPassword(const TKVTest &test, TestFileUi &ui);

@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
+#include "common/Lines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,6 +82,48 @@ private Q_SLOTS:
         QVERIFY(ini.deleteKey("A", "K"));
         QVERIFY(ini.eraseSection("B"));
         QCOMPARE(readAll(p), QByteArray("[a]\r\nl=2\r\n"));
+    }
+
+    void bytesInMemoryReadLikeAFile()
+    {
+        IniFile ini = IniFile::fromBytes("[Show]\r\nTime = 5\r\n");
+        QCOMPARE(ini.readInteger("show", "time", 0), 5);
+        QVERIFY(!ini.writeString("show", "Time", "6"));  // no file to write to
+        QCOMPARE(ini.readString("show", "time"), QByteArray("6"));
+    }
+
+    // A hostile or damaged file costs memory in proportion to the limits, not to its lines;
+    // what was left unread is never lost by writing the rest back.
+    void fileBeyondTheLimitsIsReadInPartAndNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("linesRead");
+        QTest::newRow("too many lines") << QByteArray(IniFile::kMaxLines, '\n') << int(IniFile::kMaxLines);
+        QTest::newRow("too many bytes") << QByteArray(IniFile::kMaxBytes, 'x') << 3;
+    }
+    void fileBeyondTheLimitsIsReadInPartAndNeverWritten()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(int, linesRead);
+        const QString p = path("large.ini");
+        const QByteArray content = "[a]\r\nk=1\r\n" + tail;
+        writeAll(p, content);
+        IniFile ini(p);
+        QVERIFY(ini.tooLarge());
+        QCOMPARE(ini.readString("a", "k"), QByteArray("1"));
+        QCOMPARE(lines::count(ini.toBytes()), linesRead);
+        QVERIFY(!ini.writeString("a", "k", "2"));
+        QCOMPARE(readAll(p), content);
+    }
+
+    void fileAtTheLimitsIsWhole()
+    {
+        const QString p = path("full.ini");
+        writeAll(p, "[a]\r\n" + QByteArray(IniFile::kMaxLines - 2, '\n') + "k=1");
+        IniFile ini(p);
+        QVERIFY(!ini.tooLarge());
+        QCOMPARE(ini.readString("a", "k"), QByteArray("1"));
+        QVERIFY(ini.writeString("a", "k", "2"));
     }
 
     void firstDuplicateWins()

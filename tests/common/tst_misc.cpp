@@ -51,6 +51,13 @@ private Q_SLOTS:
         QCOMPARE(lines::split(lines::join(items)), items);
     }
 
+    void linesUpToALimit()
+    {
+        QCOMPARE(lines::split("a\r\nb\nc", 2), (QByteArrayList{"a", "b"}));
+        QCOMPARE(lines::split("a\r\nb", 2), (QByteArrayList{"a", "b"}));
+        QCOMPARE(lines::split("a\r\nb", 0), QByteArrayList{});
+    }
+
     void formatFillsPlaceholdersInOrder()
     {
         QCOMPARE(formatMessage(QStringLiteral("(%s) (%s) %d%%"), {"a", "b", "5"}), QStringLiteral("(a) (b) 5%"));

@@ -4,10 +4,13 @@
 
 #include "richtext/RtfPictures.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QTextDocument>
 #include <QUrl>
 #include <QtEndian>
+#include <zlib.h>
 
 using fixtures::images;
 using fixtures::read;
@@ -21,6 +24,27 @@ QImage resourceImage(const QTextDocument &doc, const QTextImageFormat &format)
     if (resource.typeId() == QMetaType::QByteArray)
         return QImage::fromData(resource.toByteArray());
     return resource.value<QImage>();
+}
+
+// A PNG of the image whose header says width x height.
+QByteArray pngClaiming(const QImage &image, quint32 width, quint32 height)
+{
+    QByteArray png = fixtures::encoded(image, "PNG");
+    qToBigEndian(width, png.data() + 16);  // IHDR: length, type, width, height, ...
+    qToBigEndian(height, png.data() + 20);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + 12), 17);
+    qToBigEndian(quint32(crc), png.data() + 29);
+    return png;
+}
+
+// A JPEG of the image whose frame header says width x height.
+QByteArray jpegClaiming(const QImage &image, quint16 width, quint16 height)
+{
+    QByteArray jpeg = fixtures::encoded(image, "JPEG");
+    const qsizetype frame = jpeg.indexOf("\xFF\xC0");
+    qToBigEndian(height, jpeg.data() + frame + 5);  // marker, length, precision, height, width
+    qToBigEndian(width, jpeg.data() + frame + 7);
+    return jpeg;
 }
 
 bool looksLikeSample(const QImage &image)
@@ -163,6 +187,25 @@ private Q_SLOTS:
         QTest::newRow("metafile that only draws lines") << QByteArray("\\wmetafile8") << QByteArray("010009000003");
         QTest::newRow("device-dependent bitmap") << QByteArray("\\wbitmap0") << QByteArray("00ff00ff");
         QTest::newRow("damaged png") << QByteArray("\\pngblip") << QByteArray("89504e470d0a1a0a0000");
+        // Headers that the image reader takes at their word; decoding them would ask for
+        // gigabytes.
+        QTest::newRow("png claiming 100000 x 100000 pixels")
+            << QByteArray("\\pngblip") << fixtures::hex(pngClaiming(fixtures::sampleImage(8, 6), 100000, 100000));
+        QTest::newRow("jpeg claiming more pixels than its bytes can describe")
+            << QByteArray("\\jpegblip") << fixtures::hex(jpegClaiming(fixtures::sampleImage(16, 16), 4000, 4000));
+    }
+
+    // The image reader reports the sizes that the headers claim, so the rows below them show
+    // the pictures refused for their size alone.
+    void claimedSizesAreWhatTheReaderSees()
+    {
+        const auto sizeOf = [](const QByteArray &bytes) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            return QImageReader(&buffer).size();
+        };
+        QCOMPARE(sizeOf(pngClaiming(fixtures::sampleImage(8, 6), 100000, 100000)), QSize(100000, 100000));
+        QCOMPARE(sizeOf(jpegClaiming(fixtures::sampleImage(16, 16), 4000, 4000)), QSize(4000, 4000));
     }
 
     void undecodablePictureKeepsItsPlaceAndSize()

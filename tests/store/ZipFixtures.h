@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 #include <QVector>
 
 #include <sys/stat.h>
@@ -39,6 +40,21 @@ inline QByteArray archive(const QVector<Entry> &entries)
     zip_source_close(target);
     zip_source_free(target);
     return bytes;
+}
+
+// The archive with the uncompressed size of entry `name` changed to `size` in both its local
+// header and the central directory, so that the two still agree.
+inline QByteArray withClaimedSize(QByteArray zip, const QByteArray &name, quint32 size)
+{
+    const auto patch = [&](const QByteArray &signature, qsizetype sizeAt, qsizetype nameAt) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 1)) {
+            if (zip.mid(at + nameAt, name.size()) == name)
+                qToLittleEndian(size, zip.data() + at + sizeAt);
+        }
+    };
+    patch(QByteArray("PK\3\4"), 22, 30);
+    patch(QByteArray("PK\1\2"), 24, 46);
+    return zip;
 }
 
 }  // namespace zipfixtures

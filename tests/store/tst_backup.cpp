@@ -223,6 +223,9 @@ void TestBackup::refusedArchiveChangesNothing_data()
                                                    TTableField::make("Comment", FieldType::String, 255)})}})
         << "field Id is of type";
     QTest::newRow("no tables") << archive({{"readme.txt", "hello"}}) << "holds no database tables";
+    // A few hundred bytes that claim nearly the largest table the engine reads.
+    QTest::newRow("claims far more than it holds")
+        << zipfixtures::withClaimedSize(good, "Users.d", 2000u * 1024 * 1024) << "Users.d: ";
 }
 
 void TestBackup::refusedArchiveChangesNothing()

@@ -57,12 +57,16 @@ class TestFileTable : public QObject
 private Q_SLOTS:
     void databasePathGetsSeparator();
     void missingFileFails();
+    void imageInMemoryOpensReadOnly();
+    void damagedImageFailsLikeAFile();
     void closedDatasetRefuses();
     void fieldNamesIgnoreCase();
     void nullRules_data();
     void nullRules();
     void damagedDateTimeReadsInvalid_data();
     void damagedDateTimeReadsInvalid();
+    void dateOutsideTheCalendarIsStoredEmpty_data();
+    void dateOutsideTheCalendarIsStoredEmpty();
     void locate_data();
     void locate();
     void locateSeveralFields();
@@ -113,6 +117,36 @@ void TestFileTable::missingFileFails()
         QCOMPARE(e.message(), QStringLiteral("Error opening file %1").arg(dir.filePath("None.d")));
     }
     QVERIFY(!table.Active());
+}
+
+void TestFileTable::imageInMemoryOpensReadOnly()
+{
+    People people({{1, "Ann"}, {2, "Bob"}});
+    TFileTable table;
+    table.OpenImage(readFile(people.path));
+    QCOMPARE(ids(table), (QVector<int>{1, 2}));
+    QCOMPARE(table.FieldByName("Name").asString(), QByteArray("Bob"));
+    QVERIFY(table.ReadOnly());
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, table.Append());
+}
+
+void TestFileTable::damagedImageFailsLikeAFile()
+{
+    People people({{1, "Ann"}, {2, "Bob"}});
+    QByteArray image = readFile(people.path);
+    image.chop(1);
+    TFileTable table;
+    try {
+        table.OpenImage(image);
+        QFAIL("opened a damaged image");
+    } catch (const EDatabaseError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Error opening table: Unexpected end of buffer"));
+    }
+    QVERIFY(!table.Active());
+    table.setPartialOpen(true);
+    table.OpenImage(image);
+    QCOMPARE(ids(table), QVector<int>{1});
+    QCOMPARE(table.PartialOpenMessage(), QStringLiteral("Unexpected end of buffer"));
 }
 
 void TestFileTable::closedDatasetRefuses()
@@ -195,6 +229,36 @@ void TestFileTable::damagedDateTimeReadsInvalid_data()
     QTest::newRow("not a number") << std::nan("");
     QTest::newRow("infinite") << std::numeric_limits<double>::infinity();
     QTest::newRow("after 9999") << 4e14;
+}
+
+void TestFileTable::dateOutsideTheCalendarIsStoredEmpty_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<double>("days");  // since 30 December 1899
+    const QVector<std::pair<const char *, double>> values = {
+        {"huge", 1e300}, {"negative huge", -1e300}, {"not a number", std::nan("")},
+        {"infinite", std::numeric_limits<double>::infinity()}, {"after 9999", 2958466.0}, {"before the year 1", -693594.0}};
+    for (const auto &[name, days] : values) {
+        QTest::addRow("date, %s", name) << int(FieldType::Date) << days;
+        QTest::addRow("date-time, %s", name) << int(FieldType::DateTime) << days;
+    }
+}
+
+// Only a value that the reading side would take for a date is written as one.
+void TestFileTable::dateOutsideTheCalendarIsStoredEmpty()
+{
+    QFETCH(int, type);
+    QFETCH(double, days);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("M.d");
+    TFileTable::CreateTable(path, {TTableField::make("Moment", FieldType(type))});
+    TFileTable table(nullptr, path);
+    table.Open();
+    table.Append();
+    table.FieldByName("Moment").setDateTime(days);
+    QVERIFY(table.FieldByName("Moment").isNull());
+    table.FieldByName("Moment").setDateTime(45000.0);
+    QCOMPARE(table.FieldByName("Moment").asDateTime(), 45000.0);
 }
 
 void TestFileTable::damagedDateTimeReadsInvalid()
