@@ -57,6 +57,7 @@ private Q_SLOTS:
     void pointsAboveOneCountAsRightAndLeaveTheRest();
     void randomSelectionCountsOnlyTheAttemptsThatPutAnItem();
     void textOfAnItemIsThatOfTheMostRecentAttempt();
+    void anItemPutTwiceInOneAttemptCountsOnce();
     void responsesMostFrequentFirst();
     void alphaOfFourItems();
     void alphaAbsent_data();
@@ -150,6 +151,21 @@ void TestItemAnalysis::textOfAnItemIsThatOfTheMostRecentAttempt()
     without.entries = {entry(1, 1, QStringLiteral("а"))};
     const ItemAnalysisResult r = analyseItems({older, newer, without});
     QCOMPARE(item(r, 1).text, cp(u"Новый текст"));
+}
+
+void TestItemAnalysis::anItemPutTwiceInOneAttemptCountsOnce()
+{
+    // A damaged or hand-made list that repeats q1: its first entry stands for it.
+    AnalysedAttempt twice;
+    twice.entries = {entry(1, 1, QStringLiteral("первый")), entry(0, 0, QStringLiteral("а")),
+                     entry(1, 0, QStringLiteral("второй"))};
+    twice.balls = 1;
+    const ItemAnalysisResult r = analyseItems({twice, attemptPutting({{0, 1}})});
+    QCOMPARE(item(r, 2).n, 1);
+    QCOMPARE(item(r, 2).facility, 100.0);
+    QCOMPARE(item(r, 2).responses.size(), 1);
+    QCOMPARE(item(r, 2).responses.at(0).answer, cp(u"первый"));
+    QCOMPARE(r.summary.alphaAttempts, 1);  // the repeated list still puts both items
 }
 
 void TestItemAnalysis::responsesMostFrequentFirst()
