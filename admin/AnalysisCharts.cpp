@@ -32,6 +32,23 @@ QValueAxis *axis(const QString &title, double min, double max, int ticks)
     return a;
 }
 
+// A step of 1, 2 or 5 times a power of ten that covers `highest` in at most five intervals,
+// so that every tick of a count is a whole number.
+int wholeStep(int highest)
+{
+    for (int power = 1;; power *= 10)
+        for (int factor : {1, 2, 5})
+            if (factor * power * 5 >= highest)
+                return factor * power;
+}
+
+QValueAxis *countAxis(const QString &title, int highest)
+{
+    const int step = wholeStep(highest);
+    const int intervals = std::max(1, (highest + step - 1) / step);
+    return axis(title, 0, step * intervals, intervals + 1);
+}
+
 }  // namespace
 
 HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
@@ -63,8 +80,7 @@ void HistogramView::showSummary(const TestSummary &summary)
     x->setTitleText(QStringLiteral("% верных (начало интервала)"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis *y = axis(QStringLiteral("Попыток"), 0, std::max(highest, 1), 5);
-    y->applyNiceNumbers();
+    QValueAxis *y = countAxis(QStringLiteral("Попыток"), highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     QChart *old = this->chart();
@@ -95,7 +111,8 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
         m_points.append({point, item.number});
     }
     chart->addSeries(series);
-    QValueAxis *x = axis(QStringLiteral("Лёгкость, %"), 0, 100, 11);
+    // Every 20 %: the label "100" must fit beside its neighbours in a narrow chart.
+    QValueAxis *x = axis(QStringLiteral("Лёгкость, %"), 0, 100, 6);
     QValueAxis *y = axis(QStringLiteral("Дискриминация"), -100, 100, 9);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);

@@ -2,6 +2,7 @@
 
 #include "admin/AnalysisCharts.h"
 #include "admin/CheckList.h"
+#include "admin/PageParts.h"
 #include "admin/Panels.h"
 #include "admin/core/AdminMessages.h"
 #include "admin/core/AnalysisAttempts.h"
@@ -29,13 +30,7 @@
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *result = new QPushButton(text, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
+using pageparts::button;
 
 QTableWidget *table(const QString &name, const QStringList &headings, QWidget *parent)
 {
@@ -291,7 +286,7 @@ void TFAnalysisPage::BtnExportClick()
         return;
     try {
         writeItemAnalysisWorkbook(*path, m_resultTitle, m_result);
-    } catch (const WorkbookError &e) {
+    } catch (const admin::SheetWriteError &e) {
         ui::messages().error(e.message());
         return;
     }

@@ -1,6 +1,7 @@
 #include "admin/ReportsPage.h"
 
 #include "admin/CheckList.h"
+#include "admin/PageParts.h"
 #include "admin/Panels.h"
 #include "admin/SheetOpener.h"
 #include "admin/core/AdminMessages.h"
@@ -22,13 +23,7 @@
 
 namespace {
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *result = new QPushButton(text, parent);
-    result->setObjectName(name);
-    result->setAutoDefault(false);
-    return result;
-}
+using pageparts::button;
 
 QString itemText(const admin::ReportRow &row, int column)
 {

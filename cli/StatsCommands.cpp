@@ -150,7 +150,7 @@ int runStats(QStringList args)
         }
     } catch (const EDatabaseError &e) {
         return fail(e.message());
-    } catch (const WorkbookError &e) {
+    } catch (const admin::SheetWriteError &e) {
         return fail(e.message());
     }
     return 0;

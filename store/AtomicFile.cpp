@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -200,6 +201,18 @@ bool newFileBeside(const QString &path)
     return !QDir(info.path()).entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
+// A table of tens of megabytes read into ordinary pages costs a page fault for every 4 KB,
+// and on a virtual machine those faults take longer than the reading itself; huge pages, where
+// the system offers them for the asking, take one fault per 2 MB.
+void preferHugePages(char *data, qint64 size)
+{
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    const quintptr start = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > start)
+        (void)::madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace
 
 ReadHandle::ReadHandle(const QString &path, const QString &failureText)
@@ -241,6 +254,7 @@ QByteArray ReadHandle::readAll()
 {
     const FileIdentity known = identity();
     QByteArray bytes(std::max<qint64>(known.size, 0) + 1, Qt::Uninitialized);
+    preferHugePages(bytes.data(), bytes.size());
     qint64 filled = 0;
     for (;;) {
         if (filled == bytes.size())

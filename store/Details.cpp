@@ -19,16 +19,37 @@ void writeDetailsEntry(QIODevice &device, const DetailsEntry &entry)
     streamer.WriteString(entry.AnswerText);
 }
 
+namespace {
+
+template <typename Reader, typename ReadText>
+DetailsEntry readEntry(Reader &reader, ReadText readText)
+{
+    DetailsEntry entry;
+    entry.Question = reader.ReadSmallInt();
+    entry.Balls = reader.ReadInteger();
+    entry.Answered = reader.ReadByte();
+    entry.QuestionText = readText();
+    entry.AnswerText = readText();
+    return entry;
+}
+
+template <typename Reader>
+DetailsEntry readEntry(Reader &reader)
+{
+    return readEntry(reader, [&] { return reader.ReadString(); });
+}
+
+}  // namespace
+
 DetailsEntry readDetailsEntry(QIODevice &device)
 {
     TKVStreamer streamer(&device);
-    DetailsEntry entry;
-    entry.Question = streamer.ReadSmallInt();
-    entry.Balls = streamer.ReadInteger();
-    entry.Answered = streamer.ReadByte();
-    entry.QuestionText = streamer.ReadString();
-    entry.AnswerText = streamer.ReadString();
-    return entry;
+    return readEntry(streamer);
+}
+
+DetailsEntry readDetailsEntry(TKVReader &reader)
+{
+    return readEntry(reader);
 }
 
 QByteArray encodeDetails(const QVector<DetailsEntry> &entries)
@@ -41,13 +62,30 @@ QByteArray encodeDetails(const QVector<DetailsEntry> &entries)
     return bytes;
 }
 
-QVector<DetailsEntry> decodeDetails(const QByteArray &details)
+QVector<DetailsEntry> decodeDetails(QByteArrayView details)
 {
-    QBuffer buffer;
-    buffer.setData(details);
-    buffer.open(QIODevice::ReadOnly);
+    TKVReader reader(details);
     QVector<DetailsEntry> entries;
-    while (!buffer.atEnd())
-        entries.append(readDetailsEntry(buffer));
+    while (!reader.atEnd())
+        entries.append(readEntry(reader));
+    return entries;
+}
+
+QByteArray SharedTexts::text(QByteArrayView bytes)
+{
+    const auto it = m_texts.constFind(bytes);
+    if (it != m_texts.constEnd())
+        return *it;
+    const QByteArray text = bytes.toByteArray();
+    m_texts.insert(QByteArrayView(text), text);
+    return text;
+}
+
+QVector<DetailsEntry> decodeDetails(QByteArrayView details, SharedTexts &texts)
+{
+    TKVReader reader(details);
+    QVector<DetailsEntry> entries;
+    while (!reader.atEnd())
+        entries.append(readEntry(reader, [&] { return texts.text(reader.ReadStringView()); }));
     return entries;
 }

@@ -8,6 +8,36 @@ StreamError::StreamError(const QString &message)
 {
 }
 
+namespace {
+
+StreamError endsEarly()
+{
+    return StreamError(QStringLiteral("Stream read error: the data ends early"));
+}
+
+StreamError lengthBeyondEnd(qint64 length, qint64 left)
+{
+    return StreamError(QStringLiteral("Stream read error: a length of %1 bytes is larger than the %2 bytes left")
+                           .arg(length)
+                           .arg(left));
+}
+
+// Seven bits a byte, least significant group first; a set high bit means another byte follows.
+template <typename NextByte>
+quint32 decodeVarUInt(NextByte nextByte)
+{
+    quint32 value = 0;
+    for (int group = 0; group < 5; ++group) {
+        const quint8 b = nextByte();
+        value |= quint32(b & 0x7F) << (7 * group);
+        if (!(b & 0x80))
+            return value;
+    }
+    throw StreamError(QStringLiteral("Stream read error: a number is longer than five bytes"));
+}
+
+}  // namespace
+
 TKVStreamer::TKVStreamer(QIODevice *stream)
     : m_stream(stream)
 {
@@ -23,10 +53,10 @@ QByteArray TKVStreamer::readExactly(qint64 count)
     if (!m_stream)
         throw StreamError(QStringLiteral("No stream to read from"));
     if (count > m_stream->bytesAvailable())
-        throw StreamError(QStringLiteral("Stream read error: the data ends early"));
+        throw endsEarly();
     QByteArray bytes = m_stream->read(count);
     if (bytes.size() != count)
-        throw StreamError(QStringLiteral("Stream read error: the data ends early"));
+        throw endsEarly();
     return bytes;
 }
 
@@ -34,9 +64,7 @@ qint64 TKVStreamer::readLength()
 {
     const qint64 length = ReadVarUInt();
     if (length > m_stream->bytesAvailable())
-        throw StreamError(QStringLiteral("Stream read error: a length of %1 bytes is larger than the %2 bytes left")
-                              .arg(length)
-                              .arg(m_stream->bytesAvailable()));
+        throw lengthBeyondEnd(length, m_stream->bytesAvailable());
     return length;
 }
 
@@ -70,14 +98,7 @@ double TKVStreamer::ReadDouble()
 
 quint32 TKVStreamer::ReadVarUInt()
 {
-    quint32 value = 0;
-    for (int group = 0; group < 5; ++group) {
-        const quint8 b = ReadByte();
-        value |= quint32(b & 0x7F) << (7 * group);
-        if (!(b & 0x80))
-            return value;
-    }
-    throw StreamError(QStringLiteral("Stream read error: a number is longer than five bytes"));
+    return decodeVarUInt([this] { return ReadByte(); });
 }
 
 QByteArray TKVStreamer::ReadString()
@@ -171,4 +192,47 @@ void TKVStreamer::WriteBooleanArray(const QVector<bool> &values)
     WriteVarUInt(quint32(values.size()));
     for (bool value : values)
         WriteBoolean(value);
+}
+
+const char *TKVReader::take(qint64 count)
+{
+    if (count > m_bytes.size() - m_pos)
+        throw endsEarly();
+    const char *data = m_bytes.data() + m_pos;
+    m_pos += count;
+    return data;
+}
+
+quint8 TKVReader::ReadByte()
+{
+    return quint8(*take(1));
+}
+
+qint16 TKVReader::ReadSmallInt()
+{
+    return qFromLittleEndian<qint16>(take(2));
+}
+
+qint32 TKVReader::ReadInteger()
+{
+    return qFromLittleEndian<qint32>(take(4));
+}
+
+quint32 TKVReader::ReadVarUInt()
+{
+    return decodeVarUInt([this] { return ReadByte(); });
+}
+
+QByteArray TKVReader::ReadString()
+{
+    return ReadStringView().toByteArray();
+}
+
+QByteArrayView TKVReader::ReadStringView()
+{
+    const qint64 length = ReadVarUInt();
+    const qint64 left = m_bytes.size() - m_pos;
+    if (length > left)
+        throw lengthBeyondEnd(length, left);
+    return QByteArrayView(take(length), length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
 #include <QVector>
@@ -52,4 +53,31 @@ private:
     void writeBytes(const char *data, qint64 count);
 
     QIODevice *m_stream;
+};
+
+// Reads the same fields from bytes already in memory, with the same checks and errors. For
+// values decoded by the thousand, where going through a device per field costs far more than
+// the decoding itself.
+class TKVReader
+{
+public:
+    // `bytes` must outlive the reader.
+    explicit TKVReader(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    bool atEnd() const { return m_pos >= m_bytes.size(); }
+
+    quint8 ReadByte();
+    qint16 ReadSmallInt();
+    qint32 ReadInteger();
+    quint32 ReadVarUInt();
+    QByteArray ReadString();
+    // The text's bytes where they lie, without a copy.
+    QByteArrayView ReadStringView();
+
+private:
+    // The next `count` bytes, which the reader then passes.
+    const char *take(qint64 count);
+
+    QByteArrayView m_bytes;
+    qsizetype m_pos = 0;
 };

@@ -115,6 +115,7 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
               details = fieldIndex(tests, "Details");
     AnalysisAttempts result;
     QVector<Dated> found;
+    SharedTexts texts;
     for (tests.First(); !tests.Eof(); tests.Next()) {
         const QByteArray title = tests.Fields(caption).asString();
         if (title != filter.title && title != timedOut)
@@ -126,7 +127,7 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
             continue;
         Dated d{day, tests.Fields(timeEnd).asDateTime(), {}};
         try {
-            d.attempt.entries = decodeDetails(tests.Fields(details).asBlob());
+            d.attempt.entries = decodeDetails(tests.Fields(details).asBlob(), texts);
         } catch (const StreamError &) {
             result.damaged.append(tests.Fields(id).asInteger());
             continue;

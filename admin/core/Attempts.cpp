@@ -8,7 +8,6 @@
 #include "store/Details.h"
 #include "testdoc/KVStreamer.h"
 
-#include <QBuffer>
 #include <QLocale>
 #include <algorithm>
 
@@ -20,18 +19,16 @@ namespace {
 // or are damaged.
 QVector<AnswerRow> answerRows(const QByteArray &details, qint32 questions, bool *damaged)
 {
-    QBuffer buffer;
-    buffer.setData(details);
-    buffer.open(QIODevice::ReadOnly);
+    TKVReader reader(details);
     QVector<AnswerRow> rows;
     *damaged = false;
     for (qint32 i = 0; i < questions; ++i) {
-        if (buffer.atEnd()) {
+        if (reader.atEnd()) {
             *damaged = true;
             break;
         }
         try {
-            const DetailsEntry entry = readDetailsEntry(buffer);
+            const DetailsEntry entry = readDetailsEntry(reader);
             rows.append({qint32(entry.Question) + 1, entry.Balls, cp1251::toUnicode(entry.QuestionText),
                          cp1251::toUnicode(entry.AnswerText)});
         } catch (const StreamError &) {

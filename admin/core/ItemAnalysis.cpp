@@ -60,17 +60,21 @@ struct ItemAccumulator {
     QHash<QPair<QByteArray, bool>, int> answers;
 };
 
-// The entries of one attempt, each item once (the first entry when a list repeats one).
+// The entries of one attempt, each item once (the first entry when a list repeats one), in
+// item order.
 QVector<const DetailsEntry *> distinctEntries(const AnalysedAttempt &attempt)
 {
     QVector<const DetailsEntry *> entries;
     entries.reserve(attempt.entries.size());
-    for (const DetailsEntry &e : attempt.entries) {
-        const bool seen = std::any_of(entries.cbegin(), entries.cend(),
-                                      [&](const DetailsEntry *d) { return d->Question == e.Question; });
-        if (!seen)
-            entries.append(&e);
-    }
+    for (const DetailsEntry &e : attempt.entries)
+        entries.append(&e);
+    // Entries of one item stay in list order: they lie in one array, so their addresses say it.
+    const auto byItem = [](const DetailsEntry *a, const DetailsEntry *b) {
+        return a->Question != b->Question ? a->Question < b->Question : a < b;
+    };
+    std::sort(entries.begin(), entries.end(), byItem);
+    const auto sameItem = [](const DetailsEntry *a, const DetailsEntry *b) { return a->Question == b->Question; };
+    entries.erase(std::unique(entries.begin(), entries.end(), sameItem), entries.end());
     return entries;
 }
 

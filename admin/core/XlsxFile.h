@@ -1,18 +1,11 @@
 #pragma once
 
 #include "admin/core/SheetExport.h"
+#include "admin/core/Workbook.h"
 
 #include <QString>
-#include <stdexcept>
 
 namespace admin {
-
-class SheetWriteError : public std::runtime_error
-{
-public:
-    explicit SheetWriteError(const QString &message);
-    QString message() const { return QString::fromUtf8(what()); }
-};
 
 // Writes the sheet as the only sheet ("Лист1") of a new .xlsx workbook: the values, the merged
 // blocks, bold and "Tahoma" blocks (empty cells of a block styled too), and columns wide

@@ -16,7 +16,8 @@ struct XlsxContent {
     QMap<QString, QString> fonts;    // "A1" -> typeface of every cell written
     QSet<QString> bold;
 
-    static XlsxContent read(const QByteArray &xlsx)
+    // The sheet of that number, counted from 1 in workbook order.
+    static XlsxContent read(const QByteArray &xlsx, int sheet = 1)
     {
         const ZipReader zip(xlsx);
         QMap<QString, QByteArray> parts;
@@ -25,7 +26,7 @@ struct XlsxContent {
         XlsxContent content;
         const QStringList strings = sharedStrings(parts.value("xl/sharedStrings.xml"));
         const QVector<Font> styles = cellStyles(parts.value("xl/styles.xml"));
-        QXmlStreamReader xml(parts.value("xl/worksheets/sheet1.xml"));
+        QXmlStreamReader xml(parts.value(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet)));
         QString cell, type;
         int style = 0;
         while (!xml.atEnd()) {

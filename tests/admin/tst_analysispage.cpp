@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValueAxis>
 
 using Fixture = AdminWindowFixture;
 
@@ -187,6 +188,34 @@ private Q_SLOTS:
         QVERIFY2(f.messages->boxes().at(1).text.startsWith(QStringLiteral("Не удалось")),
                  qPrintable(f.messages->boxes().at(1).text));
         QVERIFY(!opened);
+    }
+
+    // However few or many attempts a bin holds, the count axis is labelled in whole numbers.
+    void histogramCountsOnWholeTicks_data()
+    {
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("ticks");
+        QTest::newRow("no attempts") << 0 << 1 << 2;
+        QTest::newRow("3") << 3 << 3 << 4;
+        QTest::newRow("12") << 12 << 15 << 4;
+        QTest::newRow("40") << 40 << 40 << 5;
+        QTest::newRow("101") << 101 << 150 << 4;
+    }
+    void histogramCountsOnWholeTicks()
+    {
+        QFETCH(int, highest);
+        TestSummary summary;
+        summary.histogram[3] = highest;
+        HistogramView view;
+        view.showSummary(summary);
+        const QList<QAbstractAxis *> axes = view.chart()->axes(Qt::Vertical);
+        QCOMPARE(axes.size(), 1);
+        const auto *counts = qobject_cast<QValueAxis *>(axes.first());
+        QVERIFY(counts);
+        QCOMPARE(counts->min(), 0.0);
+        QTEST(int(counts->max()), "top");
+        QTEST(counts->tickCount(), "ticks");
     }
 
     void emptyDatabaseSaysSo()

@@ -1,10 +1,13 @@
 #include "AnalysisFixtures.h"
 #include "TestRunner.h"
+#include "XlsxContent.h"
 
 #include "admin/core/AnalysisAttempts.h"
 #include "admin/core/ItemAnalysis.h"
+#include "admin/core/ItemAnalysisWorkbook.h"
 #include "store/DBData.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +60,7 @@ private Q_SLOTS:
     void pointsAboveOneCountAsRightAndLeaveTheRest();
     void randomSelectionCountsOnlyTheAttemptsThatPutAnItem();
     void textOfAnItemIsThatOfTheMostRecentAttempt();
+    void anItemPutTwiceInOneAttemptCountsOnce();
     void responsesMostFrequentFirst();
     void alphaOfFourItems();
     void alphaAbsent_data();
@@ -150,6 +154,21 @@ void TestItemAnalysis::textOfAnItemIsThatOfTheMostRecentAttempt()
     without.entries = {entry(1, 1, QStringLiteral("а"))};
     const ItemAnalysisResult r = analyseItems({older, newer, without});
     QCOMPARE(item(r, 1).text, cp(u"Новый текст"));
+}
+
+void TestItemAnalysis::anItemPutTwiceInOneAttemptCountsOnce()
+{
+    // A damaged or hand-made list that repeats q1: its first entry stands for it.
+    AnalysedAttempt twice;
+    twice.entries = {entry(1, 1, QStringLiteral("первый")), entry(0, 0, QStringLiteral("а")),
+                     entry(1, 0, QStringLiteral("второй"))};
+    twice.balls = 1;
+    const ItemAnalysisResult r = analyseItems({twice, attemptPutting({{0, 1}})});
+    QCOMPARE(item(r, 2).n, 1);
+    QCOMPARE(item(r, 2).facility, 100.0);
+    QCOMPARE(item(r, 2).responses.size(), 1);
+    QCOMPARE(item(r, 2).responses.at(0).answer, cp(u"первый"));
+    QCOMPARE(r.summary.alphaAttempts, 1);  // the repeated list still puts both items
 }
 
 void TestItemAnalysis::responsesMostFrequentFirst()
@@ -424,5 +443,58 @@ void TestAnalysisAttempts::titlesWithoutSuffixes()
 }
 
 KELVRA_REGISTER_TEST(TestAnalysisAttempts)
+
+// The analysis as a workbook: the item table, the summary and the distributions, one sheet each.
+class TestItemAnalysisWorkbook : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void threeSheets()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("анализ.xlsx"));
+        // q0 right in one attempt of two, q1 right in both.
+        writeItemAnalysisWorkbook(path, QStringLiteral("Физика"), analyseItems({attemptOf({1, 1}), attemptOf({0, 1})}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+
+        const XlsxContent items = XlsxContent::read(bytes, 1);
+        QCOMPARE(items.values.value(QStringLiteral("A1")), QStringLiteral("№"));
+        QVERIFY(items.bold.contains(QStringLiteral("A1")));
+        QCOMPARE(items.values.value(QStringLiteral("B2")), QStringLiteral("Вопрос 1"));
+        QCOMPARE(items.values.value(QStringLiteral("D2")), QStringLiteral("50"));
+        QVERIFY(items.numbers.contains(QStringLiteral("D2")));
+        QCOMPARE(items.values.value(QStringLiteral("F2")), QStringLiteral("неверно"));
+        QCOMPARE(items.values.value(QStringLiteral("E3")), QStringLiteral("—"));  // q1 does not vary
+        QCOMPARE(items.values.value(QStringLiteral("H3")), QStringLiteral("слишком лёгкий"));
+
+        const XlsxContent summary = XlsxContent::read(bytes, 2);
+        QCOMPARE(summary.values.value(QStringLiteral("A1")), QStringLiteral("Тест"));
+        QCOMPARE(summary.values.value(QStringLiteral("B1")), QStringLiteral("Физика"));
+        QCOMPARE(summary.values.value(QStringLiteral("B2")), QStringLiteral("2"));
+
+        const XlsxContent responses = XlsxContent::read(bytes, 3);
+        QCOMPARE(responses.values.value(QStringLiteral("A1")), QStringLiteral("№ 1. Вопрос 1"));
+        QCOMPARE(responses.values.value(QStringLiteral("A2")), QStringLiteral("Ответ"));
+        QCOMPARE(responses.values.value(QStringLiteral("B3")), QStringLiteral("1"));
+    }
+
+    void failedWriteLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing/анализ.xlsx"));
+        try {
+            writeItemAnalysisWorkbook(path, QStringLiteral("Физика"), analyseItems({attemptOf({1})}));
+            QFAIL("the workbook was written into a missing folder");
+        } catch (const admin::SheetWriteError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Не удалось записать файл ") + path), qPrintable(e.message()));
+        }
+        QVERIFY(!QFile::exists(path));
+    }
+};
+
+KELVRA_REGISTER_TEST(TestItemAnalysisWorkbook)
 
 #include "tst_itemanalysis.moc"

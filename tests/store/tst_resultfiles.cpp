@@ -94,6 +94,7 @@ private Q_SLOTS:
     void truncatedFileFails();
     void lyingCountFailsWithoutHugeAllocation();
     void detailsCutShortFail();
+    void detailsOfManyAttemptsShareTheirTexts();
     void importSummary();
     void importStartedOnlyUpdatesRow();
     void importFinishedReplacesUnfinishedRow();
@@ -193,6 +194,23 @@ void TestResultFiles::detailsCutShortFail()
     QVERIFY(decodeDetails({}).isEmpty());
     for (int cut : {1, 6, 8, int(details.size()) - 1})
         QVERIFY_THROWS_EXCEPTION(StreamError, decodeDetails(details.left(cut)));
+}
+
+void TestResultFiles::detailsOfManyAttemptsShareTheirTexts()
+{
+    const QByteArray details = encodeDetails(entries());
+    SharedTexts texts;
+    const QVector<DetailsEntry> first = decodeDetails(details, texts);
+    const QVector<DetailsEntry> second = decodeDetails(QByteArray(details), texts);
+    QCOMPARE(first, entries());
+    QCOMPARE(second, entries());
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        QCOMPARE(second[i].QuestionText.constData(), first[i].QuestionText.constData());
+        QCOMPARE(second[i].AnswerText.constData(), first[i].AnswerText.constData());
+    }
+    QVERIFY(decodeDetails(QByteArrayView(), texts).isEmpty());
+    for (int cut : {1, 6, 8, int(details.size()) - 1})
+        QVERIFY_THROWS_EXCEPTION(StreamError, decodeDetails(details.left(cut), texts));
 }
 
 void TestResultFiles::importSummary()

@@ -108,6 +108,77 @@ private Q_SLOTS:
         }
     }
 
+    void memoryReaderReadsWhatWasWritten()
+    {
+        const QByteArray bytes = written([](TKVStreamer &s) {
+            s.WriteByte(0xFE);
+            s.WriteSmallInt(-2);
+            s.WriteInteger(-100000);
+            s.WriteVarUInt(300);
+            s.WriteString("abc");
+            s.WriteString({});
+            s.WriteVarUInt(0xFFFFFFFFu);
+        });
+        TKVReader r(bytes);
+        QCOMPARE(r.ReadByte(), quint8(0xFE));
+        QCOMPARE(r.ReadSmallInt(), qint16(-2));
+        QCOMPARE(r.ReadInteger(), -100000);
+        QCOMPARE(r.ReadVarUInt(), 300u);
+        QVERIFY(!r.atEnd());
+        QCOMPARE(r.ReadString(), QByteArray("abc"));
+        QCOMPARE(r.ReadStringView(), QByteArrayView());
+        QCOMPARE(r.ReadVarUInt(), 0xFFFFFFFFu);
+        QVERIFY(r.atEnd());
+    }
+
+    void memoryReaderViewsTextsInPlace()
+    {
+        const QByteArray bytes("" "abc", 4);
+        const QByteArrayView text = TKVReader(bytes).ReadStringView();
+        QCOMPARE(text, QByteArrayView("abc"));
+        QCOMPARE(text.data(), bytes.constData() + 1);
+    }
+
+    // The reader over memory refuses what the streamer refuses, in the same words.
+    void memoryReaderRefusesLikeTheStreamer_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("field");  // 0 string, 1 integer, 2 small integer, 3 byte, 4 varuint
+        QTest::newRow("string longer than data") << QByteArray("" "abc") << 0;
+        QTest::newRow("huge string length") << QByteArray("ÿÿÿÿ" "abc") << 0;
+        QTest::newRow("integer cut") << QByteArray("") << 1;
+        QTest::newRow("small integer cut") << QByteArray("") << 2;
+        QTest::newRow("no byte left") << QByteArray() << 3;
+        QTest::newRow("number of six bytes") << QByteArray("ÿÿÿÿÿ") << 4;
+        QTest::newRow("varuint cut") << QByteArray("") << 4;
+    }
+    void memoryReaderRefusesLikeTheStreamer()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, field);
+        const auto failure = [&](auto &reader) -> QString {
+            try {
+                switch (field) {
+                case 0: reader.ReadString(); break;
+                case 1: reader.ReadInteger(); break;
+                case 2: reader.ReadSmallInt(); break;
+                case 3: reader.ReadByte(); break;
+                case 4: reader.ReadVarUInt(); break;
+                }
+            } catch (const StreamError &e) {
+                return e.message();
+            }
+            return {};
+        };
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        TKVStreamer streamer(&buffer);
+        TKVReader reader(bytes);
+        const QString expected = failure(streamer);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(failure(reader), expected);
+    }
+
     void readStreamOfZeroTakesNothing()
     {
         QByteArray bytes("\x00" "x", 2);
