@@ -17,6 +17,7 @@
 #include "tester/TitleBar.h"
 #include "tester/WelcomeWindow.h"
 #include "tester/WindowPrompts.h"
+#include "tester/core/TesterMessages.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
 #include "ui/DialogMessageService.h"
@@ -82,7 +83,7 @@ bool TesterApp::start()
     // the windows when it is shown.
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
-        QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
+        QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
     // The windows come later, one at a time: each is translated as it is made.
     m_translation->translateWindowsWhenShown();
     if (settingsRun(params))
@@ -334,7 +335,7 @@ int TesterApp::reportLanguage()
     // The settings file is not written: the defaults are enough to build the windows.
     SetDefaultOptions(m_options);
     m_translation = std::make_unique<ui::TTranslateModule>(
-        QString(), QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
+        QString(), QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
     m_prompts = std::make_unique<WindowPrompts>();
     TFMain main(m_test, m_options, m_services.random);
     TFResults results(m_options);

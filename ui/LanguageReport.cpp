@@ -101,7 +101,7 @@ QVector<TranslatableText> propertyTexts(const TTranslateModule &module)
                 const QString path = object == root ? root->objectName() + QLatin1Char('.') + property
                                                     : pathTo(language, root, object, property);
                 if (!path.isEmpty())
-                    texts.append({TranslatableText::Property, path, shownText(object, property)});
+                    texts.append({TranslatableText::Property, path, shownText(object, property), QString(), false});
             }
         }
     }
@@ -113,7 +113,7 @@ QVector<TranslatableText> messageTexts(const TTranslateModule &module)
     QVector<TranslatableText> texts;
     for (const MessageRegistry *registry : module.registries()) {
         for (const MessageRegistry::Message &message : registry->messages())
-            texts.append({TranslatableText::Message, message.name, message.text});
+            texts.append({TranslatableText::Message, message.name, message.text, QString(), false});
     }
     return texts;
 }

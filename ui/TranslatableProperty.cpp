@@ -1,5 +1,7 @@
 #include "ui/TranslatableProperty.h"
 
+#include "ui/LanguageChoice.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -31,11 +33,6 @@ namespace {
 bool sameName(const QString &a, const QString &b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-QString firstItem(const QStringList &items)
-{
-    return items.value(0);
 }
 
 TranslatableProperty textProperty(std::function<QString()> get, std::function<void(const QString &)> set)
@@ -174,9 +171,16 @@ std::optional<TranslatableProperty> items(QObject *object)
                 return texts;
             },
             [combo](const QStringList &texts) {
+                // Items keep their data and the choice; the list takes the new length.
                 const int current = combo->currentIndex();
-                combo->clear();
-                combo->addItems(texts);
+                while (combo->count() > texts.size())
+                    combo->removeItem(combo->count() - 1);
+                for (int i = 0; i < texts.size(); ++i) {
+                    if (i < combo->count())
+                        combo->setItemText(i, texts[i]);
+                    else
+                        combo->addItem(texts[i]);
+                }
                 combo->setCurrentIndex(qMin(current, combo->count() - 1));
             });
     }
@@ -189,8 +193,15 @@ std::optional<TranslatableProperty> items(QObject *object)
                 return texts;
             },
             [list](const QStringList &texts) {
-                list->clear();
-                list->addItems(texts);
+                // Items keep their data and check marks; the list takes the new length.
+                while (list->count() > texts.size())
+                    delete list->takeItem(list->count() - 1);
+                for (int i = 0; i < texts.size(); ++i) {
+                    if (i < list->count())
+                        list->item(i)->setText(texts[i]);
+                    else
+                        list->addItem(texts[i]);
+                }
             });
     }
     if (radioItems(object).isEmpty())
@@ -355,6 +366,8 @@ std::optional<TranslatableProperty> translatableProperty(QObject *object, const 
 {
     static const QRegularExpression column(QStringLiteral("^Columns\\[(\\d+)\\]\\.Caption$"),
                                            QRegularExpression::CaseInsensitiveOption);
+    if (isUntranslated(object))
+        return std::nullopt;
     const QString property = name.trimmed();
     const QRegularExpressionMatch match = column.match(property);
     if (match.hasMatch())

@@ -20,7 +20,8 @@ struct TranslatableProperty {
     std::function<bool(const QString &value, const QStringList &items)> write;
 };
 
-// The property of that name on the object, or nothing when the object has no such property.
+// The property of that name on the object, or nothing when the object has no such property or
+// is marked untranslated.
 std::optional<TranslatableProperty> translatableProperty(QObject *object, const QString &name);
 
 // The text properties a language file would translate on the object, those that show a text

@@ -1,7 +1,9 @@
 #include "workshop/MainWindow.h"
 
 #include "common/Cp1251.h"
+#include "common/Format.h"
 #include "ui/AboutBox.h"
+#include "ui/LanguageChoice.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 #include "ui/UrlOpener.h"
@@ -26,6 +28,7 @@
 #include "ui/NamedLabel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -80,6 +83,7 @@ TFMain::TFMain(QString folder, TCreatorOptions options, WorkshopServices service
     : QMainWindow(parent)
     , m_folder(std::move(folder))
     , m_options(std::move(options))
+    , m_chosenLanguage(m_options.Language)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("FMain"));
@@ -210,6 +214,40 @@ void TFMain::createActions()
     connect(action("AAbout"), &QAction::triggered, this, [this] { m_about->exec(); });
 }
 
+QMenu *TFMain::createLanguageMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("Язык"), this);
+    menu->setObjectName(QStringLiteral("MLanguage"));
+    auto *choices = new QActionGroup(menu);
+    for (const QString &language : ui::availableLanguages(m_folder, m_options.Language)) {
+        QAction *choice = menu->addAction(ui::languageCaption(language));
+        ui::markUntranslated(choice);
+        choice->setCheckable(true);
+        choice->setChecked(language == m_options.Language);
+        choice->setData(language);
+        choices->addAction(choice);
+    }
+    connect(choices, &QActionGroup::triggered, this, [this, choices](QAction *choice) {
+        chooseLanguage(choices, choice->data().toString());
+    });
+    return menu;
+}
+
+void TFMain::chooseLanguage(QActionGroup *choices, const QString &language)
+{
+    if (language == m_chosenLanguage)
+        return;
+    if (!SaveCreatorLanguage(m_folder, language)) {
+        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {m_folder + QStringLiteral("Creator.ini")}));
+        for (QAction *choice : choices->actions())
+            choice->setChecked(choice->data().toString() == m_chosenLanguage);
+        return;
+    }
+    m_chosenLanguage = language;
+    // The windows were translated at start; the new language shows from the next one.
+    ui::messages().information(creatorText("sLanguageNextStart"));
+}
+
 void TFMain::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -217,6 +255,8 @@ void TFMain::createMenus()
     file->addActions({action("ANew"), action("AOpen"), action("ASave"), action("ASaveAs")});
     file->addSeparator();
     file->addActions({action("AExport"), action("ARunTest")});
+    file->addSeparator();
+    file->addMenu(createLanguageMenu());
     file->addSeparator();
     file->addAction(action("AExit"));
 
