@@ -1,6 +1,10 @@
+#include "admin/core/AdminOptions.h"
 #include "cli/Command.h"
 #include "common/Cp1251.h"
+#include "common/IniFile.h"
 #include "common/LanguageReport.h"
+#include "tester/core/Options.h"
+#include "workshop/core/CreatorSettings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -137,6 +141,45 @@ int checkFile(const QStringList &args)
     return report->unreachedKeys.isEmpty() && uncovered.isEmpty() ? 0 : 1;
 }
 
+// Sets the key in a settings file that exists, or makes the file with the program's defaults.
+bool setLanguage(const QString &path, QByteArrayView section, const QString &language,
+                 const std::function<void()> &createWithDefaults)
+{
+    if (!QFileInfo::exists(path))
+        createWithDefaults();
+    IniFile ini(path);
+    return ini.writeText(section, "Language", language);
+}
+
+int useLanguage(const QStringList &args)
+{
+    if (args.isEmpty() || args.size() > 2)
+        return fail(QStringLiteral("usage: kelvra lang use LANGUAGE [FOLDER]"));
+    // "Русский" is what the choosers call the built-in texts.
+    const QString language = args[0] == QStringLiteral("Русский") ? QString() : args[0];
+    QString folder = args.value(1, QCoreApplication::applicationDirPath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    if (!language.isEmpty() && !QFileInfo(folder + QStringLiteral("Languages/") + language).isDir())
+        printErr(QStringLiteral("kelvra: warning: %1 has no folder Languages/%2; the built-in texts will show\n").arg(folder, language));
+    const QString tester = folder + QStringLiteral("tester.ini");
+    const QString admin = admin::optionsFilePath(folder);
+    const bool written =
+        setLanguage(tester, "show", language, [&] {
+            TShowOptions options;
+            LoadOptions(options, tester);
+        }) &&
+        setLanguage(folder + QStringLiteral("Creator.ini"), "Interface", language, [&] { LoadCreatorOptions(folder); }) &&
+        setLanguage(admin, "misc", language, [&] {
+            admin::TShowOptions options;
+            admin::LoadOptions(options, admin);
+        });
+    if (!written)
+        return fail(QStringLiteral("can't write the settings files in %1").arg(folder));
+    printOut(QStringLiteral("Language=%1 set for tester, workshop and admin in %2\n").arg(language, folder));
+    return 0;
+}
+
 }  // namespace
 
 QVector<Command> langCommands()
@@ -158,5 +201,13 @@ QVector<Command> langCommands()
                         "program, and the built-in texts that the file does not translate. Exit code 0 only when\n"
                         "both lists are empty, 1 otherwise."),
          checkFile},
+        {QStringLiteral("lang"), QStringLiteral("use"),
+         QStringLiteral("set the interface language of all three programs"),
+         QStringLiteral("kelvra lang use LANGUAGE [FOLDER]"),
+         QStringLiteral("Writes Language=LANGUAGE (a folder under Languages/, or \"Русский\" for the built-in\n"
+                        "texts) into tester.ini, Creator.ini and admin.ini of FOLDER (default: kelvra's own\n"
+                        "folder), keeping their other settings; a missing file is made with the defaults.\n"
+                        "The programs show the language from their next start."),
+         useLanguage},
     };
 }
