@@ -66,7 +66,7 @@ ui::AboutInfo TesterApp::testerAboutInfo()
 
 QString TesterApp::previewCaption()
 {
-    return QStringLiteral("Предпросмотр");
+    return testerText("sPreview");
 }
 
 QString TesterApp::resolved(const QString &folder) const
@@ -186,7 +186,7 @@ std::optional<QString> TesterApp::chooseTestFile(const TParamStr &params)
     if (named) {
         if (!path.isEmpty() && QFileInfo::exists(path))
             return path;
-        ui::messages().error(QStringLiteral("Указанный файл теста не найден:\n\r") + path, QStringLiteral("Ошибка"));
+        ui::messages().error(testerText("sTestFileNotFound") + path, testerText("sErrorCaption"));
         return std::nullopt;
     }
     TFCategories catalogue(m_options, [this] {
@@ -216,7 +216,7 @@ bool TesterApp::loadTest(const QString &path)
         return false;
     if (!m_test.Questions.QuestionTable.isEmpty())
         return true;
-    ui::messages().error(QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n") + path);
+    ui::messages().error(testerText("sNoQuestions") + path);
     return false;
 }
 
@@ -229,8 +229,7 @@ std::optional<bool> TesterApp::chooseEducation(const TParamStr &params)
         if (allowed)
             return true;
         const ui::Answer answer = ui::messages().askYesNo(
-            QStringLiteral("Режим обучения для данного теста запрещен.\n\rХотите начать тестирование в режиме контроля?"),
-            QStringLiteral("Только режим контроля"));
+            testerText("sEducationForbidden"), testerText("sControlOnly"));
         return answer == ui::Answer::Yes ? std::optional<bool>(false) : std::nullopt;
     }
     if (!allowed)
@@ -253,7 +252,7 @@ bool TesterApp::retestAllowed()
         m_services.playSound(alarmFile());
     if (known)
         ui::messages().message(
-            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+            testerText("sRetakeLocked"));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }
@@ -272,12 +271,12 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
     if (m_preview) {
         m_main->setInfo(previewCaption() + QStringLiteral(" (") +
-                        (m_education ? QStringLiteral("обучение") : QStringLiteral("контроль")) +
-                        QStringLiteral("): результат нигде не записывается"));
+                        (m_education ? testerText("sPreviewEducation") : testerText("sPreviewControl")) +
+                        testerText("sPreviewNotRecorded"));
     } else if (m_education) {
-        m_main->setInfo(QStringLiteral("Обучение"));
+        m_main->setInfo(testerText("sEducationInfo"));
     } else {
-        m_main->setInfo(QStringLiteral("Контрольное тестирование.<br>Тестируемый: ") + cp1251::toUnicode(m_user.Name));
+        m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());

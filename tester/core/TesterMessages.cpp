@@ -7,6 +7,20 @@ MessageRegistry &testerStrRes()
         {
             {QStringLiteral("sLanguageNextStart"),
              QStringLiteral("Язык интерфейса сменится при следующем запуске программы.")},
+            {QStringLiteral("sPreview"), QStringLiteral("Предпросмотр")},
+            {QStringLiteral("sPreviewEducation"), QStringLiteral("обучение")},
+            {QStringLiteral("sPreviewControl"), QStringLiteral("контроль")},
+            {QStringLiteral("sPreviewNotRecorded"), QStringLiteral("): результат нигде не записывается")},
+            {QStringLiteral("sEducationInfo"), QStringLiteral("Обучение")},
+            {QStringLiteral("sControlInfo"), QStringLiteral("Контрольное тестирование.<br>Тестируемый: ")},
+            {QStringLiteral("sTestFileNotFound"), QStringLiteral("Указанный файл теста не найден:\n\r")},
+            {QStringLiteral("sErrorCaption"), QStringLiteral("Ошибка")},
+            {QStringLiteral("sNoQuestions"), QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n")},
+            {QStringLiteral("sEducationForbidden"),
+             QStringLiteral("Режим обучения для данного теста запрещен.\n\rХотите начать тестирование в режиме контроля?")},
+            {QStringLiteral("sControlOnly"), QStringLiteral("Только режим контроля")},
+            {QStringLiteral("sRetakeLocked"),
+             QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки.")},
         });
     return registry;
 }
