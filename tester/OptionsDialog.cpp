@@ -1,12 +1,16 @@
 #include "tester/OptionsDialog.h"
 
 #include "common/EventLog.h"
+#include "tester/core/TesterMessages.h"
 #include "ui/ColorScheme.h"
+#include "ui/LanguageChoice.h"
 #include "ui/MessageService.h"
+#include "ui/NamedLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,7 +118,7 @@ QLineEdit *TFOptionsDlg::addFolderField(QWidget *page, const QString &name, cons
         if (!folder.isEmpty())
             edit->setText(asFolderPrefix(folder));
     });
-    auto *label = new QLabel(caption, page);
+    QLabel *label = ui::namedLabel(QStringLiteral("L") + name, caption, page);
     label->setBuddy(edit);
     auto *row = new QHBoxLayout;
     row->addWidget(label);
@@ -145,6 +149,12 @@ QWidget *TFOptionsDlg::testingPage()
     themeLabel->setBuddy(m_theme);
     page->layout()->addWidget(themeLabel);
     page->layout()->addWidget(m_theme);
+    QLabel *languageLabel = ui::namedLabel(QStringLiteral("LLanguage"), QStringLiteral("Язык интерфейса:"), page);
+    m_language = new QComboBox(page);
+    m_language->setObjectName(QStringLiteral("Language"));
+    languageLabel->setBuddy(m_language);
+    page->layout()->addWidget(languageLabel);
+    page->layout()->addWidget(m_language);
     static_cast<QVBoxLayout *>(page->layout())->addStretch();
     return page;
 }
@@ -210,6 +220,7 @@ void TFOptionsDlg::fillControls()
     for (const auto &[flag, name] : flagControls())
         findChild<QCheckBox *>(name)->setChecked(m_options.*flag);
     m_theme->setCurrentText(m_options.Theme);
+    ui::fillLanguageChoice(m_language, QFileInfo(m_settingsFile).absolutePath() + QLatin1Char('/'), m_options.Language);
     m_dbDir->setText(m_options.DBDir);
     m_testDir->setText(m_options.TestDir);
     m_retestKey->setText(m_options.RetestKey);
@@ -222,6 +233,7 @@ void TFOptionsDlg::BtnSaveClick()
     for (const auto &[flag, name] : flagControls())
         edited.*flag = findChild<QCheckBox *>(name)->isChecked();
     edited.Theme = m_theme->currentText();
+    edited.Language = m_language->currentData().toString();
     edited.DBDir = m_dbDir->text();
     edited.TestDir = m_testDir->text();
     edited.RetestKey = m_retestKey->text();
@@ -236,6 +248,10 @@ void TFOptionsDlg::BtnSaveClick()
         ui::messages().error(QStringLiteral("Не удалось записать файл настроек:\n") + m_settingsFile);
         return;
     }
+    const bool languageChanged = edited.Language != m_options.Language;
     m_options = edited;
+    // The windows were translated at start; the new language shows from the next one.
+    if (languageChanged)
+        ui::messages().information(testerText("sLanguageNextStart"));
     accept();
 }

@@ -12,7 +12,8 @@ class QTabWidget;
 
 // "Настройки тестера": the tester's settings on three pages. "Сохранить" writes them to the
 // settings file and closes the dialog with OK; Escape closes it without saving. The settings
-// without a control (DumpData, Language, Maximize) are written back unchanged.
+// without a control (DumpData, Maximize) are written back unchanged. The interface language is
+// chosen among the folders under "Languages/" beside the settings file.
 class TFOptionsDlg : public QDialog
 {
     Q_OBJECT
@@ -39,6 +40,7 @@ private:
     FolderPicker m_folderPicker;
     QTabWidget *m_pages;
     QComboBox *m_theme = nullptr;
+    QComboBox *m_language = nullptr;
     QLineEdit *m_dbDir = nullptr;
     QLineEdit *m_testDir = nullptr;
     QLineEdit *m_retestKey = nullptr;

@@ -17,9 +17,12 @@
 #include "tester/TitleBar.h"
 #include "tester/WelcomeWindow.h"
 #include "tester/WindowPrompts.h"
+#include "tester/core/TesterMessages.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
+#include "ui/DialogMessageService.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -53,9 +56,17 @@ QString TesterApp::alarmFile() const
     return m_folder + QStringLiteral("Sounds/Alarm.wav");
 }
 
+ui::AboutInfo TesterApp::testerAboutInfo()
+{
+    ui::AboutInfo info;
+    info.description = QStringLiteral("Тестер");
+    info.details = QStringLiteral("Программа тестирования знаний");
+    return info;
+}
+
 QString TesterApp::previewCaption()
 {
-    return QStringLiteral("Предпросмотр");
+    return testerText("sPreview");
 }
 
 QString TesterApp::resolved(const QString &folder) const
@@ -72,7 +83,9 @@ bool TesterApp::start()
     // the windows when it is shown.
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
-        QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
+        QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+    // The windows come later, one at a time: each is translated as it is made.
+    m_translation->translateWindowsWhenShown();
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps
@@ -173,7 +186,7 @@ std::optional<QString> TesterApp::chooseTestFile(const TParamStr &params)
     if (named) {
         if (!path.isEmpty() && QFileInfo::exists(path))
             return path;
-        ui::messages().error(QStringLiteral("Указанный файл теста не найден:\n\r") + path, QStringLiteral("Ошибка"));
+        ui::messages().error(testerText("sTestFileNotFound") + path, testerText("sErrorCaption"));
         return std::nullopt;
     }
     TFCategories catalogue(m_options, [this] {
@@ -203,7 +216,7 @@ bool TesterApp::loadTest(const QString &path)
         return false;
     if (!m_test.Questions.QuestionTable.isEmpty())
         return true;
-    ui::messages().error(QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n") + path);
+    ui::messages().error(testerText("sNoQuestions") + path);
     return false;
 }
 
@@ -216,8 +229,7 @@ std::optional<bool> TesterApp::chooseEducation(const TParamStr &params)
         if (allowed)
             return true;
         const ui::Answer answer = ui::messages().askYesNo(
-            QStringLiteral("Режим обучения для данного теста запрещен.\n\rХотите начать тестирование в режиме контроля?"),
-            QStringLiteral("Только режим контроля"));
+            testerText("sEducationForbidden"), testerText("sControlOnly"));
         return answer == ui::Answer::Yes ? std::optional<bool>(false) : std::nullopt;
     }
     if (!allowed)
@@ -240,7 +252,7 @@ bool TesterApp::retestAllowed()
         m_services.playSound(alarmFile());
     if (known)
         ui::messages().message(
-            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+            testerText("sRetakeLocked"));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }
@@ -248,6 +260,8 @@ bool TesterApp::retestAllowed()
 void TesterApp::prepareWindow(const QString &path)
 {
     m_main = std::make_unique<TFMain>(m_test, m_options, m_services.random);
+    // Before its caption gets the learner's name.
+    m_translation->translateWindow(m_main.get());
     m_main->setTestFile(path);
     m_main->setEducation(m_education);
     m_styles->addWindow(m_main.get());
@@ -257,15 +271,16 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
     if (m_preview) {
         m_main->setInfo(previewCaption() + QStringLiteral(" (") +
-                        (m_education ? QStringLiteral("обучение") : QStringLiteral("контроль")) +
-                        QStringLiteral("): результат нигде не записывается"));
+                        (m_education ? testerText("sPreviewEducation") : testerText("sPreviewControl")) +
+                        testerText("sPreviewNotRecorded"));
     } else if (m_education) {
-        m_main->setInfo(QStringLiteral("Обучение"));
+        m_main->setInfo(testerText("sEducationInfo"));
     } else {
-        m_main->setInfo(QStringLiteral("Контрольное тестирование.<br>Тестируемый: ") + cp1251::toUnicode(m_user.Name));
+        m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
+    m_translation->translateWindow(m_results.get());
     if (m_preview)
         m_results->setWindowTitle(m_results->windowTitle() + QStringLiteral(": ") + previewCaption());
     m_results->setTestFile(path);
@@ -288,11 +303,8 @@ void TesterApp::prepareWindow(const QString &path)
     };
     hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
     hooks.showAbout = [this] {
-        ui::AboutInfo info;
-        info.description = QStringLiteral("Тестер");
-        info.details = QStringLiteral("Программа тестирования знаний");
-        ui::TFAbout about(info, m_main.get());
-        about.setBeforeShow([this] { m_translation->translateWindows(); });
+        ui::TFAbout about(testerAboutInfo(), m_main.get());
+        about.setBeforeShow([this] { translateAgain(); });
         about.exec();
     };
     m_main->setHooks(hooks);
@@ -304,6 +316,38 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->show();
     m_user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
     m_main->startAttempt();
+}
+
+void TesterApp::translateAgain()
+{
+    // The captions were translated when the windows were made and have since been given the
+    // learner's name or the preview mark, which a second translation must not take away.
+    const QString mainCaption = m_main->windowTitle();
+    const QString resultsCaption = m_results->windowTitle();
+    m_translation->translateWindows();
+    m_main->setWindowTitle(mainCaption);
+    m_results->setWindowTitle(resultsCaption);
+}
+
+int TesterApp::reportLanguage()
+{
+    // The settings file is not written: the defaults are enough to build the windows.
+    SetDefaultOptions(m_options);
+    m_translation = std::make_unique<ui::TTranslateModule>(
+        QString(), QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+    m_prompts = std::make_unique<WindowPrompts>();
+    TFMain main(m_test, m_options, m_services.random);
+    TFResults results(m_options);
+    TFCategories catalogue(m_options, [] { return QString(); });
+    TFTestType mode;
+    TFHint hint;
+    TFWelcome welcome;
+    TFDBUsers signIn(m_data);
+    TFOptionsDlg settings(m_options, QString());
+    ui::TFAbout about(testerAboutInfo());
+    if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
+        dialogs->passwordDialog();
+    return ui::runLanguageReport(m_arguments, *m_translation);
 }
 
 void TesterApp::recordStart()

@@ -5,6 +5,7 @@
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
+#include "ui/AboutBox.h"
 
 #include <QObject>
 #include <QString>
@@ -44,6 +45,9 @@ public:
 
     // Runs the start. False when the program is to end (settings run done, cancelled, refused).
     bool start();
+    // Creates every window without showing it and prints what a language file reaches (the
+    // switches of ui::isLanguageReportRun); the exit code.
+    int reportLanguage();
 
     const TShowOptions &options() const { return m_options; }
     TFMain *mainWindow() const { return m_main.get(); }
@@ -73,6 +77,9 @@ private:
     // Taken from the program's folder, wherever the tester was started from.
     QString alarmFile() const;
     static QString previewCaption();
+    static ui::AboutInfo testerAboutInfo();
+    // The about box translates the windows again each time it is shown.
+    void translateAgain();
 
     QString m_folder;
     QStringList m_arguments;
@@ -87,7 +94,6 @@ private:
     bool m_education = false;
     // "/preview": the workshop's trial run; nobody signs in and nothing is recorded.
     bool m_preview = false;
-    MessageRegistry m_strRes{QStringLiteral("UStrRes"), {}};
     std::unique_ptr<ui::TTranslateModule> m_translation;
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;

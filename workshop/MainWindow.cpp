@@ -1,7 +1,9 @@
 #include "workshop/MainWindow.h"
 
 #include "common/Cp1251.h"
+#include "common/Format.h"
 #include "ui/AboutBox.h"
+#include "ui/LanguageChoice.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 #include "ui/UrlOpener.h"
@@ -23,8 +25,10 @@
 #include "workshop/core/QuestionList.h"
 #include "testdoc/Catalogue.h"
 #include "testdoc/TestFile.h"
+#include "ui/NamedLabel.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -79,6 +83,7 @@ TFMain::TFMain(QString folder, TCreatorOptions options, WorkshopServices service
     : QMainWindow(parent)
     , m_folder(std::move(folder))
     , m_options(std::move(options))
+    , m_chosenLanguage(m_options.Language)
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("FMain"));
@@ -209,6 +214,40 @@ void TFMain::createActions()
     connect(action("AAbout"), &QAction::triggered, this, [this] { m_about->exec(); });
 }
 
+QMenu *TFMain::createLanguageMenu()
+{
+    auto *menu = new QMenu(QStringLiteral("Язык"), this);
+    menu->setObjectName(QStringLiteral("MLanguage"));
+    auto *choices = new QActionGroup(menu);
+    for (const QString &language : ui::availableLanguages(m_folder, m_options.Language)) {
+        QAction *choice = menu->addAction(ui::languageCaption(language));
+        ui::markUntranslated(choice);
+        choice->setCheckable(true);
+        choice->setChecked(language == m_options.Language);
+        choice->setData(language);
+        choices->addAction(choice);
+    }
+    connect(choices, &QActionGroup::triggered, this, [this, choices](QAction *choice) {
+        chooseLanguage(choices, choice->data().toString());
+    });
+    return menu;
+}
+
+void TFMain::chooseLanguage(QActionGroup *choices, const QString &language)
+{
+    if (language == m_chosenLanguage)
+        return;
+    if (!SaveCreatorLanguage(m_folder, language)) {
+        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {m_folder + QStringLiteral("Creator.ini")}));
+        for (QAction *choice : choices->actions())
+            choice->setChecked(choice->data().toString() == m_chosenLanguage);
+        return;
+    }
+    m_chosenLanguage = language;
+    // The windows were translated at start; the new language shows from the next one.
+    ui::messages().information(creatorText("sLanguageNextStart"));
+}
+
 void TFMain::createMenus()
 {
     QMenu *file = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -216,6 +255,8 @@ void TFMain::createMenus()
     file->addActions({action("ANew"), action("AOpen"), action("ASave"), action("ASaveAs")});
     file->addSeparator();
     file->addActions({action("AExport"), action("ARunTest")});
+    file->addSeparator();
+    file->addMenu(createLanguageMenu());
     file->addSeparator();
     file->addAction(action("AExit"));
 
@@ -261,7 +302,7 @@ QWidget *TFMain::createStartPanel()
 {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("FrActions"));
-    auto *label = new QLabel(QStringLiteral("Действия над тестом:"), frame);
+    QLabel *label = ui::namedLabel(QStringLiteral("LActions"), QStringLiteral("Действия над тестом:"), frame);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
     font.setBold(true);
@@ -314,7 +355,7 @@ QWidget *TFMain::createQuestionPanel()
     m_optionsPanel = new FoldPanel(QStringLiteral("Параметры вопроса"), panel);
     m_optionsPanel->setObjectName(QStringLiteral("RQuestionOptions"));
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(new QLabel(QStringLiteral("Цена вопроса"), m_optionsPanel));
+    priceRow->addWidget(ui::namedLabel(QStringLiteral("LPrice"), QStringLiteral("Цена вопроса"), m_optionsPanel));
     m_price = new QSpinBox(m_optionsPanel);
     m_price->setObjectName(QStringLiteral("CounterPrice"));
     m_price->setRange(1, 50);
@@ -322,6 +363,7 @@ QWidget *TFMain::createQuestionPanel()
     priceRow->addWidget(m_price);
     priceRow->addStretch();
     auto *hintGroup = new QGroupBox(QStringLiteral("Подсказка к вопросу"), m_optionsPanel);
+    hintGroup->setObjectName(QStringLiteral("GroupHint"));
     m_hint = new QPlainTextEdit(hintGroup);
     m_hint->setObjectName(QStringLiteral("MHint"));
     m_hint->setMaximumHeight(90);
@@ -386,7 +428,7 @@ QWidget *TFMain::createNavigationBar()
         b->setAutoRaise(true);
         layout->addWidget(b);
     };
-    layout->addWidget(new QLabel(QStringLiteral("Вопрос:"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LQuestion"), QStringLiteral("Вопрос:"), bar));
     button("SBFirst", QStringLiteral("|◀"), QStringLiteral("Первый вопрос"), [this] { goTo(0); });
     button("SBPrev10", QStringLiteral("◀◀"), QStringLiteral("На 10 вопросов назад"), [this] {
         goTo(m_currentIndex - 10 > 0 ? m_currentIndex - 10 : 0);
@@ -411,13 +453,13 @@ QWidget *TFMain::createNavigationBar()
         goTo(m_currentIndex + 10 < last ? m_currentIndex + 10 : last);
     });
     button("SBLast", QStringLiteral("▶|"), QStringLiteral("Последний вопрос"), [this] { goTo(questionCount(m_test) - 1); });
-    layout->addWidget(new QLabel(QStringLiteral("из"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LOf"), QStringLiteral("из"), bar));
     m_questionTotal = new QLabel(bar);
     m_questionTotal->setObjectName(QStringLiteral("LMaxQuestion"));
     m_questionTotal->setMinimumWidth(28);
     layout->addWidget(m_questionTotal);
     layout->addSpacing(16);
-    layout->addWidget(new QLabel(QStringLiteral("Порядок:"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LOrder"), QStringLiteral("Порядок:"), bar));
     actionButton("SBQBack", action("AQBack"), QStringLiteral("▲"));
     actionButton("SBQFront", action("AQFront"), QStringLiteral("▼"));
     layout->addStretch();

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QAction;
+class QActionGroup;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
@@ -74,6 +75,10 @@ private:
                         const QKeySequence &shortcut = {});
     void createActions();
     void createMenus();
+    // "Язык": the built-in texts and each folder under "Languages/"; a choice is written to
+    // "Creator.ini" and shows from the next start.
+    QMenu *createLanguageMenu();
+    void chooseLanguage(QActionGroup *choices, const QString &language);
     QWidget *createStartPanel();
     QWidget *createQuestionPanel();
     QWidget *createNavigationBar();
@@ -112,6 +117,7 @@ private:
 
     QString m_folder;
     TCreatorOptions m_options;
+    QString m_chosenLanguage;
     WorkshopServices m_services;
     TKVTest m_test;
     int m_currentIndex = -1;

@@ -1,6 +1,7 @@
 #include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
 
@@ -11,9 +12,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Конструктор тестов"));
-    ui::installInterfaceLanguage(
-        IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
-    OpenEventLog();
+    // Listing the texts for a language file leaves no trace in the program's folder.
+    const bool languageReport = ui::isLanguageReportRun(app.arguments());
+    if (!languageReport) {
+        ui::installInterfaceLanguage(
+            IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
+        OpenEventLog();
+    }
 
     WorkshopServices services;
     services.startProgram = [](const QString &program, const QStringList &arguments) {
@@ -23,8 +28,12 @@ int main(int argc, char *argv[])
     {
         WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                              app.arguments().mid(1), services);
-        workshop.start();
-        status = app.exec();
+        if (languageReport) {
+            status = workshop.reportLanguage();
+        } else {
+            workshop.start();
+            status = app.exec();
+        }
     }
     CloseEventLog();
     return status;

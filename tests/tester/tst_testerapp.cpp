@@ -2,6 +2,7 @@
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
 #include "common/Lines.h"
+#include "common/MessageRegistry.h"
 #include "store/ResultsSchema.h"
 #include "store/Details.h"
 #include "store/ResultFile.h"
@@ -13,11 +14,14 @@
 #include "tester/MainWindow.h"
 #include "tester/ResultsWindow.h"
 #include "tester/TesterApp.h"
+#include "tester/core/TesterMessages.h"
 #include "ui/ScriptedMessageService.h"
 #include "tst_testerwindows_support.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -431,6 +435,63 @@ private Q_SLOTS:
         QVERIFY(offlineFiles().isEmpty());
         QVERIFY(started.isEmpty());  // no restart into a recorded run
         QCOMPARE(m_messages->unexpected(), 0);
+    }
+
+    // The windows are made after the translation module: each is translated as it is made,
+    // and the about box translates them again without taking the caption given since.
+    void languageFileTranslatesEachWindowAsItIsMade()
+    {
+        QDir(m_folder).mkpath(QStringLiteral("Languages/English"));
+        QFile file(m_folder + QStringLiteral("Languages/English/tester.lang"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cp(QStringLiteral("[Translations]\r\nFMain.Caption=Testing\r\nFMain.LQuestion.Caption=Question\r\n"
+                                     "FResults.Caption=Results\r\nFAbout.Caption=About\r\n"
+                                     "[Messages]\r\nsYourMark=Your mark:\r\n")));
+        file.close();
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "Language", "English");
+        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        TFMain *window = app.mainWindow();
+        window->timer()->stop();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Testing"));
+        auto *question = window->findChild<QLabel *>(QStringLiteral("LQuestion"));
+        QCOMPARE(question->text(), QStringLiteral("Question"));
+        QCOMPARE(app.resultsWindow()->windowTitle(), QStringLiteral("Results"));
+        QCOMPARE(typesStrRes().text(QStringLiteral("sYourMark")), QStringLiteral("Your mark:"));
+
+        window->setWindowTitle(QStringLiteral("Testing: Ivanov"));
+        question->setText(QStringLiteral("changed"));
+        QString aboutCaption;
+        onNextDialog([&](QWidget *dialog) {
+            aboutCaption = dialog->windowTitle();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        window->findChild<QAction *>(QStringLiteral("AAbout"))->trigger();
+        QCOMPARE(aboutCaption, QStringLiteral("About"));
+        QCOMPARE(question->text(), QStringLiteral("Question"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Testing: Ivanov"));
+        typesStrRes().restoreBuiltIn();
+    }
+
+    // "Язык интерфейса:" lists the language folders; a new choice is saved and said to show
+    // from the next start.
+    void settingsChooseTheLanguage()
+    {
+        QDir(m_folder).mkpath(QStringLiteral("Languages/English"));
+        const QString token = QString::fromLatin1(DigestText("school-word"));
+        TesterApp app(m_folder, {QStringLiteral("/setoptions"), token}, services());
+        QStringList choices;
+        onNextDialog([&](QWidget *dialog) {
+            auto *language = dialog->findChild<QComboBox *>(QStringLiteral("Language"));
+            for (int i = 0; i < language->count(); ++i)
+                choices.append(language->itemText(i));
+            language->setCurrentIndex(language->findData(QStringLiteral("English")));
+            dialog->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+        });
+        QVERIFY(!app.start());
+        QCOMPARE(choices, QStringList({QStringLiteral("Русский"), QStringLiteral("English")}));
+        QCOMPARE(IniFile(m_folder + QStringLiteral("tester.ini")).readString("show", "Language"), QByteArray("English"));
+        QCOMPARE(m_messages->texts(), QStringList{testerText("sLanguageNextStart")});
     }
 
     void alarmComesFromTheProgramFolder()

@@ -44,3 +44,10 @@ TCreatorOptions LoadCreatorOptions(const QString &programFolder)
         options.TestDir = programFolder + options.TestDir;
     return options;
 }
+
+bool SaveCreatorLanguage(const QString &programFolder, const QString &language)
+{
+    IniFile ini(programFolder + QStringLiteral("Creator.ini"));
+    ini.setDeferredWrites(true);
+    return ini.writeText("Interface", "Language", language) && ini.save();
+}

@@ -11,3 +11,7 @@ struct TCreatorOptions {
 // Reads "Creator.ini" in programFolder (which ends with '/'). A missing file is created with the
 // defaults. A relative TestDir is taken from the program's folder.
 TCreatorOptions LoadCreatorOptions(const QString &programFolder);
+
+// Writes the interface language to "Creator.ini" in programFolder, the other settings kept.
+// False when the file can't be written.
+bool SaveCreatorLanguage(const QString &programFolder, const QString &language);

@@ -77,6 +77,9 @@ MessageRegistry &creatorStrRes()
                         "категорий, и ученики этот тест не увидят. Сохранить его здесь?")},
         {QStringLiteral("sInvalidTime"),
          QStringLiteral("\"%s\" - неверное время. Часы от 0 до 23, минуты и секунды от 0 до 59.")},
+        {QStringLiteral("sLanguageNextStart"),
+         QStringLiteral("Язык интерфейса сменится при следующем запуске программы.")},
+        {QStringLiteral("sSettingsNotSaved"), QStringLiteral("Не удалось записать файл настроек %s.")},
     });
     return registry;
 }
