@@ -3,16 +3,12 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "common/MessageRegistry.h"
+#include "ui/TranslatableProperty.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QHash>
 #include <QLibraryInfo>
-#include <QListWidget>
 #include <QMenu>
-#include <QMetaProperty>
-#include <QTabWidget>
 #include <QTranslator>
 #include <QWidget>
 
@@ -38,79 +34,6 @@ QObject *findInside(QObject *owner, const QString &name)
             return child;
     }
     return nullptr;
-}
-
-QTabWidget *tabsHolding(QWidget *page)
-{
-    QWidget *stack = page->parentWidget();
-    return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
-}
-
-// The Qt property that stands for a property name of the language files.
-QByteArray qtPropertyName(QObject *object, const QString &name)
-{
-    const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        if (sameName(QString::fromLatin1(meta->property(i).name()), name))
-            return meta->property(i).name();
-    }
-    if (sameName(name, QStringLiteral("Hint")))
-        return "toolTip";
-    if (!sameName(name, QStringLiteral("Caption")))
-        return {};
-    // A menu is a window of its own, but its caption is its title.
-    if (qobject_cast<QGroupBox *>(object) || qobject_cast<QMenu *>(object))
-        return "title";
-    auto *widget = qobject_cast<QWidget *>(object);
-    if (widget && widget->isWindow())
-        return "windowTitle";
-    return meta->indexOfProperty("text") >= 0 ? QByteArray("text") : QByteArray();
-}
-
-bool setTabCaption(QObject *object, const QString &name, const QString &value)
-{
-    auto *page = qobject_cast<QWidget *>(object);
-    QTabWidget *tabs = page ? tabsHolding(page) : nullptr;
-    if (!tabs || !sameName(name, QStringLiteral("Caption")))
-        return false;
-    tabs->setTabText(tabs->indexOf(page), value);
-    return true;
-}
-
-bool setItems(QObject *object, const QStringList &items)
-{
-    if (auto *combo = qobject_cast<QComboBox *>(object)) {
-        const int current = combo->currentIndex();
-        combo->clear();
-        combo->addItems(items);
-        combo->setCurrentIndex(qMin(current, combo->count() - 1));
-        return true;
-    }
-    if (auto *list = qobject_cast<QListWidget *>(object)) {
-        list->clear();
-        list->addItems(items);
-        return true;
-    }
-    return false;
-}
-
-bool setTyped(QObject *object, const QByteArray &property, const QString &value, const QStringList &items)
-{
-    const QMetaObject *meta = object->metaObject();
-    const QMetaProperty target = meta->property(meta->indexOfProperty(property));
-    switch (target.metaType().id()) {
-    case QMetaType::QString:
-        return object->setProperty(property, value);
-    case QMetaType::Int: {
-        bool ok = false;
-        const int number = value.trimmed().toInt(&ok);
-        return ok && object->setProperty(property, number);
-    }
-    case QMetaType::QStringList:
-        return object->setProperty(property, items);
-    default:
-        return false;
-    }
 }
 
 }  // namespace
@@ -139,6 +62,46 @@ void TLanguage::Translate()
     }
 }
 
+void TLanguage::Translate(const QString &rootName)
+{
+    for (const QString &path : std::as_const(m_properties)) {
+        if (sameName(path.section(QLatin1Char('.'), 0, 0).trimmed(), rootName))
+            Apply(path, m_file.readText(kTranslations, cp1251::fromUnicode(path)));
+    }
+}
+
+QString TLanguage::translation(const QString &path) const
+{
+    return m_file.readText(kTranslations, cp1251::fromUnicode(path));
+}
+
+bool TLanguage::hasMessage(const QString &name) const
+{
+    return m_file.valueExists(kMessages, cp1251::fromUnicode(name));
+}
+
+QStringList TLanguage::messageNames() const
+{
+    QStringList names;
+    for (const QByteArray &key : m_file.keys(kMessages))
+        names.append(cp1251::toUnicode(key));
+    return names;
+}
+
+QList<QObject *> TLanguage::rootObjects() const
+{
+    QList<QObject *> roots;
+    for (const QPointer<QObject> &root : m_roots) {
+        if (root)
+            roots.append(root);
+    }
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->objectName().isEmpty() && !qobject_cast<QMenu *>(window))
+            roots.append(window);
+    }
+    return roots;
+}
+
 QStringList TLanguage::splitItems(const QString &value) const
 {
     QStringList items;
@@ -162,28 +125,37 @@ QObject *TLanguage::findRoot(const QString &name) const
     return nullptr;
 }
 
-bool TLanguage::Apply(const QString &path, const QString &value)
+std::optional<TLanguage::Target> TLanguage::resolve(const QString &path) const
 {
     QStringList names = path.trimmed().split(QLatin1Char('.'));
-    if (path.trimmed().isEmpty() || value.isEmpty() || names.size() < 2)
-        return false;
+    if (names.size() < 2)
+        return std::nullopt;
     for (QString &name : names)
         name = name.trimmed();
-    const QString propertyName = names.takeLast();
+    QString propertyName = names.takeLast();
+    // "Columns[2].Caption" names a property of the grid, not a component "Columns[2]".
+    if (names.size() > 1 && names.last().startsWith(QStringLiteral("Columns["), Qt::CaseInsensitive))
+        propertyName = names.takeLast() + QLatin1Char('.') + propertyName;
     QObject *object = findRoot(names.takeFirst());
     for (const QString &name : std::as_const(names)) {
         if (!object)
             break;
         object = findInside(object, name);
     }
-    if (!object)
+    if (!object || !translatableProperty(object, propertyName))
+        return std::nullopt;
+    return Target{object, propertyName.toLower()};
+}
+
+bool TLanguage::Apply(const QString &path, const QString &value)
+{
+    if (path.trimmed().isEmpty() || value.isEmpty())
         return false;
-    if (setTabCaption(object, propertyName, value))
-        return true;
-    if (sameName(propertyName, QStringLiteral("Items")) && setItems(object, splitItems(value)))
-        return true;
-    const QByteArray property = qtPropertyName(object, propertyName);
-    return !property.isEmpty() && setTyped(object, property, value, splitItems(value));
+    const std::optional<Target> target = resolve(path);
+    if (!target)
+        return false;
+    const std::optional<TranslatableProperty> property = translatableProperty(target->object, target->property);
+    return property->write(value, splitItems(value));
 }
 
 QString TLanguage::TranslateMessage(const QString &name, const QString &builtIn) const
@@ -197,6 +169,7 @@ QString TLanguage::TranslateMessage(const QString &name, const QString &builtIn)
 TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageRegistry *> registries,
                                    QObject *parent)
     : QObject(parent)
+    , m_registries(registries)
 {
     const QString title = QStringLiteral("UTranslateModule");
     setObjectName(QStringLiteral("TranslateModule"));
@@ -204,10 +177,7 @@ TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageR
     LogEvent(title, QStringLiteral("INIT"));
     m_translator.setLanguageFile(languageFile);
     m_translator.setSeparator(QStringLiteral("|>"));
-    QStringList paths;
-    for (const QByteArray &key : IniFile(languageFile).keys(kTranslations))
-        paths.append(cp1251::toUnicode(key));
-    m_translator.setProperties(paths);
+    m_translator.setProperties(translationKeys(languageFile));
     m_translator.Translate();
     for (MessageRegistry *registry : registries) {
         registry->translate([this](const QString &name, const QString &current) {
@@ -216,6 +186,14 @@ TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageR
     }
     LogEvent(title, QStringLiteral("Translating..."));
     LogEvent(title, QStringLiteral("END INIT"));
+}
+
+QStringList TTranslateModule::translationKeys(const QString &languageFile)
+{
+    QStringList paths;
+    for (const QByteArray &key : IniFile(languageFile).keys(kTranslations))
+        paths.append(cp1251::toUnicode(key));
+    return paths;
 }
 
 TTranslateModule::~TTranslateModule()

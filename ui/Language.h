@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class MessageRegistry;
 
 namespace ui {
@@ -32,10 +34,25 @@ public:
 
     // Applies the value of every listed path from "Translations".
     void Translate();
+    // Applies the listed paths that start at the window or module of that name.
+    void Translate(const QString &rootName);
     // False when nothing was set: an empty path or value, an unknown object or property, or a
     // value the property can't take.
     bool Apply(const QString &path, const QString &value);
     QString TranslateMessage(const QString &name, const QString &builtIn) const;
+
+    // What a path reaches: the object and the property's name in lower case.
+    struct Target {
+        QObject *object;
+        QString property;
+    };
+    std::optional<Target> resolve(const QString &path) const;
+    // The windows (those with a name, menus aside) and modules a path may start at.
+    QList<QObject *> rootObjects() const;
+    // The file's own value of a path in "Translations"; empty when it has none.
+    QString translation(const QString &path) const;
+    bool hasMessage(const QString &name) const;
+    QStringList messageNames() const;
 
     // A list value cut into items at the separator.
     QStringList splitItems(const QString &value) const;
@@ -60,12 +77,20 @@ public:
                      QObject *parent = nullptr);
     ~TTranslateModule() override;
 
+    // The keys of "Translations" in a language file, in file order.
+    static QStringList translationKeys(const QString &languageFile);
+
     TLanguage &translator() { return m_translator; }
-    // Windows only: the about box runs this each time it is shown.
+    const TLanguage &translator() const { return m_translator; }
+    const QVector<MessageRegistry *> &registries() const { return m_registries; }
+    // Windows only, every window that exists now.
     void translateWindows() { m_translator.Translate(); }
+    // One window made after the module (or made again), by its name.
+    void translateWindow(const QObject *window) { m_translator.Translate(window->objectName()); }
 
 private:
     TLanguage m_translator;
+    QVector<MessageRegistry *> m_registries;
 };
 
 // The locale of an interface language, given as a program's Language setting: empty for the

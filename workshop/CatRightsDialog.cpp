@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "ui/DialogButtons.h"
+#include "ui/NamedLabel.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -38,7 +39,7 @@ TFCatRights::TFCatRights(QWidget *parent)
         allowLayout->addWidget(button);
     }
 
-    auto *dataLabel = new QLabel(QStringLiteral("Список групп (через запятую)"), this);
+    QLabel *dataLabel = ui::namedLabel("LData", QStringLiteral("Список групп (через запятую)"), this);
     m_data = new QLineEdit(this);
     m_data->setObjectName(QStringLiteral("Data"));
     dataLabel->setBuddy(m_data);

@@ -8,6 +8,7 @@
 #include "workshop/CatRightsDialog.h"
 #include "workshop/TestFileFilters.h"
 #include "workshop/core/Messages.h"
+#include "ui/NamedLabel.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,9 +100,9 @@ TFCategories::TFCategories(CategoryHost &host, QWidget *parent)
     m_tests->setObjectName(QStringLiteral("ListBox2"));
     for (QListWidget *list : {m_categories, m_tests})
         list->setMinimumSize(220, 260);
-    auto *categoriesLabel = new QLabel(QStringLiteral("Категории:"), this);
+    QLabel *categoriesLabel = ui::namedLabel("LCategories", QStringLiteral("Категории:"), this);
     categoriesLabel->setBuddy(m_categories);
-    auto *testsLabel = new QLabel(QStringLiteral("Тесты:"), this);
+    QLabel *testsLabel = ui::namedLabel("LTests", QStringLiteral("Тесты:"), this);
     testsLabel->setBuddy(m_tests);
 
     m_categoryPanel = buttonPanel(this, "Panel1");

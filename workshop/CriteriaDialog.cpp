@@ -5,6 +5,7 @@
 #include "common/Lines.h"
 #include "ui/DialogButtons.h"
 #include "workshop/core/Messages.h"
+#include "ui/NamedLabel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -77,9 +78,9 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
     m_counter->setObjectName(QStringLiteral("Counter"));
     m_counter->setRange(kMinMarks, kMaxMarks);
     auto *scale = new QHBoxLayout;
-    scale->addWidget(new QLabel(QStringLiteral("Шкала на"), this));
+    scale->addWidget(ui::namedLabel("LScale", QStringLiteral("Шкала на"), this));
     scale->addWidget(m_counter);
-    scale->addWidget(new QLabel(QStringLiteral("баллов"), this));
+    scale->addWidget(ui::namedLabel("LPoints", QStringLiteral("баллов"), this));
     scale->addStretch();
 
     m_table->setObjectName(QStringLiteral("Table"));
@@ -104,10 +105,12 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
     m_table->setRowCount(kMinMarks);
     connect(m_counter, &QSpinBox::valueChanged, this, &TFCriteriesNew::setMarkCount);
 
-    auto *note = new QLabel(QStringLiteral("Первый столбец таблицы задает оценку, выставляемую пользователю.\n"
-                                           "Второй и третий столбцы - процентный диапазон правилных ответов "
-                                           "для данной оценки."),
-                            this);
+    // One line of a language file holds the note: it wraps instead of breaking at a fixed place.
+    QLabel *note = ui::namedLabel("LNote",
+                                  QStringLiteral("Первый столбец таблицы задает оценку, выставляемую пользователю. "
+                                                 "Второй и третий столбцы - процентный диапазон правилных ответов "
+                                                 "для данной оценки."),
+                                  this);
     note->setWordWrap(true);
 
     const ui::DialogButtons dialogButtons =

@@ -10,7 +10,8 @@ FoldPanel::FoldPanel(const QString &title, QWidget *parent)
     , m_contentLayout(new QVBoxLayout(m_content))
 {
     m_title->setText(title);
-    m_title->setObjectName(QStringLiteral("Title"));
+    // A part of the panel, as Qt names its own parts: its text is the panel's caption.
+    m_title->setObjectName(QStringLiteral("qt_foldpanel_title"));
     m_title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_title->setAutoRaise(true);
     m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -22,6 +23,16 @@ FoldPanel::FoldPanel(const QString &title, QWidget *parent)
     layout->addWidget(m_content);
     connect(m_title, &QToolButton::clicked, this, [this] { setCollapsed(!m_collapsed); });
     setCollapsed(true);
+}
+
+QString FoldPanel::title() const
+{
+    return m_title->text();
+}
+
+void FoldPanel::setTitle(const QString &title)
+{
+    m_title->setText(title);
 }
 
 void FoldPanel::setCollapsed(bool collapsed)

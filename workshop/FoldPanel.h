@@ -9,8 +9,13 @@ class QVBoxLayout;
 class FoldPanel : public QWidget
 {
     Q_OBJECT
+    // The panel's caption, as language files name it.
+    Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     FoldPanel(const QString &title, QWidget *parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString &title);
 
     QVBoxLayout *contentLayout() const { return m_contentLayout; }
     bool isCollapsed() const { return m_collapsed; }

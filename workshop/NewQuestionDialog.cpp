@@ -4,6 +4,7 @@
 #include "testdoc/KVTest.h"
 #include "ui/DialogButtons.h"
 #include "workshop/core/Messages.h"
+#include "ui/NamedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,7 +38,7 @@ TFNewQ::TFNewQ(QWidget *parent)
     setWindowTitle(QStringLiteral("Новый вопрос"));
     LogEvent(kTitle, QStringLiteral("CREATE"));
 
-    auto *prompt = new QLabel(QStringLiteral("Выберите тип вопроса:"), this);
+    QLabel *prompt = ui::namedLabel("LKind", QStringLiteral("Выберите тип вопроса:"), this);
     m_kinds->setObjectName(QStringLiteral("MList"));
     m_kinds->addItems(kindNames());
     m_kinds->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -176,6 +176,7 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
     d->popup->setObjectName(QStringLiteral("EditPopupMenu"));
     d->popup->addAction(font);
     QMenu *aligning = d->popup->addMenu(QStringLiteral("Выравнивание"));
+    aligning->setObjectName(QStringLiteral("MAlign"));
     aligning->addActions({d->left, d->center, d->right});
     aligning->addSeparator();
     aligning->addAction(d->bullets);

@@ -6,6 +6,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
+#include "ui/NamedLabel.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -47,14 +48,17 @@ TFSecurity::TFSecurity(QWidget *parent)
     LogEvent(kTitle, QStringLiteral("CREATE"));
 
     auto *group = new QGroupBox(QStringLiteral("Пароль на редактирование теста:"), this);
+    group->setObjectName(QStringLiteral("GroupPassword"));
     auto *fields = new QFormLayout(group);
-    fields->addRow(QStringLiteral("Старый пароль"), m_oldPassword);
-    fields->addRow(QStringLiteral("Новый пароль"), m_newPassword);
-    fields->addRow(QStringLiteral("Подтверждение пароля"), m_confirmation);
-    auto *note = new QLabel(QStringLiteral("Если тест уже имел пароль вам необходимо \n"
-                                           "ввести его в поле \"Старый пароль\", а затем \n"
-                                           "вводить новый пароль."),
-                            this);
+    fields->addRow(ui::namedLabel("LOldPass", QStringLiteral("Старый пароль"), group), m_oldPassword);
+    fields->addRow(ui::namedLabel("LNewPass", QStringLiteral("Новый пароль"), group), m_newPassword);
+    fields->addRow(ui::namedLabel("LNewPass2", QStringLiteral("Подтверждение пароля"), group), m_confirmation);
+    // One line of a language file holds the note: it wraps instead of breaking at fixed places.
+    QLabel *note = ui::namedLabel("LNote",
+                                  QStringLiteral("Если тест уже имел пароль вам необходимо ввести его в поле "
+                                                 "\"Старый пароль\", а затем вводить новый пароль."),
+                                  this);
+    note->setWordWrap(true);
 
     const ui::DialogButtons dialogButtons =
         ui::okCancelButtons(this, QStringLiteral("ОК"), QStringLiteral("BtnOk"), QStringLiteral("BtnCancel"));

@@ -6,6 +6,7 @@
 #include "ui/DialogButtons.h"
 #include "ui/MessageService.h"
 #include "workshop/core/Messages.h"
+#include "ui/NamedLabel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ TFTimeDlg::TFTimeDlg(QWidget *parent)
     setWindowTitle(QStringLiteral("Время на тест"));
     LogEvent(kTitle, QStringLiteral("CREATE"));
 
-    auto *note = new QLabel(QStringLiteral("Эта опция устанавливает общее время для прохождения теста."), this);
+    QLabel *note = ui::namedLabel("LNote", QStringLiteral("Эта опция устанавливает общее время для прохождения теста."), this);
     note->setWordWrap(true);
     m_limited->setObjectName(QStringLiteral("TimeCheck"));
     m_time->setObjectName(QStringLiteral("EditTime"));

@@ -3,7 +3,9 @@
 #include "common/MessageRegistry.h"
 #include "common/ParamStr.h"
 #include "ui/AboutBox.h"
+#include "ui/DialogMessageService.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "workshop/core/CreatorSettings.h"
 #include "workshop/core/Messages.h"
 
@@ -16,15 +18,30 @@ WorkshopApp::WorkshopApp(QString folder, QStringList arguments, WorkshopServices
 
 WorkshopApp::~WorkshopApp() = default;
 
+void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &languageFile)
+{
+    m_main = std::make_unique<TFMain>(m_folder, options, m_services);
+    // The password dialog is one of the windows made at start, so the language file finds it.
+    if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
+        dialogs->passwordDialog();
+    // After the windows, so that the language file finds them.
+    m_translation = std::make_unique<ui::TTranslateModule>(
+        languageFile, QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes()});
+    ui::TFAbout *about = m_main->aboutBox();
+    about->setBeforeShow([this, about] { m_translation->translateWindow(about); });
+}
+
+int WorkshopApp::reportLanguage()
+{
+    // No language file: the built-in texts.
+    createWindows(LoadCreatorOptions(m_folder), QString());
+    return ui::runLanguageReport(m_arguments, *m_translation);
+}
+
 void WorkshopApp::start()
 {
     const TCreatorOptions options = LoadCreatorOptions(m_folder);
-    m_main = std::make_unique<TFMain>(m_folder, options, m_services);
-    // After the windows, so that the language file finds them.
-    m_translation = std::make_unique<ui::TTranslateModule>(
-        ui::languageFilePath(m_folder, options.Language, QStringLiteral("creator.lang")),
-        QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes()});
-    m_main->aboutBox()->setBeforeShow([this] { m_translation->translateWindows(); });
+    createWindows(options, ui::languageFilePath(m_folder, options.Language, QStringLiteral("creator.lang")));
     const TParamStr params(QLatin1Char('/'), m_arguments);
     if (!params.GlobalParam().isEmpty())
         m_main->openFromCommandLine(params.GlobalParam());

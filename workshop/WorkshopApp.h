@@ -20,9 +20,15 @@ public:
 
     // Creates and shows the main window.
     void start();
+    // Creates the windows without showing them and prints what a language file reaches (the
+    // switches of ui::isLanguageReportRun); the exit code.
+    int reportLanguage();
     TFMain *mainWindow() const { return m_main.get(); }
 
 private:
+    // The windows and then the translation module, which finds them.
+    void createWindows(const TCreatorOptions &options, const QString &languageFile);
+
     QString m_folder;
     QStringList m_arguments;
     WorkshopServices m_services;

@@ -1,6 +1,7 @@
 #include "common/EventLog.h"
 #include "common/IniFile.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
 
@@ -23,8 +24,12 @@ int main(int argc, char *argv[])
     {
         WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                              app.arguments().mid(1), services);
-        workshop.start();
-        status = app.exec();
+        if (ui::isLanguageReportRun(app.arguments())) {
+            status = workshop.reportLanguage();
+        } else {
+            workshop.start();
+            status = app.exec();
+        }
     }
     CloseEventLog();
     return status;
