@@ -17,6 +17,7 @@
 #include "tester/TitleBar.h"
 #include "tester/WelcomeWindow.h"
 #include "tester/WindowPrompts.h"
+#include "tester/core/Messages.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
 #include "ui/Language.h"
@@ -55,7 +56,7 @@ QString TesterApp::alarmFile() const
 
 QString TesterApp::previewCaption()
 {
-    return QStringLiteral("Предпросмотр");
+    return testerText("sPreview");
 }
 
 QString TesterApp::resolved(const QString &folder) const
@@ -72,7 +73,7 @@ bool TesterApp::start()
     // the windows when it is shown.
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
-        QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
+        QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps
@@ -173,7 +174,7 @@ std::optional<QString> TesterApp::chooseTestFile(const TParamStr &params)
     if (named) {
         if (!path.isEmpty() && QFileInfo::exists(path))
             return path;
-        ui::messages().error(QStringLiteral("Указанный файл теста не найден:\n\r") + path, QStringLiteral("Ошибка"));
+        ui::messages().error(testerText("sTestFileNotFound") + path, testerText("sErrorCaption"));
         return std::nullopt;
     }
     TFCategories catalogue(m_options, [this] {
@@ -203,7 +204,7 @@ bool TesterApp::loadTest(const QString &path)
         return false;
     if (!m_test.Questions.QuestionTable.isEmpty())
         return true;
-    ui::messages().error(QStringLiteral("В тесте нет ни одного вопроса, пройти его нельзя:\n") + path);
+    ui::messages().error(testerText("sTestHasNoQuestions") + path);
     return false;
 }
 
@@ -216,8 +217,7 @@ std::optional<bool> TesterApp::chooseEducation(const TParamStr &params)
         if (allowed)
             return true;
         const ui::Answer answer = ui::messages().askYesNo(
-            QStringLiteral("Режим обучения для данного теста запрещен.\n\rХотите начать тестирование в режиме контроля?"),
-            QStringLiteral("Только режим контроля"));
+            testerText("sEducationForbidden"), testerText("sControlOnly"));
         return answer == ui::Answer::Yes ? std::optional<bool>(false) : std::nullopt;
     }
     if (!allowed)
@@ -240,7 +240,7 @@ bool TesterApp::retestAllowed()
         m_services.playSound(alarmFile());
     if (known)
         ui::messages().message(
-            QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки."));
+            testerText("sRetestLocked"));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }
@@ -257,12 +257,12 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
     if (m_preview) {
         m_main->setInfo(previewCaption() + QStringLiteral(" (") +
-                        (m_education ? QStringLiteral("обучение") : QStringLiteral("контроль")) +
-                        QStringLiteral("): результат нигде не записывается"));
+                        (m_education ? testerText("sPreviewEducation") : testerText("sPreviewControl")) +
+                        testerText("sPreviewNotRecorded"));
     } else if (m_education) {
-        m_main->setInfo(QStringLiteral("Обучение"));
+        m_main->setInfo(testerText("sEducationInfo"));
     } else {
-        m_main->setInfo(QStringLiteral("Контрольное тестирование.<br>Тестируемый: ") + cp1251::toUnicode(m_user.Name));
+        m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
@@ -309,8 +309,7 @@ void TesterApp::prepareWindow(const QString &path)
 void TesterApp::recordStart()
 {
     if (!databaseStep([this] { m_api->RegisterInfo(m_test.Header.Details.Name); }) && m_options.DumpData)
-        ui::messages().message(QStringLiteral("Тестирование продолжится; результат будет сохранён в файле и может быть "
-                                              "добавлен в базу позже."));
+        ui::messages().message(testerText("sGoOnWithoutDatabase"));
 }
 
 void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
@@ -327,8 +326,7 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
     const QString file = m_folder + QStringLiteral("tdata/") + cp1251::toUnicode(m_user.ResultFileName) +
                          QStringLiteral(".dat");
     if (m_options.DumpData && !m_user.ResultFileName.isEmpty() && QFileInfo::exists(file))
-        ui::messages().message(QStringLiteral("Результат сохранён в файле %1; администратор может добавить его в "
-                                              "базу позже.").arg(QDir::toNativeSeparators(file)));
+        ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
 }
 
 void TesterApp::finishAttempt(bool timedOut)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/MessageRegistry.h"
 #include "store/DBData.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
@@ -87,7 +86,6 @@ private:
     bool m_education = false;
     // "/preview": the workshop's trial run; nobody signs in and nothing is recorded.
     bool m_preview = false;
-    MessageRegistry m_strRes{QStringLiteral("UStrRes"), {}};
     std::unique_ptr<ui::TTranslateModule> m_translation;
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
