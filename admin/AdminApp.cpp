@@ -63,6 +63,6 @@ bool AdminApp::accessGranted() const
         break;
     }
     // A single attempt; a wrong password ends the program without a word.
-    const std::optional<QString> typed = ui::messages().askPassword(QStringLiteral("Аутентификация"));
+    const std::optional<QString> typed = ui::messages().askPassword(admin::adminText("sAuthCaption"));
     return typed && admin::passwordAccepted(hash, *typed);
 }
