@@ -8,6 +8,7 @@
 #include "testdoc/Digest.h"
 #include "ui/AboutBox.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
 
 AdminApp::AdminApp(QString folder, QStringList arguments, AdminServices services)
@@ -41,13 +42,23 @@ std::optional<int> AdminApp::start()
         return 0;
     m_main = std::make_unique<TFMain>(*m_context);
     m_main->startUp();
-    // After the windows, so that the language file finds them.
+    // After the windows, so that the language file finds them; they are translated once.
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, options.Language, QStringLiteral("admin.lang")),
         QVector<MessageRegistry *>{&admin::adminStrRes()});
-    m_main->aboutBox()->setBeforeShow([this] { m_translation->translateWindows(); });
     m_main->show();
     return std::nullopt;
+}
+
+int AdminApp::reportLanguage()
+{
+    // No settings file is read or written, no database opened, no password asked.
+    admin::TShowOptions options;
+    admin::SetDefaultOptions(options);
+    m_context = std::make_unique<AdminContext>(m_folder, options, m_services);
+    m_main = std::make_unique<TFMain>(*m_context);
+    m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes()});
+    return ui::runLanguageReport(m_arguments, *m_translation);
 }
 
 bool AdminApp::accessGranted() const

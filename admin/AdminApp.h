@@ -23,6 +23,9 @@ public:
     // The exit code when the program ends without its window (a backup run, a broken
     // settings file, a cancelled or wrong password); nothing when the main window is shown.
     std::optional<int> start();
+    // Creates the windows without showing them and prints what a language file reaches (the
+    // switches of ui::isLanguageReportRun); the exit code.
+    int reportLanguage();
 
     AdminContext *context() const { return m_context.get(); }
     TFMain *mainWindow() const { return m_main.get(); }

@@ -121,11 +121,14 @@ QWidget *TFAnalysisPage::createChoices()
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
     auto *testLabel = new QLabel(QStringLiteral("Тест:"), box);
+    testLabel->setObjectName(QStringLiteral("LAnalysisTest"));
     testLabel->setBuddy(m_test);
     grid->addWidget(testLabel, 0, 0);
     grid->addWidget(m_test, 0, 1, 1, 4);
     grid->addWidget(calculate, 0, 5);
-    grid->addWidget(new QLabel(QStringLiteral("Группы:"), box), 1, 0, Qt::AlignTop);
+    auto *groupsLabel = new QLabel(QStringLiteral("Группы:"), box);
+    groupsLabel->setObjectName(QStringLiteral("LAnalysisGroups"));
+    grid->addWidget(groupsLabel, 1, 0, Qt::AlignTop);
     grid->addWidget(m_groups, 1, 1, 2, 1);
     grid->addWidget(m_byFrom, 1, 2);
     grid->addWidget(m_from, 1, 3);

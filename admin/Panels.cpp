@@ -13,7 +13,8 @@ FoldingPanel::FoldingPanel(const QString &title, const QString &name, QWidget *p
     , m_titleRow(new QHBoxLayout)
 {
     setObjectName(name);
-    m_title->setObjectName(name + QStringLiteral("Title"));
+    // A part of the panel, as Qt names its own parts: its text is the panel's caption.
+    m_title->setObjectName(QStringLiteral("qt_foldingpanel_title"));
     m_title->setText(title);
     m_title->setCheckable(true);
     m_title->setChecked(true);
@@ -32,6 +33,16 @@ FoldingPanel::FoldingPanel(const QString &title, const QString &name, QWidget *p
     layout->setSpacing(2);
     layout->addLayout(m_titleRow);
     layout->addWidget(m_content, 1);
+}
+
+QString FoldingPanel::title() const
+{
+    return m_title->text();
+}
+
+void FoldingPanel::setTitle(const QString &title)
+{
+    m_title->setText(title);
 }
 
 void FoldingPanel::addTitleWidget(QWidget *widget)

@@ -9,8 +9,13 @@ class QVBoxLayout;
 class FoldingPanel : public QWidget
 {
     Q_OBJECT
+    // The panel's caption, as language files name it.
+    Q_PROPERTY(QString title READ title WRITE setTitle)
 public:
     FoldingPanel(const QString &title, const QString &name, QWidget *parent = nullptr);
+
+    QString title() const;
+    void setTitle(const QString &title);
 
     QVBoxLayout *contentLayout() const { return m_contentLayout; }
     // Widgets at the right of the title (the export buttons).

@@ -2,6 +2,7 @@
 #include "admin/core/UnattendedBackup.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 
 #include <QApplication>
@@ -11,7 +12,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Kelvra Tester Admin"));
-    OpenEventLog();
+    // Listing the texts for a language file leaves no trace in the program's folder.
+    const bool languageReport = ui::isLanguageReportRun(app.arguments());
+    if (!languageReport)
+        OpenEventLog();
 
     int status = 0;
     {
@@ -27,8 +31,12 @@ int main(int argc, char *argv[])
             return 1;
         };
         AdminApp admin(folder, app.arguments().mid(1), services);
-        const std::optional<int> ended = admin.start();
-        status = ended ? *ended : app.exec();
+        if (languageReport) {
+            status = admin.reportLanguage();
+        } else {
+            const std::optional<int> ended = admin.start();
+            status = ended ? *ended : app.exec();
+        }
     }
     CloseEventLog();
     return status;

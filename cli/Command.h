@@ -26,6 +26,7 @@ QVector<Command> resultsCommands();
 QVector<Command> statsCommands();
 QVector<Command> backupCommands();
 QVector<Command> reportCommands();
+QVector<Command> langCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

@@ -17,6 +17,7 @@ QVector<Command> allCommands()
     commands += learnerCommands();
     commands += resultsCommands();
     commands += statsCommands();
+    commands += langCommands();
     return commands;
 }
 

@@ -13,6 +13,7 @@
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
 #include "ui/MessageService.h"
+#include "ui/NamedLabel.h"
 
 #include <QAction>
 #include <QBoxLayout>
@@ -31,18 +32,13 @@
 
 namespace {
 
+using ui::namedLabel;
+
 constexpr auto kForm = "FMain";
 
 QString timeText(qint64 seconds)
 {
     return datetime::formatDuration(datetime::fromSeconds(qMax<qint64>(0, seconds)));
-}
-
-QLabel *namedLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
 }
 
 QPushButton *namedButton(const QString &name, const QString &text, QWidget *parent)
@@ -98,10 +94,11 @@ QWidget *TFMain::buildHeader()
 
     m_titleBar = new TitleBar(QStringLiteral("LName"), m_header);
     auto *menu = new QMenu(m_titleBar);
-    menu->addAction(QStringLiteral("О программе..."), this, [this] {
+    QAction *about = menu->addAction(QStringLiteral("О программе..."), this, [this] {
         if (m_hooks.showAbout)
             m_hooks.showAbout();
     });
+    about->setObjectName(QStringLiteral("AAbout"));
     m_titleBar->setMenu(menu);
     m_titleBar->addButton(TitleBar::Button::Minimize, QStringLiteral("NavBtnMin"));
     m_titleBar->addButton(TitleBar::Button::Maximize, QStringLiteral("NavBtnMax"));
@@ -121,9 +118,9 @@ QWidget *TFMain::buildHeader()
     q->setContentsMargins(0, 0, 0, 0);
     m_currentQuestion = namedLabel(QStringLiteral("LCurrentQuestion"), QStringLiteral("0"), m_questionPanel);
     m_questionCount = namedLabel(QStringLiteral("LQuestionCount"), QStringLiteral("0"), m_questionPanel);
-    q->addWidget(new QLabel(QStringLiteral("Вопрос  "), m_questionPanel));
+    q->addWidget(namedLabel(QStringLiteral("LQuestion"), QStringLiteral("Вопрос  "), m_questionPanel));
     q->addWidget(m_currentQuestion);
-    q->addWidget(new QLabel(QStringLiteral("  из  "), m_questionPanel));
+    q->addWidget(namedLabel(QStringLiteral("LOf"), QStringLiteral("  из  "), m_questionPanel));
     q->addWidget(m_questionCount);
     counters->addWidget(m_questionPanel);
     counters->addStretch(1);
@@ -134,10 +131,10 @@ QWidget *TFMain::buildHeader()
     t->setContentsMargins(0, 0, 0, 0);
     m_elapsed = namedLabel(QStringLiteral("LTimeLeft"), QStringLiteral("0:00:00"), m_timePanel);
     m_remaining = namedLabel(QStringLiteral("LTimeExp"), QStringLiteral("0:00:00"), m_timePanel);
-    t->addWidget(new QLabel(QStringLiteral("Времени прошло:  "), m_timePanel));
+    t->addWidget(namedLabel(QStringLiteral("LTimePassed"), QStringLiteral("Времени прошло:  "), m_timePanel));
     t->addWidget(m_elapsed);
     t->addSpacing(16);
-    t->addWidget(new QLabel(QStringLiteral("Времени осталось:  "), m_timePanel));
+    t->addWidget(namedLabel(QStringLiteral("LTimeRemain"), QStringLiteral("Времени осталось:  "), m_timePanel));
     t->addWidget(m_remaining);
     counters->addWidget(m_timePanel);
     layout->addLayout(counters);
@@ -199,7 +196,7 @@ void TFMain::buildQuestionPages()
 
     auto *enterArea = new QWidget;
     auto *enterLayout = new QHBoxLayout(enterArea);
-    enterLayout->addWidget(new QLabel(QStringLiteral("Ответ:"), enterArea));
+    enterLayout->addWidget(namedLabel(QStringLiteral("LAnswer"), QStringLiteral("Ответ:"), enterArea));
     m_groupEnter = new QLineEdit(enterArea);
     m_groupEnter->setObjectName(QStringLiteral("GroupEnter"));
     // Enter accepts the typed answer, as the button does; not while the hint is offered.
@@ -284,7 +281,7 @@ QWidget *TFMain::buildIndicators()
     m_indicatorPanel->setObjectName(QStringLiteral("PIndicates"));
     auto *layout = new QHBoxLayout(m_indicatorPanel);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(new QLabel(QStringLiteral("Индикаторы ответов:"), m_indicatorPanel));
+    layout->addWidget(namedLabel(QStringLiteral("LIndicates"), QStringLiteral("Индикаторы ответов:"), m_indicatorPanel));
     m_leds = new ui::TJvLEDScrollingWindow(m_indicatorPanel);
     m_leds->setObjectName(QStringLiteral("LEDScrollingWindow"));
     layout->addWidget(m_leds, 1);

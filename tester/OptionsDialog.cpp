@@ -4,6 +4,7 @@
 #include "tester/core/Messages.h"
 #include "ui/ColorScheme.h"
 #include "ui/MessageService.h"
+#include "ui/NamedLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +116,7 @@ QLineEdit *TFOptionsDlg::addFolderField(QWidget *page, const QString &name, cons
         if (!folder.isEmpty())
             edit->setText(asFolderPrefix(folder));
     });
-    auto *label = new QLabel(caption, page);
+    QLabel *label = ui::namedLabel(QStringLiteral("L") + name, caption, page);
     label->setBuddy(edit);
     auto *row = new QHBoxLayout;
     row->addWidget(label);

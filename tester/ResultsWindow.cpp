@@ -7,6 +7,7 @@
 #include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"
 #include "ui/Sound.h"
+#include "ui/NamedLabel.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -105,16 +106,11 @@ TFResults::~TFResults()
 
 QLabel *TFResults::addRow(QWidget *parent, const QString &rowName, const QString &caption, const QString &valueName)
 {
-    auto *row = new QWidget(parent);
+    auto *row = new ui::CaptionedRow(caption, parent);
     row->setObjectName(rowName);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     auto *value = new QLabel(row);
     value->setObjectName(valueName);
-    layout->addWidget(new QLabel(caption, row));
-    layout->addWidget(value);
-    layout->addStretch();
+    row->addWidget(value);
     parent->layout()->addWidget(row);
     return value;
 }

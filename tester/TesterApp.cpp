@@ -20,7 +20,9 @@
 #include "tester/core/Messages.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
+#include "ui/DialogMessageService.h"
 #include "ui/Language.h"
+#include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -54,6 +56,14 @@ QString TesterApp::alarmFile() const
     return m_folder + QStringLiteral("Sounds/Alarm.wav");
 }
 
+ui::AboutInfo TesterApp::testerAboutInfo()
+{
+    ui::AboutInfo info;
+    info.description = QStringLiteral("Тестер");
+    info.details = QStringLiteral("Программа тестирования знаний");
+    return info;
+}
+
 QString TesterApp::previewCaption()
 {
     return testerText("sPreview");
@@ -74,6 +84,8 @@ bool TesterApp::start()
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
         QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+    // The windows come later, one at a time: each is translated as it is made.
+    m_translation->translateWindowsWhenShown();
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps
@@ -248,6 +260,8 @@ bool TesterApp::retestAllowed()
 void TesterApp::prepareWindow(const QString &path)
 {
     m_main = std::make_unique<TFMain>(m_test, m_options, m_services.random);
+    // Before its caption gets the learner's name.
+    m_translation->translateWindow(m_main.get());
     m_main->setTestFile(path);
     m_main->setEducation(m_education);
     m_styles->addWindow(m_main.get());
@@ -266,6 +280,7 @@ void TesterApp::prepareWindow(const QString &path)
         recordStart();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
+    m_translation->translateWindow(m_results.get());
     if (m_preview)
         m_results->setWindowTitle(m_results->windowTitle() + QStringLiteral(": ") + previewCaption());
     m_results->setTestFile(path);
@@ -288,11 +303,8 @@ void TesterApp::prepareWindow(const QString &path)
     };
     hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
     hooks.showAbout = [this] {
-        ui::AboutInfo info;
-        info.description = QStringLiteral("Тестер");
-        info.details = QStringLiteral("Программа тестирования знаний");
-        ui::TFAbout about(info, m_main.get());
-        about.setBeforeShow([this] { m_translation->translateWindows(); });
+        ui::TFAbout about(testerAboutInfo(), m_main.get());
+        about.setBeforeShow([this] { translateAgain(); });
         about.exec();
     };
     m_main->setHooks(hooks);
@@ -304,6 +316,38 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->show();
     m_user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
     m_main->startAttempt();
+}
+
+void TesterApp::translateAgain()
+{
+    // The captions were translated when the windows were made and have since been given the
+    // learner's name or the preview mark, which a second translation must not take away.
+    const QString mainCaption = m_main->windowTitle();
+    const QString resultsCaption = m_results->windowTitle();
+    m_translation->translateWindows();
+    m_main->setWindowTitle(mainCaption);
+    m_results->setWindowTitle(resultsCaption);
+}
+
+int TesterApp::reportLanguage()
+{
+    // The settings file is not written: the defaults are enough to build the windows.
+    SetDefaultOptions(m_options);
+    m_translation = std::make_unique<ui::TTranslateModule>(
+        QString(), QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+    m_prompts = std::make_unique<WindowPrompts>();
+    TFMain main(m_test, m_options, m_services.random);
+    TFResults results(m_options);
+    TFCategories catalogue(m_options, [] { return QString(); });
+    TFTestType mode;
+    TFHint hint;
+    TFWelcome welcome;
+    TFDBUsers signIn(m_data);
+    TFOptionsDlg settings(m_options, QString());
+    ui::TFAbout about(testerAboutInfo());
+    if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
+        dialogs->passwordDialog();
+    return ui::runLanguageReport(m_arguments, *m_translation);
 }
 
 void TesterApp::recordStart()

@@ -4,6 +4,7 @@
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
+#include "ui/AboutBox.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,9 @@ public:
 
     // Runs the start. False when the program is to end (settings run done, cancelled, refused).
     bool start();
+    // Creates every window without showing it and prints what a language file reaches (the
+    // switches of ui::isLanguageReportRun); the exit code.
+    int reportLanguage();
 
     const TShowOptions &options() const { return m_options; }
     TFMain *mainWindow() const { return m_main.get(); }
@@ -72,6 +76,9 @@ private:
     // Taken from the program's folder, wherever the tester was started from.
     QString alarmFile() const;
     static QString previewCaption();
+    static ui::AboutInfo testerAboutInfo();
+    // The about box translates the windows again each time it is shown.
+    void translateAgain();
 
     QString m_folder;
     QStringList m_arguments;

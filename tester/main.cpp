@@ -1,5 +1,6 @@
 #include "common/EventLog.h"
 #include "tester/TesterApp.h"
+#include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "ui/Sound.h"
 
@@ -11,7 +12,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Тестер"));
-    OpenEventLog();
+    // Listing the texts for a language file leaves no trace in the program's folder.
+    const bool languageReport = ui::isLanguageReportRun(app.arguments());
+    if (!languageReport)
+        OpenEventLog();
 
     TesterApp::Services services;
     services.startDetached = [](const QString &program, const QStringList &arguments) {
@@ -23,7 +27,9 @@ int main(int argc, char *argv[])
     {
         TesterApp tester(folder, app.arguments().mid(1), services);
         QObject::connect(&tester, &TesterApp::finished, &app, &QCoreApplication::quit);
-        if (tester.start())
+        if (languageReport)
+            status = tester.reportLanguage();
+        else if (tester.start())
             status = app.exec();
     }
     CloseEventLog();

@@ -1,7 +1,6 @@
 #include "ui/AboutBox.h"
 
 #include "common/EventLog.h"
-#include "common/Format.h"
 #include "ui/HtmlLabel.h"
 #include "ui/UrlOpener.h"
 
@@ -123,10 +122,8 @@ TFAbout::TFAbout(const AboutInfo &info, QWidget *parent)
     versionRow->addWidget(versionNumber);
     versionRow->addStretch();
 
-    auto *packet = new HtmlLabel(
-        formatMessage(QStringLiteral("<i>Входит в состав пакета </i>%s <br><i> (version %s)</i>"),
-                      {info.productName, info.productVersion}),
-        this);
+    auto *packet = new FormattedHtmlLabel(QStringLiteral("<i>Входит в состав пакета </i>%s <br><i> (version %s)</i>"),
+                                          {info.productName, info.productVersion}, this);
     packet->setObjectName(QStringLiteral("LPacket"));
 
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
@@ -190,7 +187,7 @@ HtmlLabel *TFAbout::addLink(const QString &name, const QString &pattern, const Q
 {
     if (address.isEmpty())
         return nullptr;
-    auto *label = new HtmlLabel(formatMessage(pattern, {address}), this);
+    auto *label = new FormattedHtmlLabel(pattern, {address}, this);
     label->setObjectName(name);
     return label;
 }

@@ -1,5 +1,7 @@
 #include "ui/HtmlLabel.h"
 
+#include "common/Format.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -168,6 +170,19 @@ void HtmlLabel::changeEvent(QEvent *event)
         relayout();
     }
     QWidget::changeEvent(event);
+}
+
+FormattedHtmlLabel::FormattedHtmlLabel(const QString &pattern, QStringList arguments, QWidget *parent)
+    : HtmlLabel(parent)
+    , m_arguments(std::move(arguments))
+{
+    setPattern(pattern);
+}
+
+void FormattedHtmlLabel::setPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    setCaption(formatMessage(pattern, m_arguments));
 }
 
 }  // namespace ui

@@ -53,4 +53,22 @@ private:
     mutable QTextDocument m_document;
 };
 
+// An HTML label whose caption is a pattern with "%s" places, shown filled with its arguments.
+// The caption a language file reads and sets is the pattern, so a translated pattern is filled
+// the same way as the built-in one.
+class FormattedHtmlLabel : public HtmlLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ pattern WRITE setPattern)
+public:
+    FormattedHtmlLabel(const QString &pattern, QStringList arguments, QWidget *parent = nullptr);
+
+    const QString &pattern() const { return m_pattern; }
+    void setPattern(const QString &pattern);
+
+private:
+    QString m_pattern;
+    QStringList m_arguments;
+};
+
 }  // namespace ui

@@ -188,6 +188,32 @@ TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageR
     LogEvent(title, QStringLiteral("END INIT"));
 }
 
+namespace {
+
+const char kTranslatedMark[] = "kelvraTranslated";
+
+}  // namespace
+
+void TTranslateModule::translateWindow(QObject *window)
+{
+    window->setProperty(kTranslatedMark, true);
+    m_translator.Translate(window->objectName());
+}
+
+void TTranslateModule::translateWindowsWhenShown()
+{
+    qApp->installEventFilter(this);
+}
+
+bool TTranslateModule::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *window = event->type() == QEvent::Show ? qobject_cast<QWidget *>(watched) : nullptr;
+    if (window && window->isWindow() && !window->objectName().isEmpty() &&
+        !window->property(kTranslatedMark).toBool())
+        translateWindow(window);
+    return QObject::eventFilter(watched, event);
+}
+
 QStringList TTranslateModule::translationKeys(const QString &languageFile)
 {
     QStringList paths;

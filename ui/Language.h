@@ -86,7 +86,13 @@ public:
     // Windows only, every window that exists now.
     void translateWindows() { m_translator.Translate(); }
     // One window made after the module (or made again), by its name.
-    void translateWindow(const QObject *window) { m_translator.Translate(window->objectName()); }
+    void translateWindow(QObject *window);
+    // From now on every window is translated when it is first shown, unless translateWindow
+    // has already been run for it: for a program whose windows are made after the module.
+    void translateWindowsWhenShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TLanguage m_translator;

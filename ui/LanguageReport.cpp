@@ -88,7 +88,10 @@ QVector<TranslatableText> propertyTexts(const TTranslateModule &module)
 {
     QVector<TranslatableText> texts;
     const TLanguage &language = module.translator();
-    for (QObject *root : language.rootObjects()) {
+    QList<QObject *> roots = language.rootObjects();
+    // The same order in every run, whatever order the windows were made in.
+    std::sort(roots.begin(), roots.end(), [](QObject *a, QObject *b) { return a->objectName() < b->objectName(); });
+    for (QObject *root : std::as_const(roots)) {
         QList<QObject *> objects{root};
         collectObjects(root, objects);
         for (QObject *object : std::as_const(objects)) {

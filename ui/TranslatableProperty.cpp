@@ -391,10 +391,9 @@ QStringList shownTextProperties(QObject *object)
         names.append(QStringLiteral("Hint"));
     if (hasShownText(object, QStringLiteral("Items")))
         names.append(QStringLiteral("Items"));
+    // What an edit field holds is the user's data, not a text of the program.
     if (hasShownText(object, QStringLiteral("Lines")))
         names.append(QStringLiteral("Lines"));
-    else if (qobject_cast<QLineEdit *>(object) && hasShownText(object, QStringLiteral("Text")))
-        names.append(QStringLiteral("Text"));
     names.append(columnCaptions(object));
     return names;
 }

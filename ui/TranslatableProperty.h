@@ -24,7 +24,7 @@ struct TranslatableProperty {
 std::optional<TranslatableProperty> translatableProperty(QObject *object, const QString &name);
 
 // The text properties a language file would translate on the object, those that show a text
-// now: "Caption", "Hint", "Items", "Lines", "Text" and "Columns[n].Caption" by the object's kind.
+// now: "Caption", "Hint", "Items", "Lines" and "Columns[n].Caption" by the object's kind.
 QStringList shownTextProperties(QObject *object);
 
 }  // namespace ui

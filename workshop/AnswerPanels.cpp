@@ -35,7 +35,7 @@ QByteArray listLines(const QListWidget *list)
     return lines::join(items);
 }
 
-QLabel *panelLabel(const char *name, const QString &text, QWidget *parent)
+QLabel *panelLabel(const QString &name, const QString &text, QWidget *parent)
 {
     QLabel *label = ui::namedLabel(name, text, parent);
     QFont font = label->font();
@@ -166,7 +166,7 @@ QWidget *TAnswerPanels::makeRadioCheckPanel()
     row->addLayout(buttons);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panelLabel("LRadioCheck", QStringLiteral("Варианты ответов:"), panel));
+    layout->addWidget(panelLabel(QStringLiteral("LRadioCheck"), QStringLiteral("Варианты ответов:"), panel));
     layout->addLayout(row);
     return panel;
 }
@@ -180,14 +180,14 @@ QWidget *TAnswerPanels::makeSopostPanel()
     auto *splitter = new QSplitter(Qt::Horizontal, panel);
     splitter->addWidget(m_sopSource);
     splitter->addWidget(m_sopDest);
-    QLabel *note = ui::namedLabel("LSopostNote",
+    QLabel *note = ui::namedLabel(QStringLiteral("LSopostNote"),
                                   QStringLiteral("Каждый элемент в первом списке должен соответствовать "
                                                  "элементу во втором списке"),
                                   panel);
     note->setWordWrap(true);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panelLabel("LSopost", QStringLiteral("Сопоставления:"), panel));
+    layout->addWidget(panelLabel(QStringLiteral("LSopost"), QStringLiteral("Сопоставления:"), panel));
     layout->addWidget(note);
     layout->addWidget(splitter, 1);
     for (QPlainTextEdit *memo : {m_sopSource, m_sopDest})
@@ -203,7 +203,7 @@ QWidget *TAnswerPanels::makeEnterPanel()
     m_enter->setObjectName(QStringLiteral("MEnter"));
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panelLabel("LEnter", QStringLiteral("Правильные ответы:"), panel));
+    layout->addWidget(panelLabel(QStringLiteral("LEnter"), QStringLiteral("Правильные ответы:"), panel));
     layout->addWidget(m_enter, 1);
     connect(m_enter, &QPlainTextEdit::textChanged, this, [this] { if (!m_filling) Q_EMIT modified(); });
     return panel;
@@ -242,7 +242,7 @@ QWidget *TAnswerPanels::makeSortPanel()
     row->addLayout(buttons);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panelLabel("LSort", QStringLiteral("Список ответов:"), panel));
+    layout->addWidget(panelLabel(QStringLiteral("LSort"), QStringLiteral("Список ответов:"), panel));
     layout->addLayout(row);
     return panel;
 }

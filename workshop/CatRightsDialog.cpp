@@ -39,7 +39,7 @@ TFCatRights::TFCatRights(QWidget *parent)
         allowLayout->addWidget(button);
     }
 
-    QLabel *dataLabel = ui::namedLabel("LData", QStringLiteral("Список групп (через запятую)"), this);
+    QLabel *dataLabel = ui::namedLabel(QStringLiteral("LData"), QStringLiteral("Список групп (через запятую)"), this);
     m_data = new QLineEdit(this);
     m_data->setObjectName(QStringLiteral("Data"));
     dataLabel->setBuddy(m_data);

@@ -100,9 +100,9 @@ TFCategories::TFCategories(CategoryHost &host, QWidget *parent)
     m_tests->setObjectName(QStringLiteral("ListBox2"));
     for (QListWidget *list : {m_categories, m_tests})
         list->setMinimumSize(220, 260);
-    QLabel *categoriesLabel = ui::namedLabel("LCategories", QStringLiteral("Категории:"), this);
+    QLabel *categoriesLabel = ui::namedLabel(QStringLiteral("LCategories"), QStringLiteral("Категории:"), this);
     categoriesLabel->setBuddy(m_categories);
-    QLabel *testsLabel = ui::namedLabel("LTests", QStringLiteral("Тесты:"), this);
+    QLabel *testsLabel = ui::namedLabel(QStringLiteral("LTests"), QStringLiteral("Тесты:"), this);
     testsLabel->setBuddy(m_tests);
 
     m_categoryPanel = buttonPanel(this, "Panel1");

@@ -78,9 +78,9 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
     m_counter->setObjectName(QStringLiteral("Counter"));
     m_counter->setRange(kMinMarks, kMaxMarks);
     auto *scale = new QHBoxLayout;
-    scale->addWidget(ui::namedLabel("LScale", QStringLiteral("Шкала на"), this));
+    scale->addWidget(ui::namedLabel(QStringLiteral("LScale"), QStringLiteral("Шкала на"), this));
     scale->addWidget(m_counter);
-    scale->addWidget(ui::namedLabel("LPoints", QStringLiteral("баллов"), this));
+    scale->addWidget(ui::namedLabel(QStringLiteral("LPoints"), QStringLiteral("баллов"), this));
     scale->addStretch();
 
     m_table->setObjectName(QStringLiteral("Table"));
@@ -106,7 +106,7 @@ TFCriteriesNew::TFCriteriesNew(QWidget *parent)
     connect(m_counter, &QSpinBox::valueChanged, this, &TFCriteriesNew::setMarkCount);
 
     // One line of a language file holds the note: it wraps instead of breaking at a fixed place.
-    QLabel *note = ui::namedLabel("LNote",
+    QLabel *note = ui::namedLabel(QStringLiteral("LNote"),
                                   QStringLiteral("Первый столбец таблицы задает оценку, выставляемую пользователю. "
                                                  "Второй и третий столбцы - процентный диапазон правилных ответов "
                                                  "для данной оценки."),

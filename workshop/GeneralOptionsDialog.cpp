@@ -54,9 +54,9 @@ TFGeneralOpt::TFGeneralOpt(QWidget *parent)
     m_name->setMaxLength(int(kNameLength));
 
     auto *fields = new QFormLayout;
-    fields->addRow(ui::namedLabel("LName", QStringLiteral("Название теста:"), this), m_name);
-    fields->addRow(ui::namedLabel("LAuthor", QStringLiteral("Автор теста:"), this), m_author);
-    fields->addRow(ui::namedLabel("LMarkCaption", QStringLiteral("Строка перед оценкой (\"Ваша оценка:\"):"), this), m_markCaption);
+    fields->addRow(ui::namedLabel(QStringLiteral("LName"), QStringLiteral("Название теста:"), this), m_name);
+    fields->addRow(ui::namedLabel(QStringLiteral("LAuthor"), QStringLiteral("Автор теста:"), this), m_author);
+    fields->addRow(ui::namedLabel(QStringLiteral("LMarkCaption"), QStringLiteral("Строка перед оценкой (\"Ваша оценка:\"):"), this), m_markCaption);
 
     // The number is only stepped by the arrows: its text can't be typed.
     m_askCount->setObjectName(QStringLiteral("UpDown"));
@@ -70,9 +70,9 @@ TFGeneralOpt::TFGeneralOpt(QWidget *parent)
     auto *show = new QGroupBox(QStringLiteral("Параметры показа"), this);
     show->setObjectName(QStringLiteral("GroupShow"));
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(ui::namedLabel("LShow", QStringLiteral("Показывать вопросов:"), show));
+    countRow->addWidget(ui::namedLabel(QStringLiteral("LShow"), QStringLiteral("Показывать вопросов:"), show));
     countRow->addWidget(m_askCount);
-    countRow->addWidget(ui::namedLabel("LOf", QStringLiteral("(из"), show));
+    countRow->addWidget(ui::namedLabel(QStringLiteral("LOf"), QStringLiteral("(из"), show));
     countRow->addWidget(m_questionCount);
     countRow->addWidget(new QLabel(QStringLiteral(")"), show));
     countRow->addStretch();

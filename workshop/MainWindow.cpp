@@ -262,7 +262,7 @@ QWidget *TFMain::createStartPanel()
 {
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("FrActions"));
-    QLabel *label = ui::namedLabel("LActions", QStringLiteral("Действия над тестом:"), frame);
+    QLabel *label = ui::namedLabel(QStringLiteral("LActions"), QStringLiteral("Действия над тестом:"), frame);
     QFont font = label->font();
     font.setPointSizeF(font.pointSizeF() * 1.3);
     font.setBold(true);
@@ -315,7 +315,7 @@ QWidget *TFMain::createQuestionPanel()
     m_optionsPanel = new FoldPanel(QStringLiteral("Параметры вопроса"), panel);
     m_optionsPanel->setObjectName(QStringLiteral("RQuestionOptions"));
     auto *priceRow = new QHBoxLayout;
-    priceRow->addWidget(ui::namedLabel("LPrice", QStringLiteral("Цена вопроса"), m_optionsPanel));
+    priceRow->addWidget(ui::namedLabel(QStringLiteral("LPrice"), QStringLiteral("Цена вопроса"), m_optionsPanel));
     m_price = new QSpinBox(m_optionsPanel);
     m_price->setObjectName(QStringLiteral("CounterPrice"));
     m_price->setRange(1, 50);
@@ -388,7 +388,7 @@ QWidget *TFMain::createNavigationBar()
         b->setAutoRaise(true);
         layout->addWidget(b);
     };
-    layout->addWidget(ui::namedLabel("LQuestion", QStringLiteral("Вопрос:"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LQuestion"), QStringLiteral("Вопрос:"), bar));
     button("SBFirst", QStringLiteral("|◀"), QStringLiteral("Первый вопрос"), [this] { goTo(0); });
     button("SBPrev10", QStringLiteral("◀◀"), QStringLiteral("На 10 вопросов назад"), [this] {
         goTo(m_currentIndex - 10 > 0 ? m_currentIndex - 10 : 0);
@@ -413,13 +413,13 @@ QWidget *TFMain::createNavigationBar()
         goTo(m_currentIndex + 10 < last ? m_currentIndex + 10 : last);
     });
     button("SBLast", QStringLiteral("▶|"), QStringLiteral("Последний вопрос"), [this] { goTo(questionCount(m_test) - 1); });
-    layout->addWidget(ui::namedLabel("LOf", QStringLiteral("из"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LOf"), QStringLiteral("из"), bar));
     m_questionTotal = new QLabel(bar);
     m_questionTotal->setObjectName(QStringLiteral("LMaxQuestion"));
     m_questionTotal->setMinimumWidth(28);
     layout->addWidget(m_questionTotal);
     layout->addSpacing(16);
-    layout->addWidget(ui::namedLabel("LOrder", QStringLiteral("Порядок:"), bar));
+    layout->addWidget(ui::namedLabel(QStringLiteral("LOrder"), QStringLiteral("Порядок:"), bar));
     actionButton("SBQBack", action("AQBack"), QStringLiteral("▲"));
     actionButton("SBQFront", action("AQFront"), QStringLiteral("▼"));
     layout->addStretch();

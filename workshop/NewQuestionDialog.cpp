@@ -38,7 +38,7 @@ TFNewQ::TFNewQ(QWidget *parent)
     setWindowTitle(QStringLiteral("Новый вопрос"));
     LogEvent(kTitle, QStringLiteral("CREATE"));
 
-    QLabel *prompt = ui::namedLabel("LKind", QStringLiteral("Выберите тип вопроса:"), this);
+    QLabel *prompt = ui::namedLabel(QStringLiteral("LKind"), QStringLiteral("Выберите тип вопроса:"), this);
     m_kinds->setObjectName(QStringLiteral("MList"));
     m_kinds->addItems(kindNames());
     m_kinds->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -50,11 +50,11 @@ TFSecurity::TFSecurity(QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("Пароль на редактирование теста:"), this);
     group->setObjectName(QStringLiteral("GroupPassword"));
     auto *fields = new QFormLayout(group);
-    fields->addRow(ui::namedLabel("LOldPass", QStringLiteral("Старый пароль"), group), m_oldPassword);
-    fields->addRow(ui::namedLabel("LNewPass", QStringLiteral("Новый пароль"), group), m_newPassword);
-    fields->addRow(ui::namedLabel("LNewPass2", QStringLiteral("Подтверждение пароля"), group), m_confirmation);
+    fields->addRow(ui::namedLabel(QStringLiteral("LOldPass"), QStringLiteral("Старый пароль"), group), m_oldPassword);
+    fields->addRow(ui::namedLabel(QStringLiteral("LNewPass"), QStringLiteral("Новый пароль"), group), m_newPassword);
+    fields->addRow(ui::namedLabel(QStringLiteral("LNewPass2"), QStringLiteral("Подтверждение пароля"), group), m_confirmation);
     // One line of a language file holds the note: it wraps instead of breaking at fixed places.
-    QLabel *note = ui::namedLabel("LNote",
+    QLabel *note = ui::namedLabel(QStringLiteral("LNote"),
                                   QStringLiteral("Если тест уже имел пароль вам необходимо ввести его в поле "
                                                  "\"Старый пароль\", а затем вводить новый пароль."),
                                   this);

@@ -67,7 +67,7 @@ TFTimeDlg::TFTimeDlg(QWidget *parent)
     setWindowTitle(QStringLiteral("Время на тест"));
     LogEvent(kTitle, QStringLiteral("CREATE"));
 
-    QLabel *note = ui::namedLabel("LNote", QStringLiteral("Эта опция устанавливает общее время для прохождения теста."), this);
+    QLabel *note = ui::namedLabel(QStringLiteral("LNote"), QStringLiteral("Эта опция устанавливает общее время для прохождения теста."), this);
     note->setWordWrap(true);
     m_limited->setObjectName(QStringLiteral("TimeCheck"));
     m_time->setObjectName(QStringLiteral("EditTime"));

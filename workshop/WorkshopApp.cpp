@@ -33,8 +33,8 @@ void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &l
 
 int WorkshopApp::reportLanguage()
 {
-    // No language file: the built-in texts.
-    createWindows(LoadCreatorOptions(m_folder), QString());
+    // No settings file is written and no language file read: the built-in texts.
+    createWindows(TCreatorOptions{m_folder + QStringLiteral("Tests/"), QString()}, QString());
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
 

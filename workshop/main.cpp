@@ -12,9 +12,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Конструктор тестов"));
-    ui::installInterfaceLanguage(
-        IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
-    OpenEventLog();
+    // Listing the texts for a language file leaves no trace in the program's folder.
+    const bool languageReport = ui::isLanguageReportRun(app.arguments());
+    if (!languageReport) {
+        ui::installInterfaceLanguage(
+            IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
+        OpenEventLog();
+    }
 
     WorkshopServices services;
     services.startProgram = [](const QString &program, const QStringList &arguments) {
@@ -24,7 +28,7 @@ int main(int argc, char *argv[])
     {
         WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
                              app.arguments().mid(1), services);
-        if (ui::isLanguageReportRun(app.arguments())) {
+        if (languageReport) {
             status = workshop.reportLanguage();
         } else {
             workshop.start();
