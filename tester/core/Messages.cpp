@@ -37,6 +37,7 @@ MessageRegistry &testerStrRes()
          QStringLiteral("Ошибка базы данных результатов.\nПапка базы данных: %1\nПричина: %2")},
         {QStringLiteral("sDatabaseFolder"), QStringLiteral("\nПапка базы данных: ")},
         {QStringLiteral("sTimeNotSet"), QStringLiteral("Не определено")},
+        {QStringLiteral("sMarkError"), QStringLiteral("Ошибка выставления оценки")},
         {QStringLiteral("sSettingsNotWritten"), QStringLiteral("Не удалось записать файл настроек:\n")},
         {QStringLiteral("sKeyNotInCodePage"),
          QStringLiteral("В коде есть знаки, которых нет в кодировке Windows-1251.")},

@@ -62,7 +62,11 @@ public:
         if (auto *view = qobject_cast<QAbstractItemView *>(widget))
             walkModel(pathOf(view), view->model(), {}, isData(view));
         for (QObject *child : widget->children()) {
-            if (auto *childWidget = qobject_cast<QWidget *>(child))
+            auto *childWidget = qobject_cast<QWidget *>(child);
+            // A dialog made by this window is a window of its own, walked when it is shown.
+            if (childWidget && childWidget->isWindow() && !qobject_cast<QMenu *>(childWidget))
+                continue;
+            if (childWidget)
                 walkWidget(childWidget);
             else if (auto *action = qobject_cast<QAction *>(child))
                 walkAction(action);

@@ -11,7 +11,8 @@ class QWidget;
 // (menu bars, tool bars, context menus of widgets), tool tip, status tip, list and combo item,
 // column title, group box title, tab text and edit field of the window and of its hidden
 // parts, which the window shows later (answer panels of other question kinds, fold-out
-// panels). Used by the translation tests to find texts a language file does not reach.
+// panels). Dialogs it owns are windows of their own and left out. Used by the translation
+// tests to find texts a language file does not reach.
 namespace showntexts {
 
 struct ShownText {
