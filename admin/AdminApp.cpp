@@ -43,9 +43,7 @@ std::optional<int> AdminApp::start()
     m_main = std::make_unique<TFMain>(*m_context);
     m_main->startUp();
     // After the windows, so that the language file finds them; they are translated once.
-    m_translation = std::make_unique<ui::TTranslateModule>(
-        ui::languageFilePath(m_folder, options.Language, QStringLiteral("admin.lang")),
-        QVector<MessageRegistry *>{&admin::adminStrRes()});
+    m_translation = std::make_unique<ui::TTranslateModule>(languageFile(), QVector<MessageRegistry *>{&admin::adminStrRes()});
     m_main->show();
     return std::nullopt;
 }
@@ -61,6 +59,11 @@ int AdminApp::reportLanguage()
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
 
+QString AdminApp::languageFile() const
+{
+    return ui::languageFilePath(m_folder, m_context->options().Language, QStringLiteral("admin.lang"));
+}
+
 bool AdminApp::accessGranted() const
 {
     const QByteArray &hash = m_context->options().Hash;
@@ -73,7 +76,12 @@ bool AdminApp::accessGranted() const
     case admin::AccessCheck::AskPassword:
         break;
     }
+    // The translation module comes after the windows, which only open behind the password:
+    // the prompt's caption is looked up in the language file by itself.
+    ui::TLanguage language;
+    language.setLanguageFile(languageFile());
+    const QString caption = language.TranslateMessage(QStringLiteral("sAuthCaption"), admin::adminText("sAuthCaption"));
     // A single attempt; a wrong password ends the program without a word.
-    const std::optional<QString> typed = ui::messages().askPassword(QStringLiteral("Аутентификация"));
+    const std::optional<QString> typed = ui::messages().askPassword(caption);
     return typed && admin::passwordAccepted(hash, *typed);
 }

@@ -32,6 +32,7 @@ public:
 
 private:
     bool accessGranted() const;
+    QString languageFile() const;
 
     QString m_folder;
     QStringList m_arguments;

@@ -1,4 +1,5 @@
 #include "admin/AdminContext.h"
+#include "admin/core/AdminMessages.h"
 
 #include <stdexcept>
 
@@ -15,5 +16,5 @@ void AdminContext::saveOptions()
 {
     const QString path = admin::optionsFilePath(m_folder);
     if (!admin::SaveOptions(m_options, path))
-        throw std::runtime_error(QStringLiteral("Невозможно записать файл \"%1\".").arg(path).toStdString());
+        throw std::runtime_error(admin::adminText("sCantWriteFile").arg(path).toStdString());
 }

@@ -1,4 +1,5 @@
 #include "admin/AnalysisCharts.h"
+#include "admin/core/AdminMessages.h"
 
 
 #include <QBarCategoryAxis>
@@ -60,8 +61,8 @@ HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
 
 void HistogramView::showSummary(const TestSummary &summary)
 {
-    QChart *chart = emptyChart(QStringLiteral("Распределение результатов, % верных ответов"));
-    auto *set = new QBarSet(QStringLiteral("Попыток"));
+    QChart *chart = emptyChart(admin::adminText("sChartResults"));
+    auto *set = new QBarSet(admin::adminText("sChartAttempts"));
     QStringList bins;
     int highest = 0;
     for (int bin = 0; bin < TestSummary::kBins; ++bin) {
@@ -77,10 +78,10 @@ void HistogramView::showSummary(const TestSummary &summary)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->setCategories(bins);
-    x->setTitleText(QStringLiteral("% верных (начало интервала)"));
+    x->setTitleText(admin::adminText("sChartPercent"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis *y = countAxis(QStringLiteral("Попыток"), highest);
+    QValueAxis *y = countAxis(admin::adminText("sChartAttempts"), highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     QChart *old = this->chart();
@@ -98,7 +99,7 @@ ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
 
 void ItemScatterView::showItems(const QVector<ItemStats> &items)
 {
-    QChart *chart = emptyChart(QStringLiteral("Лёгкость и дискриминация вопросов"));
+    QChart *chart = emptyChart(admin::adminText("sChartItems"));
     auto *series = new QScatterSeries;
     series->setMarkerSize(9);
     series->setColor(QColor(0xC0, 0x50, 0x4D));
@@ -112,8 +113,8 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     }
     chart->addSeries(series);
     // Every 20 %: the label "100" must fit beside its neighbours in a narrow chart.
-    QValueAxis *x = axis(QStringLiteral("Лёгкость, %"), 0, 100, 6);
-    QValueAxis *y = axis(QStringLiteral("Дискриминация"), -100, 100, 9);
+    QValueAxis *x = axis(admin::adminText("sItemFacility"), 0, 100, 6);
+    QValueAxis *y = axis(admin::adminText("sItemDiscrimination"), -100, 100, 9);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);

@@ -64,7 +64,7 @@ QString summaryHtml(const TestSummary &summary, int damaged)
         html += QStringLiteral("<tr><td><b>%1:</b></td><td>%2</td></tr>").arg(label.toHtmlEscaped(), value);
     html += QStringLiteral("</table>");
     if (damaged)
-        html += QStringLiteral("<p>Попыток с нечитаемыми ответами: %1 (не учтены)</p>").arg(damaged);
+        html += admin::adminText("sUnreadableAttempts").arg(damaged);
     return html;
 }
 
@@ -226,7 +226,7 @@ AnalysisFilter TFAnalysisPage::filter() const
 void TFAnalysisPage::BtnCalculateClick()
 {
     if (m_test->currentText().isEmpty()) {
-        ui::messages().message(QStringLiteral("Выберите тест."));
+        ui::messages().message(admin::adminText("sChooseAnalysisTest"));
         return;
     }
     try {
@@ -256,7 +256,7 @@ void TFAnalysisPage::showResult(int damaged)
     m_histogram->showSummary(m_result.summary);
     m_scatter->showItems(m_result.items);
     if (m_result.summary.attempts == 0)
-        ui::messages().message(QStringLiteral("Завершенных попыток этого теста не найдено."));
+        ui::messages().message(admin::adminText("sNoFinishedAttempts"));
 }
 
 void TFAnalysisPage::showResponses(int row)
@@ -264,11 +264,11 @@ void TFAnalysisPage::showResponses(int row)
     m_responses->clearContents();
     if (row < 0 || row >= m_result.items.size()) {
         m_responses->setRowCount(0);
-        m_responsesHeading->setText(QStringLiteral("Ответы: выберите вопрос в таблице"));
+        m_responsesHeading->setText(admin::adminText("sResponsesHint"));
         return;
     }
     const ItemStats &item = m_result.items[row];
-    m_responsesHeading->setText(QStringLiteral("Ответы на вопрос № %1 (N = %2)").arg(item.number).arg(item.n));
+    m_responsesHeading->setText(admin::adminText("sResponsesHeading").arg(item.number).arg(item.n));
     m_responses->setRowCount(int(item.responses.size()));
     for (int i = 0; i < item.responses.size(); ++i) {
         const ResponseCount &response = item.responses[i];
@@ -279,11 +279,11 @@ void TFAnalysisPage::showResponses(int row)
 void TFAnalysisPage::BtnExportClick()
 {
     if (m_resultTitle.isEmpty()) {
-        ui::messages().message(QStringLiteral("Сначала рассчитайте анализ: кнопка \"Рассчитать\"."));
+        ui::messages().message(admin::adminText("sCalculateFirst"));
         return;
     }
     const std::optional<QString> path = ui::messages().askSaveFile(
-        QStringLiteral("Экспорт в Excel"), QStringLiteral("Книга Excel (*.xlsx)|*.xlsx"), QStringLiteral("xlsx"),
+        admin::adminText("sWorkbookTitle"), admin::adminText("sWorkbookFilter"), QStringLiteral("xlsx"),
         QDir::homePath());
     if (!path)
         return;

@@ -1,6 +1,7 @@
 #include "admin/DatabaseCommands.h"
 
 #include "admin/AdminContext.h"
+#include "admin/core/AdminMessages.h"
 #include "store/Backup.h"
 #include "store/ResultImport.h"
 #include "testdoc/KVStreamer.h"
@@ -16,7 +17,7 @@ struct BoxPrompts : ImportPrompts {
     void showMessage(const QString &text) override { ui::messages().message(text); }
     bool confirmCreateRecord() override
     {
-        return ui::messages().askYesNo(sCreateRecordQuestion(), QStringLiteral("Запись")) == ui::Answer::Yes;
+        return ui::messages().askYesNo(sCreateRecordQuestion(), admin::adminText("sImportRecordCaption")) == ui::Answer::Yes;
     }
 };
 
@@ -32,7 +33,7 @@ DatabaseCommands::DatabaseCommands(AdminContext &context, std::function<void()> 
 
 QString DatabaseCommands::archiveFilter()
 {
-    return QStringLiteral("ZIP-архив базы данных|*.zip|Все файлы|*.*");
+    return admin::adminText("sArchiveFilter");
 }
 
 QString DatabaseCommands::backupFolder() const
@@ -43,7 +44,7 @@ QString DatabaseCommands::backupFolder() const
 void DatabaseCommands::ADBBackUp()
 {
     const std::optional<QString> archive = ui::messages().askSaveFile(
-        QStringLiteral("Создать резервную копию базы данных"), archiveFilter(), QStringLiteral("zip"), backupFolder());
+        admin::adminText("sBackupTitle"), archiveFilter(), QStringLiteral("zip"), backupFolder());
     if (!archive)
         return;
     try {
@@ -56,7 +57,7 @@ void DatabaseCommands::ADBBackUp()
 void DatabaseCommands::ADBRestoreBackUp()
 {
     const std::optional<QString> archive = ui::messages().askOpenFile(
-        QStringLiteral("Восстановить базу данных из резервной копии"), archiveFilter(), backupFolder());
+        admin::adminText("sRestoreTitle"), archiveFilter(), backupFolder());
     if (!archive)
         return;
     try {
@@ -72,7 +73,7 @@ void DatabaseCommands::ADBRestoreBackUp()
 void DatabaseCommands::AImportFromFile()
 {
     const QStringList paths = ui::messages().askOpenFiles(
-        QStringLiteral("Добавить результаты из файла"), QStringLiteral("Файлы результатов (dat)|*.dat|Все файлы|*.*"),
+        admin::adminText("sImportTitle"), admin::adminText("sImportFilter"),
         QString());
     // Each file is asked, imported and closed before the next one is opened.
     for (const QString &path : paths) {

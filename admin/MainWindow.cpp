@@ -92,7 +92,9 @@ QAction *TFMain::makeAction(const char *name, const QString &caption, const QStr
     auto *action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setShortcut(shortcut);
-    action->setToolTip(hint.isEmpty() ? caption : hint);
+    // Without a hint of its own the tool tip is the caption, translated with it.
+    if (!hint.isEmpty())
+        action->setToolTip(hint);
     action->setStatusTip(hint);
     return action;
 }

@@ -77,8 +77,8 @@ QWidget *TFOptions::pathsPage()
 
 void TFOptions::browseProgram(QLineEdit *edit)
 {
-    if (const auto path = ui::messages().askOpenFile(QStringLiteral("Открытие"),
-                                                     QStringLiteral("Программы|*.exe|Все файлы|*.*"), edit->text()))
+    if (const auto path = ui::messages().askOpenFile(admin::adminText("sProgramChoiceTitle"),
+                                                     admin::adminText("sProgramFilter"), edit->text()))
         edit->setText(*path);
 }
 

@@ -1,5 +1,6 @@
 #include "admin/SheetOpener.h"
 
+#include "admin/core/AdminMessages.h"
 #include "admin/core/XlsxFile.h"
 #include "ui/MessageService.h"
 #include "ui/UrlOpener.h"
@@ -27,6 +28,6 @@ QString openSheet(const admin::Sheet &sheet, const QString &baseName)
         return {};
     }
     if (!ui::openUrl(QUrl::fromLocalFile(path)))
-        ui::messages().information(QStringLiteral("Таблица сохранена в файле %1").arg(path));
+        ui::messages().information(admin::adminText("sSheetSaved").arg(path));
     return path;
 }

@@ -246,7 +246,7 @@ void TFUsersPage::exportAttempt()
     const std::optional<admin::AttemptView> attempt =
         selected.isEmpty() ? std::nullopt : m_browser.attempt(selected.first()->data(0, Qt::UserRole).toInt());
     if (!attempt) {
-        ui::messages().message(QStringLiteral("Выберите тест в списке пройденных тестов."));
+        ui::messages().message(admin::adminText("sChooseAttempt"));
         return;
     }
     openSheet(admin::attemptSheet(*attempt), QStringLiteral("Тест"));
@@ -256,7 +256,7 @@ void TFUsersPage::exportLearner()
 {
     const std::optional<admin::UserItem> learner = m_register.user(selectedUserId());
     if (!learner) {
-        ui::messages().message(QStringLiteral("Выберите тестируемого в списке пользователей."));
+        ui::messages().message(admin::adminText("sChooseLearner"));
         return;
     }
     QVector<admin::AttemptItem> items;

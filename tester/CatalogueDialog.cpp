@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "testdoc/TestFile.h"
+#include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -37,7 +38,7 @@ QString pickTestFile(QWidget *parent)
 
 QString timeText(double timeLimit)
 {
-    return timeLimit > 0 ? datetime::formatDuration(timeLimit) : QStringLiteral("Не определено");
+    return timeLimit > 0 ? datetime::formatDuration(timeLimit) : testerText("sTimeNotSet");
 }
 
 }  // namespace

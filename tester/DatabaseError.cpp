@@ -1,11 +1,12 @@
 #include "tester/DatabaseError.h"
 
 #include "common/EventLog.h"
+#include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 
 QString databaseErrorText(const QString &folder, const QString &cause)
 {
-    return QStringLiteral("Ошибка базы данных результатов.\nПапка базы данных: %1\nПричина: %2").arg(folder, cause);
+    return testerText("sDatabaseError").arg(folder, cause);
 }
 
 void showDatabaseError(const QString &title, const QString &folder, const EDatabaseError &error)

@@ -8,6 +8,7 @@
 #include "tester/MatchingBoard.h"
 #include "tester/ResizeBand.h"
 #include "tester/TitleBar.h"
+#include "tester/core/Messages.h"
 #include "tester/core/Scoring.h"
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
@@ -188,8 +189,7 @@ void TFMain::buildQuestionPages()
     auto *help = new ui::HtmlLabel(QStringLiteral("<link>Помощь >>></link>"), sopostArea);
     help->setObjectName(QStringLiteral("JvHTLabel1"));
     connect(help, &ui::HtmlLabel::linkClicked, this, [] {
-        ui::messages().message(QStringLiteral("Для установления соответствия щелкните на элементе в правом списке, "
-                                              "а затем на элементе в левом списке."));
+        ui::messages().message(testerText("sMatchingHelp"));
     });
     sopostLayout->addWidget(help);
     questionPage(QStringLiteral("PSopostQ"), m_richSopost, sopostArea);
@@ -233,7 +233,7 @@ void TFMain::addFontMenu(QWidget *answerArea)
         QMenu menu;
         menu.setObjectName(QStringLiteral("FontMenu"));
         for (int size : {24, 18, 14, 10, 8})
-            menu.addAction(QStringLiteral("Шрифт %1 пт.").arg(size), this, [this, size] { setAnswerFont(size); });
+            menu.addAction(testerText("sAnswerFont").arg(size), this, [this, size] { setAnswerFont(size); });
         menu.exec(answerArea->mapToGlobal(at));
     });
 }
@@ -465,7 +465,7 @@ void TFMain::BtnCheckClick()
     if (m_finished || m_items.isEmpty())
         return;
     if (!AnswerGiven()) {
-        ui::messages().message(QStringLiteral("Вы не выделили ни одного ответа."));
+        ui::messages().message(testerText("sNoAnswerChosen"));
         return;
     }
     if (!m_education || checkCurrent() != 0) {

@@ -5,6 +5,7 @@
 #include "store/DBData.h"
 #include "tester/DatabaseError.h"
 #include "tester/core/LearnerLookup.h"
+#include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -141,7 +142,7 @@ bool TFDBNewUser::nameTakenInGroup() const
 void TFDBNewUser::accept()
 {
     if (m_name->text().isEmpty()) {
-        ui::messages().message(QStringLiteral("Вы должны ввести имя пользователя."));
+        ui::messages().message(testerText("sNoUserName"));
         return;
     }
     // Another workstation or Admin may have changed the tables since the dialog opened.
@@ -153,11 +154,11 @@ void TFDBNewUser::accept()
         return;
     }
     if (nameTakenInGroup()) {
-        ui::messages().message(QStringLiteral("Пользователь с такими данными уже существует."));
+        ui::messages().message(testerText("sUserExists"));
         return;
     }
     if (m_password->text() != m_confirm->text()) {
-        ui::messages().message(QStringLiteral("Пароль и подтверждение не совпадают."));
+        ui::messages().message(testerText("sUserPasswordsDiffer"));
         return;
     }
     QDialog::accept();

@@ -1,7 +1,7 @@
 #include "tester/OptionsDialog.h"
 
 #include "common/EventLog.h"
-#include "tester/core/TesterMessages.h"
+#include "tester/core/Messages.h"
 #include "ui/ColorScheme.h"
 #include "ui/LanguageChoice.h"
 #include "ui/MessageService.h"
@@ -245,7 +245,7 @@ void TFOptionsDlg::BtnSaveClick()
         return;
     }
     if (!SaveOptions(edited, m_settingsFile)) {
-        ui::messages().error(QStringLiteral("Не удалось записать файл настроек:\n") + m_settingsFile);
+        ui::messages().error(testerText("sSettingsNotWritten") + m_settingsFile);
         return;
     }
     const bool languageChanged = edited.Language != m_options.Language;

@@ -9,6 +9,7 @@
 #include "tester/core/LearnerLookup.h"
 #include "tester/DatabaseError.h"
 #include "tester/NewLearnerDialog.h"
+#include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 
 #include <QComboBox>
@@ -146,7 +147,7 @@ void TFDBUsers::accept()
 {
     QListWidgetItem *chosen = m_users->currentItem();
     if (!chosen || !chosen->isSelected()) {
-        ui::messages().message(QStringLiteral("Необходимо выбрать имя пользователя"));
+        ui::messages().message(testerText("sChooseUserName"));
         return;
     }
     // Names are unique within a group only: the record is looked for in the chosen group.
@@ -154,7 +155,7 @@ void TFDBUsers::accept()
     const std::optional<learners::Learner> learner =
         learners::findLearner(m_data.UsersTable, cp1251::fromUnicode(chosen->text()), groupId);
     if (!learner || DigestText(cp1251::fromUnicode(m_password->text())) != learner->Password) {
-        ui::messages().message(QStringLiteral("Введенный вами пароль не верен."));
+        ui::messages().message(testerText("sWrongUserPassword"));
         return;
     }
     m_user = SignedInUser{learner->Name, learner->UserId};

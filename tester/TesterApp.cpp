@@ -17,7 +17,7 @@
 #include "tester/TitleBar.h"
 #include "tester/WelcomeWindow.h"
 #include "tester/WindowPrompts.h"
-#include "tester/core/TesterMessages.h"
+#include "tester/core/Messages.h"
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
 #include "ui/DialogMessageService.h"
@@ -216,7 +216,7 @@ bool TesterApp::loadTest(const QString &path)
         return false;
     if (!m_test.Questions.QuestionTable.isEmpty())
         return true;
-    ui::messages().error(testerText("sNoQuestions") + path);
+    ui::messages().error(testerText("sTestHasNoQuestions") + path);
     return false;
 }
 
@@ -252,7 +252,7 @@ bool TesterApp::retestAllowed()
         m_services.playSound(alarmFile());
     if (known)
         ui::messages().message(
-            testerText("sRetakeLocked"));
+            testerText("sRetestLocked"));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
 }
@@ -353,8 +353,7 @@ int TesterApp::reportLanguage()
 void TesterApp::recordStart()
 {
     if (!databaseStep([this] { m_api->RegisterInfo(m_test.Header.Details.Name); }) && m_options.DumpData)
-        ui::messages().message(QStringLiteral("Тестирование продолжится; результат будет сохранён в файле и может быть "
-                                              "добавлен в базу позже."));
+        ui::messages().message(testerText("sGoOnWithoutDatabase"));
 }
 
 void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
@@ -371,8 +370,7 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
     const QString file = m_folder + QStringLiteral("tdata/") + cp1251::toUnicode(m_user.ResultFileName) +
                          QStringLiteral(".dat");
     if (m_options.DumpData && !m_user.ResultFileName.isEmpty() && QFileInfo::exists(file))
-        ui::messages().message(QStringLiteral("Результат сохранён в файле %1; администратор может добавить его в "
-                                              "базу позже.").arg(QDir::toNativeSeparators(file)));
+        ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
 }
 
 void TesterApp::finishAttempt(bool timedOut)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "common/MessageRegistry.h"
 #include "store/DBData.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"

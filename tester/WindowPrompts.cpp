@@ -1,6 +1,7 @@
 #include "tester/WindowPrompts.h"
 
 #include "tester/SignInDialog.h"
+#include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 
 WindowPrompts::WindowPrompts(QWidget *dialogParent)
@@ -18,7 +19,7 @@ WindowPrompts::~WindowPrompts()
 void WindowPrompts::showMessage(const QString &text)
 {
     ++m_messagesShown;
-    ui::messages().message(m_folder.isEmpty() ? text : text + QStringLiteral("\nПапка базы данных: ") + m_folder);
+    ui::messages().message(m_folder.isEmpty() ? text : text + testerText("sDatabaseFolder") + m_folder);
 }
 
 std::optional<SignedInUser> WindowPrompts::signIn(TDBData &data)

@@ -27,11 +27,23 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// A window inside another (a dialog made by its owner window) is a form of its own: its
+// controls are reached through its own name, never through the owner's.
+bool isNestedWindow(QObject *object)
+{
+    auto *widget = qobject_cast<QWidget *>(object);
+    return widget && widget->isWindow() && !qobject_cast<QMenu *>(widget);
+}
+
 QObject *findInside(QObject *owner, const QString &name)
 {
-    for (QObject *child : owner->findChildren<QObject *>()) {
+    for (QObject *child : owner->children()) {
+        if (isNestedWindow(child))
+            continue;
         if (sameName(child->objectName(), name))
             return child;
+        if (QObject *found = findInside(child, name))
+            return found;
     }
     return nullptr;
 }

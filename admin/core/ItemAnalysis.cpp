@@ -1,4 +1,5 @@
 #include "admin/core/ItemAnalysis.h"
+#include "admin/core/AdminMessages.h"
 
 #include <QHash>
 #include <QMap>
@@ -209,10 +210,10 @@ QString itemFlagText(unsigned flags)
 {
     QStringList texts;
     if (flags & ItemTooEasy)
-        texts << QStringLiteral("слишком лёгкий");
+        texts << admin::adminText("sFlagTooEasy");
     if (flags & ItemTooHard)
-        texts << QStringLiteral("слишком трудный");
+        texts << admin::adminText("sFlagTooHard");
     if (flags & ItemCheckKey)
-        texts << QStringLiteral("проверьте ключ");
+        texts << admin::adminText("sFlagCheckKey");
     return texts.join(QStringLiteral(", "));
 }

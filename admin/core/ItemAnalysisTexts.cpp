@@ -1,19 +1,20 @@
 #include "admin/core/ItemAnalysisTexts.h"
 
+#include "admin/core/AdminMessages.h"
 #include "common/Cp1251.h"
 
 namespace itemtexts {
 
 QStringList itemHeadings()
 {
-    return {QStringLiteral("№"),
-            QStringLiteral("Вопрос"),
+    return {admin::adminText("sItemNumber"),
+            admin::adminText("sItemQuestion"),
             QStringLiteral("N"),
-            QStringLiteral("Лёгкость, %"),
-            QStringLiteral("Дискриминация"),
-            QStringLiteral("Частый неверный ответ"),
-            QStringLiteral("Доля, %"),
-            QStringLiteral("Отметка")};
+            admin::adminText("sItemFacility"),
+            admin::adminText("sItemDiscrimination"),
+            admin::adminText("sItemTopWrong"),
+            admin::adminText("sItemShare"),
+            admin::adminText("sItemFlag")};
 }
 
 QStringList itemRow(const ItemStats &item)
@@ -31,25 +32,25 @@ QStringList itemRow(const ItemStats &item)
 
 QStringList responseHeadings()
 {
-    return {QStringLiteral("Ответ"), QStringLiteral("Количество"), QStringLiteral("Доля, %"),
-            QStringLiteral("Верно")};
+    return {admin::adminText("sResponseAnswer"), admin::adminText("sResponseCount"), admin::adminText("sItemShare"),
+            admin::adminText("sResponseRight")};
 }
 
 QStringList responseRow(const ResponseCount &response)
 {
     return {cp1251::toUnicode(response.answer), QString::number(response.count), figure(response.share),
-            response.right ? QStringLiteral("да") : QStringLiteral("нет")};
+            response.right ? admin::adminText("sYes") : admin::adminText("sNo")};
 }
 
 QVector<QPair<QString, QString>> summaryLines(const TestSummary &summary)
 {
     return {
-        {QStringLiteral("Попыток"), QString::number(summary.attempts)},
-        {QStringLiteral("Среднее, %"), figure(summary.mean)},
-        {QStringLiteral("Медиана, %"), figure(summary.median)},
-        {QStringLiteral("Стандартное отклонение, %"), figure(summary.sd)},
-        {QStringLiteral("Альфа Кронбаха (KR-20)"), figure(summary.alpha, 2)},
-        {QStringLiteral("Попыток со всеми вопросами"), QString::number(summary.alphaAttempts)},
+        {admin::adminText("sSummaryAttempts"), QString::number(summary.attempts)},
+        {admin::adminText("sSummaryMean"), figure(summary.mean)},
+        {admin::adminText("sSummaryMedian"), figure(summary.median)},
+        {admin::adminText("sSummarySd"), figure(summary.sd)},
+        {admin::adminText("sSummaryAlpha"), figure(summary.alpha, 2)},
+        {admin::adminText("sSummaryAlphaAttempts"), QString::number(summary.alphaAttempts)},
     };
 }
 

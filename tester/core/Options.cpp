@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
 #include "testdoc/Digest.h"
+#include "tester/core/Messages.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -86,18 +87,18 @@ QString RetestKeyProblem(const QString &code)
     const QByteArray stored = ScrambleText(bytes);
     QStringList problems;
     if (cp1251::toUnicode(bytes) != code)
-        problems.append(QStringLiteral("В коде есть знаки, которых нет в кодировке Windows-1251."));
+        problems.append(testerText("sKeyNotInCodePage"));
     if (std::any_of(stored.begin(), stored.end(), [](char c) { return kLineBreaks.contains(c); }))
-        problems.append(QStringLiteral("Буквы %1 в коде использовать нельзя.").arg(lettersStoredAs(kLineBreaks)));
+        problems.append(testerText("sKeyLettersForbidden").arg(lettersStoredAs(kLineBreaks)));
     if (!stored.isEmpty() && (kTrimmedBlanks.contains(stored.front()) || kTrimmedBlanks.contains(stored.back())))
-        problems.append(QStringLiteral("Буквы %1 не могут стоять в начале или в конце кода.")
+        problems.append(testerText("sKeyLettersAtEnds")
                             .arg(lettersStoredAs(kTrimmedBlanks)));
     if (stored.size() >= 2 && stored.front() == stored.back() && (stored.front() == '"' || stored.front() == '\''))
-        problems.append(QStringLiteral("Код не может начинаться и заканчиваться одной и той же буквой %1.")
+        problems.append(testerText("sKeySameLetterAtEnds")
                             .arg(lettersStoredAs("\"'")));
     if (problems.isEmpty())
         return {};
-    return QStringLiteral("Такой код разблокировки нельзя сохранить в файле настроек без изменений.\n") +
+    return testerText("sKeyNotStorable") +
            problems.join(QLatin1Char('\n'));
 }
 

@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "common/Lines.h"
+#include "tester/core/Messages.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ qint8 priceOf(const TKVTest &test, int q)
 
 QString markErrorText()
 {
-    return QStringLiteral("Ошибка выставления оценки");
+    return testerText("sMarkError");
 }
 
 qint8 CheckRadio(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText)

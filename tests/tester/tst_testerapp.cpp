@@ -14,7 +14,7 @@
 #include "tester/MainWindow.h"
 #include "tester/ResultsWindow.h"
 #include "tester/TesterApp.h"
-#include "tester/core/TesterMessages.h"
+#include "tester/core/Messages.h"
 #include "ui/ScriptedMessageService.h"
 #include "tst_testerwindows_support.h"
 

@@ -1,0 +1,93 @@
+#include "AdminWindowFixture.h"
+#include "TestRunner.h"
+#include "UiTestHelpers.h"
+#include "admin/AnalysisPage.h"
+#include "admin/ReportsPage.h"
+#include "common/IniFile.h"
+#include "support/LanguageWalk.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTabWidget>
+
+using languagewalk::LanguageCheck;
+
+namespace {
+
+// Walks the modal dialog that the action opens, while it is open, then closes it.
+void walkDialogOf(LanguageCheck &check, AdminWindowFixture &f, const char *action)
+{
+    onNextModal([&check](QWidget *modal) {
+        check.walk(modal);
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    f.trigger(action);
+}
+
+void click(QWidget *window, const char *name)
+{
+    if (auto *button = window->findChild<QPushButton *>(QLatin1String(name)))
+        button->click();
+    else
+        QTest::qFail(name, __FILE__, __LINE__);
+}
+
+}  // namespace
+
+// The register with the English language pack shows no Russian text on any page or in any
+// dialog, with a learner's attempt, a report and an analysis on show; with the built-in texts
+// the same walk finds Russian in each.
+class AdminLanguageTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyWindowShowsTheLanguage_data() { languagewalk::addLanguageRows(); }
+
+    void everyWindowShowsTheLanguage()
+    {
+        QFETCH(bool, english);
+        // The administrator's password is asked for at the start.
+        AdminWindowFixture f(DigestText("secret"));
+        IniFile(admin::optionsFilePath(f.folder())).writeString("misc", "Language", english ? "English" : "");
+        if (english)
+            languagewalk::installLanguage(f.folder(), QStringLiteral("English"));
+        // The data in English: a group, a learner and an attempt with its answers.
+        const qint32 learner = f.db.learner(u"Peter Smith", f.db.group(u"Class 9"));
+        f.db.attempt({learner, QStringLiteral("Sums"), 45000, 2, QStringLiteral("Good"),
+                      {{0, 1, 1, "2 + 2 = ?", "4"}, {1, 1, 1, "3 + 3 = ?", "6"}}});
+        f.messages->queuePassword(QStringLiteral("secret"));
+
+        TFMain *main = f.start();
+        QVERIFY(main);
+        LanguageCheck check(english);
+        check.walk(main);
+        f.selectGroup(QStringLiteral("Class 9"));
+        f.selectUser(QStringLiteral("Peter Smith"));
+        AdminWindowFixture::clickItem(f.page()->attemptList(), QStringLiteral("Sums"));
+        check.walk(main);
+        click(main->reportsPage(), "BitBtn3");
+        check.walk(main);
+        auto *pages = main->findChild<QTabWidget *>();
+        QVERIFY(pages);
+        pages->setCurrentWidget(main->analysisPage());
+        auto *tests = main->analysisPage()->testChoice();
+        QVERIFY(tests && tests->count() > 0);
+        tests->setCurrentIndex(tests->findText(QStringLiteral("Sums")));
+        click(main->analysisPage(), "BtnCalculate");
+        check.walk(main);
+
+        for (const char *action : {"AGroupAdd", "AGroupEdit", "AUserAdd", "AUserEdit", "AUserAddBatch", "AOptions",
+                                   "AAbout"})
+            walkDialogOf(check, f, action);
+        QCOMPARE(check.walked().mid(4), (QStringList{"FGroup", "FGroup", "FDBNewUser", "FDBNewUser",
+                                                     "FDBNewUserBatch", "FOptions", "FAbout"}));
+        QVERIFY2(check.passed(), qPrintable(check.report()));
+        if (english)
+            QCOMPARE(languagewalk::russianBoxes(f.messages->boxes()), QStringList());
+    }
+};
+
+KELVRA_REGISTER_TEST(AdminLanguageTest)
+#include "tst_language_windows.moc"
