@@ -11,8 +11,8 @@
 #include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
 
-AdminApp::AdminApp(QString folder, QStringList arguments, AdminServices services)
-    : m_folder(std::move(folder))
+AdminApp::AdminApp(layout::Places places, QStringList arguments, AdminServices services)
+    : m_places(std::move(places))
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
 {
@@ -24,7 +24,7 @@ std::optional<int> AdminApp::start()
 {
     EmptyPasswordDigest();
     admin::TShowOptions options;
-    admin::LoadOptions(options, admin::optionsFilePath(m_folder));
+    admin::LoadOptions(options, admin::optionsFilePath(m_places.settings));
     ui::installInterfaceLanguage(options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // "/Backup" runs without a window and without the password: the scheduled copy of the
@@ -37,7 +37,7 @@ std::optional<int> AdminApp::start()
         return m_services.unattendedBackup(params);
     }
 
-    m_context = std::make_unique<AdminContext>(m_folder, options, m_services);
+    m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     if (!accessGranted())
         return 0;
     m_main = std::make_unique<TFMain>(*m_context);
@@ -53,7 +53,7 @@ int AdminApp::reportLanguage()
     // No settings file is read or written, no database opened, no password asked.
     admin::TShowOptions options;
     admin::SetDefaultOptions(options);
-    m_context = std::make_unique<AdminContext>(m_folder, options, m_services);
+    m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     m_main = std::make_unique<TFMain>(*m_context);
     m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes()});
     return ui::runLanguageReport(m_arguments, *m_translation);
@@ -61,7 +61,7 @@ int AdminApp::reportLanguage()
 
 QString AdminApp::languageFile() const
 {
-    return ui::languageFilePath(m_folder, m_context->options().Language, QStringLiteral("admin.lang"));
+    return ui::languageFilePath(m_places, m_context->options().Language, QStringLiteral("admin.lang"));
 }
 
 bool AdminApp::accessGranted() const

@@ -1,6 +1,7 @@
 #include "admin/AdminApp.h"
 #include "admin/core/UnattendedBackup.h"
 #include "common/EventLog.h"
+#include "common/InstallLayout.h"
 #include "common/ParamStr.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Kelvra Tester Admin"));
+    ui::setDesktopIdentity(QStringLiteral("org.kelvra.admin"));
     // Listing the texts for a language file leaves no trace in the program's folder.
     const bool languageReport = ui::isLanguageReportRun(app.arguments());
     if (!languageReport)
@@ -19,18 +21,17 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
         AdminServices services;
         // A scheduled task has nobody to read a box: the failure goes to the task's log.
-        services.unattendedBackup = [folder](const TParamStr &params) {
+        services.unattendedBackup = [](const TParamStr &params) {
             const QStringList *values = params.KeyValues(QStringLiteral("/Backup"));
-            const QString error = admin::RunUnattendedBackup(folder, values ? *values : QStringList(), QDate::currentDate());
+            const QString error = admin::RunUnattendedBackup(layout::current(), values ? *values : QStringList(), QDate::currentDate());
             if (error.isEmpty())
                 return 0;
             std::fputs(qPrintable(QStringLiteral("admin: backup failed: %1\n").arg(error)), stderr);
             return 1;
         };
-        AdminApp admin(folder, app.arguments().mid(1), services);
+        AdminApp admin(layout::current(), app.arguments().mid(1), services);
         if (languageReport) {
             status = admin.reportLanguage();
         } else {

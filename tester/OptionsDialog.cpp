@@ -215,6 +215,11 @@ QWidget *TFOptionsDlg::resultsPage()
     return page;
 }
 
+void TFOptionsDlg::setLanguagesFolder(const QString &folder)
+{
+    ui::fillLanguageChoice(m_language, folder, m_options.Language);
+}
+
 void TFOptionsDlg::fillControls()
 {
     for (const auto &[flag, name] : flagControls())

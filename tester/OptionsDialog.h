@@ -25,6 +25,8 @@ public:
     ~TFOptionsDlg() override;
 
     void setFolderPicker(FolderPicker picker) { m_folderPicker = std::move(picker); }
+    // Where the language folders are, when not beside the settings file (an installed suite).
+    void setLanguagesFolder(const QString &folder);
 
 private:
     QWidget *testingPage();

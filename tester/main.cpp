@@ -1,17 +1,18 @@
 #include "common/EventLog.h"
+#include "common/InstallLayout.h"
 #include "tester/TesterApp.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "ui/Sound.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QProcess>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Тестер"));
+    ui::setDesktopIdentity(QStringLiteral("org.kelvra.tester"));
     // Listing the texts for a language file leaves no trace in the program's folder.
     const bool languageReport = ui::isLanguageReportRun(app.arguments());
     if (!languageReport)
@@ -22,10 +23,9 @@ int main(int argc, char *argv[])
         return QProcess::startDetached(program, arguments);
     };
     services.playSound = &ui::PlaySoundFile;
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     int status = 0;
     {
-        TesterApp tester(folder, app.arguments().mid(1), services);
+        TesterApp tester(layout::current(), app.arguments().mid(1), services);
         QObject::connect(&tester, &TesterApp::finished, &app, &QCoreApplication::quit);
         if (languageReport)
             status = tester.reportLanguage();

@@ -6,6 +6,7 @@
 #include "ui/TranslatableProperty.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QMenu>
@@ -239,9 +240,14 @@ TTranslateModule::~TTranslateModule()
     LogEvent(QStringLiteral("UTranslateModule"), QStringLiteral("DESTROY"));
 }
 
-QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName)
+QString languageFilePath(const layout::Places &places, const QString &language, const QString &fileName)
 {
-    return programFolder + QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName;
+    return places.dataFilePath(QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName);
+}
+
+QString languagesHome(const layout::Places &places)
+{
+    return QFileInfo(places.dataFilePath(QStringLiteral("Languages"))).path() + QLatin1Char('/');
 }
 
 QLocale interfaceLocale(const QString &language)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 
 #include <QLocale>
 #include <QObject>
@@ -107,7 +108,9 @@ QLocale interfaceLocale(const QString &language);
 // formats of dates and times in the interface language. A later call replaces an earlier one.
 void installInterfaceLanguage(const QString &language = {});
 
-// programFolder + "Languages/" + language + "/" + fileName; programFolder ends with '/'.
-QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName);
+// "Languages/" + language + "/" + fileName among the suite's read-only data files.
+QString languageFilePath(const layout::Places &places, const QString &language, const QString &fileName);
+// The folder holding "Languages/" (ends with '/'), where the language choosers look.
+QString languagesHome(const layout::Places &places);
 
 }  // namespace ui

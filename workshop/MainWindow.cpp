@@ -79,9 +79,9 @@ std::unique_ptr<QSettings> layoutSettings(const QString &file)
 
 }  // namespace
 
-TFMain::TFMain(QString folder, TCreatorOptions options, WorkshopServices services, QWidget *parent)
+TFMain::TFMain(layout::Places places, TCreatorOptions options, WorkshopServices services, QWidget *parent)
     : QMainWindow(parent)
-    , m_folder(std::move(folder))
+    , m_places(std::move(places))
     , m_options(std::move(options))
     , m_chosenLanguage(m_options.Language)
     , m_services(std::move(services))
@@ -219,7 +219,7 @@ QMenu *TFMain::createLanguageMenu()
     auto *menu = new QMenu(QStringLiteral("Язык"), this);
     menu->setObjectName(QStringLiteral("MLanguage"));
     auto *choices = new QActionGroup(menu);
-    for (const QString &language : ui::availableLanguages(m_folder, m_options.Language)) {
+    for (const QString &language : ui::availableLanguages(ui::languagesHome(m_places), m_options.Language)) {
         QAction *choice = menu->addAction(ui::languageCaption(language));
         ui::markUntranslated(choice);
         choice->setCheckable(true);
@@ -237,8 +237,8 @@ void TFMain::chooseLanguage(QActionGroup *choices, const QString &language)
 {
     if (language == m_chosenLanguage)
         return;
-    if (!SaveCreatorLanguage(m_folder, language)) {
-        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {m_folder + QStringLiteral("Creator.ini")}));
+    if (!SaveCreatorLanguage(m_places.settings, language)) {
+        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {m_places.settings + QStringLiteral("Creator.ini")}));
         for (QAction *choice : choices->actions())
             choice->setChecked(choice->data().toString() == m_chosenLanguage);
         return;
@@ -721,13 +721,13 @@ void TFMain::runTest()
         return;
     StoreQuestion(m_currentIndex);
     const QString fileName = m_test.FileName;
-    const QString scratch = m_folder + kScratchName;
+    const QString scratch = m_places.data + kScratchName;
     const bool written = writeTest(scratch);
     m_test.FileName = fileName;
     checkTest();
     if (!written)
         return;
-    const QString tester = m_folder + QStringLiteral("tester");
+    const QString tester = m_places.programs + QStringLiteral("tester");
     if (!QFileInfo(tester).isExecutable()) {
         ui::messages().message(creatorText("sTesterEXENoFound"));
         return;

@@ -9,8 +9,8 @@
 #include "workshop/core/CreatorSettings.h"
 #include "workshop/core/Messages.h"
 
-WorkshopApp::WorkshopApp(QString folder, QStringList arguments, WorkshopServices services)
-    : m_folder(std::move(folder))
+WorkshopApp::WorkshopApp(layout::Places places, QStringList arguments, WorkshopServices services)
+    : m_places(std::move(places))
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
 {
@@ -20,7 +20,7 @@ WorkshopApp::~WorkshopApp() = default;
 
 void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &languageFile)
 {
-    m_main = std::make_unique<TFMain>(m_folder, options, m_services);
+    m_main = std::make_unique<TFMain>(m_places, options, m_services);
     // The password dialog is one of the windows made at start, so the language file finds it.
     if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
         dialogs->passwordDialog();
@@ -34,14 +34,14 @@ void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &l
 int WorkshopApp::reportLanguage()
 {
     // No settings file is written and no language file read: the built-in texts.
-    createWindows(TCreatorOptions{m_folder + QStringLiteral("Tests/"), QString()}, QString());
+    createWindows(TCreatorOptions{m_places.data + QStringLiteral("Tests/"), QString()}, QString());
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
 
 void WorkshopApp::start()
 {
-    const TCreatorOptions options = LoadCreatorOptions(m_folder);
-    createWindows(options, ui::languageFilePath(m_folder, options.Language, QStringLiteral("creator.lang")));
+    const TCreatorOptions options = LoadCreatorOptions(m_places);
+    createWindows(options, ui::languageFilePath(m_places, options.Language, QStringLiteral("creator.lang")));
     const TParamStr params(QLatin1Char('/'), m_arguments);
     if (!params.GlobalParam().isEmpty())
         m_main->openFromCommandLine(params.GlobalParam());

@@ -1,5 +1,6 @@
 #include "common/EventLog.h"
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
@@ -12,11 +13,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Конструктор тестов"));
+    ui::setDesktopIdentity(QStringLiteral("org.kelvra.workshop"));
     // Listing the texts for a language file leaves no trace in the program's folder.
     const bool languageReport = ui::isLanguageReportRun(app.arguments());
     if (!languageReport) {
         ui::installInterfaceLanguage(
-            IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
+            IniFile(layout::settingsFolder() + QStringLiteral("Creator.ini")).readText("Interface", "Language"));
         OpenEventLog();
     }
 
@@ -26,8 +28,7 @@ int main(int argc, char *argv[])
     };
     int status = 0;
     {
-        WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
-                             app.arguments().mid(1), services);
+        WorkshopApp workshop(layout::current(), app.arguments().mid(1), services);
         if (languageReport) {
             status = workshop.reportLanguage();
         } else {

@@ -25,9 +25,9 @@ bool isAbsoluteSetting(const QString &folder)
 
 }  // namespace
 
-TCreatorOptions LoadCreatorOptions(const QString &programFolder)
+TCreatorOptions LoadCreatorOptions(const layout::Places &places)
 {
-    IniFile ini(programFolder + QStringLiteral("Creator.ini"));
+    IniFile ini(places.settings + QStringLiteral("Creator.ini"));
     TCreatorOptions options;
     if (!ini.exists()) {
         ini.setDeferredWrites(true);
@@ -41,13 +41,13 @@ TCreatorOptions LoadCreatorOptions(const QString &programFolder)
     }
     options.TestDir = folderFromSetting(options.TestDir);
     if (!isAbsoluteSetting(options.TestDir))
-        options.TestDir = programFolder + options.TestDir;
+        options.TestDir = places.data + options.TestDir;
     return options;
 }
 
-bool SaveCreatorLanguage(const QString &programFolder, const QString &language)
+bool SaveCreatorLanguage(const QString &settingsFolder, const QString &language)
 {
-    IniFile ini(programFolder + QStringLiteral("Creator.ini"));
+    IniFile ini(settingsFolder + QStringLiteral("Creator.ini"));
     ini.setDeferredWrites(true);
     return ini.writeText("Interface", "Language", language) && ini.save();
 }
