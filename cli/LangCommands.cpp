@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 #include "common/LanguageReport.h"
 #include "tester/core/Options.h"
 #include "workshop/core/CreatorSettings.h"
@@ -151,17 +152,24 @@ bool setLanguage(const QString &path, QByteArrayView section, const QString &lan
     return ini.writeText(section, "Language", language);
 }
 
+QString folderArgument(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 int useLanguage(const QStringList &args)
 {
     if (args.isEmpty() || args.size() > 2)
         return fail(QStringLiteral("usage: kelvra lang use LANGUAGE [FOLDER]"));
     // "Русский" is what the choosers call the built-in texts.
     const QString language = args[0] == QStringLiteral("Русский") ? QString() : args[0];
-    QString folder = args.value(1, QCoreApplication::applicationDirPath());
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    if (!language.isEmpty() && !QFileInfo(folder + QStringLiteral("Languages/") + language).isDir())
-        printErr(QStringLiteral("kelvra: warning: %1 has no folder Languages/%2; the built-in texts will show\n").arg(folder, language));
+    // A named folder is a portable suite; else the settings of this installation.
+    const layout::Places places = args.size() == 2 ? layout::Places::portable(folderArgument(args[1])) : layout::current();
+    const QString folder = places.settings;
+    if (!language.isEmpty() && places.findDataFile(QStringLiteral("Languages/") + language).isEmpty())
+        printErr(QStringLiteral("kelvra: warning: there is no folder Languages/%1; the built-in texts will show\n").arg(language));
     const QString tester = folder + QStringLiteral("tester.ini");
     const QString admin = admin::optionsFilePath(folder);
     const bool written =
@@ -169,7 +177,7 @@ int useLanguage(const QStringList &args)
             TShowOptions options;
             LoadOptions(options, tester);
         }) &&
-        setLanguage(folder + QStringLiteral("Creator.ini"), "Interface", language, [&] { LoadCreatorOptions(folder); }) &&
+        setLanguage(folder + QStringLiteral("Creator.ini"), "Interface", language, [&] { LoadCreatorOptions(places); }) &&
         setLanguage(admin, "misc", language, [&] {
             admin::TShowOptions options;
             admin::LoadOptions(options, admin);

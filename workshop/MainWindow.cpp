@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/Format.h"
 #include "ui/AboutBox.h"
+#include "ui/Language.h"
 #include "ui/LanguageChoice.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"

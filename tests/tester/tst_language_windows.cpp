@@ -171,13 +171,13 @@ private Q_SLOTS:
         LanguageCheck check(english);
 
         {
-            TesterApp settings(m_folder, {QStringLiteral("/setoptions"), QString::fromLatin1(DigestText("school-word"))},
+            TesterApp settings(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), QString::fromLatin1(DigestText("school-word"))},
                                services());
             walkNextDialog(check, reject);
             QVERIFY(!settings.start());
         }
 
-        TesterApp app(m_folder, {}, services());
+        TesterApp app(layout::Places::portable(m_folder), {}, services());
         walkStart(check);
         QVERIFY(app.start());
         TFMain *main = app.mainWindow();

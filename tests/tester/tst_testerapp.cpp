@@ -449,7 +449,7 @@ private Q_SLOTS:
                                      "[Messages]\r\nsYourMark=Your mark:\r\n")));
         file.close();
         IniFile(m_folder + QStringLiteral("tester.ini")).writeString("show", "Language", "English");
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(app.start());
         TFMain *window = app.mainWindow();
         window->timer()->stop();
@@ -479,7 +479,7 @@ private Q_SLOTS:
     {
         QDir(m_folder).mkpath(QStringLiteral("Languages/English"));
         const QString token = QString::fromLatin1(DigestText("school-word"));
-        TesterApp app(m_folder, {QStringLiteral("/setoptions"), token}, services());
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), token}, services());
         QStringList choices;
         onNextDialog([&](QWidget *dialog) {
             auto *language = dialog->findChild<QComboBox *>(QStringLiteral("Language"));

@@ -77,7 +77,7 @@ private Q_SLOTS:
         WorkshopServices services;
         services.layoutFile = folder + QStringLiteral("layout.ini");
         services.startProgram = [](const QString &, const QStringList &) { return true; };
-        WorkshopApp app(folder, {}, services);
+        WorkshopApp app(layout::Places::portable(folder), {}, services);
         app.start();
         TFMain *main = app.mainWindow();
         LanguageCheck check(english);

@@ -43,7 +43,7 @@ struct TranslatedWorkshop {
             writeFile(folder + QStringLiteral("Languages/English/creator.lang"), languageFile);
         WorkshopServices services;
         services.layoutFile = folder + QStringLiteral("layout.ini");
-        app = std::make_unique<WorkshopApp>(folder, QStringList(), services);
+        app = std::make_unique<WorkshopApp>(layout::Places::portable(folder), QStringList(), services);
         app->start();
     }
     ~TranslatedWorkshop()
@@ -182,7 +182,7 @@ private Q_SLOTS:
         WorkshopServices services;
         services.layoutFile = folder + QStringLiteral("layout.ini");
         TCreatorOptions options;
-        TFMain window(folder, options, services);
+        TFMain window(layout::Places::portable(folder), options, services);
         auto *menu = window.findChild<QMenu *>(QStringLiteral("MLanguage"));
         QVERIFY(menu);
         const QList<QAction *> choices = menu->actions();
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(choices[1]->text(), QStringLiteral("English"));
         choices[1]->trigger();
         QVERIFY(choices[1]->isChecked());
-        QCOMPARE(LoadCreatorOptions(folder).Language, QStringLiteral("English"));
+        QCOMPARE(LoadCreatorOptions(layout::Places::portable(folder)).Language, QStringLiteral("English"));
         QCOMPARE(messages->boxes().size(), 1);
         QCOMPARE(messages->boxes().first().text, creatorText("sLanguageNextStart"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Конструктор тестов"));
