@@ -16,11 +16,12 @@ inline QByteArray cp(const char16_t *text)
     return cp1251::fromUnicode(QStringView(text));
 }
 
+// `value` in `bytes` little-endian bytes; past the eighth, the sign fills them.
 inline QByteArray le(qint64 value, int bytes)
 {
     QByteArray out;
     for (int i = 0; i < bytes; ++i)
-        out.append(char((quint64(value) >> (8 * i)) & 0xFF));
+        out.append(char(i < 8 ? (quint64(value) >> (8 * i)) & 0xFF : (value < 0 ? 0xFF : 0)));
     return out;
 }
 

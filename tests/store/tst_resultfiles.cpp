@@ -335,7 +335,7 @@ void TestResultFiles::foreignFileIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0", 33)
+    QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0" "\0\0\0\0", 33)
                              << "";
     QTest::newRow("text") << QByteArray("Фамилия;Имя;Оценка\r\nИванов;Иван;5\r\n") << "";
     QTest::newRow("bytes after the entries") << encodeResultFile(finishedRecord(3)) + "more" << "bytes follow";
