@@ -20,6 +20,7 @@
 #include "ui/AboutBox.h"
 #include "ui/ColorScheme.h"
 #include "ui/Language.h"
+#include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -73,6 +74,11 @@ bool TesterApp::start()
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
         QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
+    // F1 in any of the tester's windows, the settings dialog included.
+    m_help = std::make_unique<ui::ManualHelp>(
+        ui::HelpProgram::Tester, [this] { return m_options.Language; },
+        [this] { ui::messages().information(m_strRes.text(QStringLiteral("sHelpNoFount"))); });
+    m_help->watchHelpKey();
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps

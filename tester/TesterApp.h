@@ -17,6 +17,7 @@ class TFResults;
 class WindowPrompts;
 class TParamStr;
 namespace ui {
+class ManualHelp;
 class StyleManager;
 class TTranslateModule;
 }
@@ -87,8 +88,10 @@ private:
     bool m_education = false;
     // "/preview": the workshop's trial run; nobody signs in and nothing is recorded.
     bool m_preview = false;
-    MessageRegistry m_strRes{QStringLiteral("UStrRes"), {}};
+    MessageRegistry m_strRes{QStringLiteral("UStrRes"),
+                             {{QStringLiteral("sHelpNoFount"), QStringLiteral("Не найден файл справки.")}}};
     std::unique_ptr<ui::TTranslateModule> m_translation;
+    std::unique_ptr<ui::ManualHelp> m_help;
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;
