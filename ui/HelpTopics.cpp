@@ -87,4 +87,15 @@ QString helpTopic(HelpProgram program, const QWidget *widget)
     return programPage(program);
 }
 
+QStringList allHelpTopics()
+{
+    QStringList topics;
+    for (const HelpTopic &topic : kTopics)
+        topics.append(QString::fromLatin1(topic.page));
+    for (HelpProgram program : {HelpProgram::Tester, HelpProgram::Workshop, HelpProgram::Admin})
+        topics.append(programPage(program));
+    topics.removeDuplicates();
+    return topics;
+}
+
 }  // namespace ui
