@@ -270,10 +270,7 @@ StressSubject ensureStressLearner(TDBData &data)
 {
     const QByteArray groupName = cp1251::fromUnicode(QStringView(kStressGroup));
     const QByteArray learnerName = cp1251::fromUnicode(QStringView(kStressLearner));
-    TDBData::reopen(data.GroupsTable);
-    qint32 group = data.GroupsTable.Locate(QStringLiteral("Name"), groupName, loCaseInsensitive)
-                       ? data.GroupsTable.FieldByName(QStringLiteral("Id")).asInteger()
-                       : addGroup(data, groupName);
+    const qint32 group = groupIdOrNew(data, groupName);
     TDBData::reopen(data.UsersTable);
     if (data.UsersTable.Locate(QStringLiteral("Name;Group_Id"), QVariantList{learnerName, group}))
         return {data.UsersTable.FieldByName(QStringLiteral("User_Id")).asInteger(), learnerName};

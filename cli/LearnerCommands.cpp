@@ -29,9 +29,7 @@ int addLearnerCommand(const QStringList &arguments)
     try {
         if (!db.PrepareDB())
             return fail(QStringLiteral("%1: not a results database (run \"kelvra db init\" first)").arg(folder));
-        qint32 groupId = db.GetGroupIdByName(group);
-        if (groupId < 0)
-            groupId = addGroup(data, group);
+        const qint32 groupId = groupIdOrNew(data, group);
         TDBData::reopen(data.UsersTable);
         if (data.UsersTable.Locate(QStringLiteral("Name;Group_Id"), QVariantList{name, groupId}, loCaseInsensitive))
             return fail(QStringLiteral("%1: the group \"%2\" already has a learner \"%3\"").arg(folder, args[1], args[2]));

@@ -266,11 +266,12 @@ qint32 newNumber(TFileTable &table, const QString &field)
     return qint32(smallestUnusedNumber(table.AllIntegerValues(field)));
 }
 
-qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment)
+namespace {
+
+// Appends a group with the smallest free number; the caller holds the folder lock and has
+// reloaded the table.
+qint32 appendGroup(TFileTable &groups, const QByteArray &name, const QByteArray &comment)
 {
-    const auto lock = data.lockFolder();
-    TFileTable &groups = data.GroupsTable;
-    TDBData::reopen(groups);
     const qint32 id = newNumber(groups, QStringLiteral("Id"));
     groups.Append();
     groups.FieldByName(QStringLiteral("Id")).setInteger(id);
@@ -279,6 +280,25 @@ qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment
     groups.Post();
     groups.SaveChanges();
     return id;
+}
+
+}  // namespace
+
+qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment)
+{
+    const auto lock = data.lockFolder();
+    TDBData::reopen(data.GroupsTable);
+    return appendGroup(data.GroupsTable, name, comment);
+}
+
+qint32 groupIdOrNew(TDBData &data, const QByteArray &name)
+{
+    const auto lock = data.lockFolder();
+    TFileTable &groups = data.GroupsTable;
+    TDBData::reopen(groups);
+    if (groups.Locate(QStringLiteral("Name"), name, loCaseInsensitive))
+        return groups.FieldByName(QStringLiteral("Id")).asInteger();
+    return appendGroup(groups, name, {});
 }
 
 qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,

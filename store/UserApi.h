@@ -90,5 +90,8 @@ private:
 qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment = {});
 qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
                   double registerDate);
+// The number of the group of that name (any letter case), the group added first when there is
+// none; look-up and addition under one folder lock, so two programs can't both add it.
+qint32 groupIdOrNew(TDBData &data, const QByteArray &name);
 // The smallest unused number of an integer field, among all records, filtered or not.
 qint32 newNumber(TFileTable &table, const QString &field);

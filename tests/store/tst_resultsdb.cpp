@@ -109,6 +109,7 @@ private Q_SLOTS:
     void groupNameOfLearner();
     void dumpDataOffWritesNoFile();
     void adminLookups();
+    void groupIdOrNewAddsAGroupOnce();
     void heldLockMakesOthersWait();
     void staleLockIsRecovered();
     void abandonedEmptyLockIsRecovered();
@@ -412,6 +413,22 @@ void TestResultsDatabase::adminLookups()
     TDBData missing;
     AdminDatabase nowhere(missing, s.dir.filePath("none/"));
     QVERIFY(!nowhere.PrepareDB());
+}
+
+void TestResultsDatabase::groupIdOrNewAddsAGroupOnce()
+{
+    Setup s;
+    TDBData data;
+    AdminDatabase admin(data, s.dbDir);
+    QVERIFY(admin.PrepareDB());
+    const qint32 existing = addGroup(data, cp(u"11Б"));
+    QCOMPARE(groupIdOrNew(data, cp(u"11б")), existing);
+    const qint32 added = groupIdOrNew(data, cp(u"12В"));
+    QVERIFY(added != existing);
+    QCOMPARE(groupIdOrNew(data, cp(u"12В")), added);
+    TDBData::reopen(data.GroupsTable);
+    // The fixture's own group, 11Б and 12В.
+    QCOMPARE(data.GroupsTable.AllIntegerValues(QStringLiteral("Id")).size(), qsizetype(3));
 }
 
 void TestResultsDatabase::heldLockMakesOthersWait()
