@@ -10,8 +10,8 @@
 #include "ui/Language.h"
 #include "ui/MessageService.h"
 
-AdminApp::AdminApp(QString folder, QStringList arguments, AdminServices services)
-    : m_folder(std::move(folder))
+AdminApp::AdminApp(layout::Places places, QStringList arguments, AdminServices services)
+    : m_places(std::move(places))
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
 {
@@ -23,7 +23,7 @@ std::optional<int> AdminApp::start()
 {
     EmptyPasswordDigest();
     admin::TShowOptions options;
-    admin::LoadOptions(options, admin::optionsFilePath(m_folder));
+    admin::LoadOptions(options, admin::optionsFilePath(m_places.settings));
     ui::installInterfaceLanguage(options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // "/Backup" runs without a window and without the password: the scheduled copy of the
@@ -36,14 +36,14 @@ std::optional<int> AdminApp::start()
         return m_services.unattendedBackup(params);
     }
 
-    m_context = std::make_unique<AdminContext>(m_folder, options, m_services);
+    m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     if (!accessGranted())
         return 0;
     m_main = std::make_unique<TFMain>(*m_context);
     m_main->startUp();
     // After the windows, so that the language file finds them.
     m_translation = std::make_unique<ui::TTranslateModule>(
-        ui::languageFilePath(m_folder, options.Language, QStringLiteral("admin.lang")),
+        ui::languageFilePath(m_places, options.Language, QStringLiteral("admin.lang")),
         QVector<MessageRegistry *>{&admin::adminStrRes()});
     m_main->aboutBox()->setBeforeShow([this] { m_translation->translateWindows(); });
     m_main->show();

@@ -16,8 +16,8 @@ class TTranslateModule;
 class AdminApp
 {
 public:
-    // folder: the program's folder, ending with '/'; arguments: after the program path.
-    AdminApp(QString folder, QStringList arguments, AdminServices services);
+    // places: where the suite's files are; arguments: after the program path.
+    AdminApp(layout::Places places, QStringList arguments, AdminServices services);
     ~AdminApp();
 
     // The exit code when the program ends without its window (a backup run, a broken
@@ -30,7 +30,7 @@ public:
 private:
     bool accessGranted() const;
 
-    QString m_folder;
+    layout::Places m_places;
     QStringList m_arguments;
     AdminServices m_services;
     std::unique_ptr<AdminContext> m_context;

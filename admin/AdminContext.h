@@ -3,6 +3,7 @@
 #include "admin/core/AdminOptions.h"
 #include "admin/core/Launch.h"
 #include "admin/core/Register.h"
+#include "common/InstallLayout.h"
 #include "store/AdminDatabase.h"
 #include "store/DBData.h"
 
@@ -18,15 +19,14 @@ struct AdminServices {
     std::function<int(const TParamStr &params)> unattendedBackup;
 };
 
-// The program's state for one run: its folder, the settings from "admin.ini", the database
+// The program's state for one run: its places, the settings from "admin.ini", the database
 // and the register of groups and learners.
 class AdminContext
 {
 public:
-    // folder: the program's folder, ending with '/'.
-    AdminContext(QString folder, admin::TShowOptions options, AdminServices services);
+    AdminContext(layout::Places places, admin::TShowOptions options, AdminServices services);
 
-    const QString &folder() const { return m_folder; }
+    const layout::Places &places() const { return m_places; }
     admin::TShowOptions &options() { return m_options; }
     // Writes "admin.ini"; throws std::runtime_error when it can't be written.
     void saveOptions();
@@ -37,7 +37,7 @@ public:
     admin::Register &reg() { return m_register; }
 
 private:
-    QString m_folder;
+    layout::Places m_places;
     admin::TShowOptions m_options;
     AdminServices m_services;
     TDBData m_data;

@@ -37,7 +37,7 @@ QString DatabaseCommands::archiveFilter()
 
 QString DatabaseCommands::backupFolder() const
 {
-    return QDir(m_context.folder()).filePath(QStringLiteral("backup"));
+    return QDir(m_context.places().data).filePath(QStringLiteral("backup"));
 }
 
 void DatabaseCommands::ADBBackUp()

@@ -72,7 +72,8 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_options = new TFOptions(
         [this] { m_context.saveOptions(); },
         [this](const QString &testerPath) {
-            m_context.services().startProgram(admin::testerOptionsCommand(testerPath, m_context.folder()));
+            m_context.services().startProgram(admin::testerOptionsCommand(testerPath, m_context.places().programs,
+                                                                               m_context.places().settings));
         },
         this);
     m_about = new ui::TFAbout(aboutInfo(), this);
@@ -236,7 +237,7 @@ void TFMain::editOptions()
 void TFMain::startProgram(const QString &setting)
 {
     // A wrong path shows nothing, as the shell's "open" never told.
-    m_context.services().startProgram(admin::runProgramCommand(setting, m_context.folder()));
+    m_context.services().startProgram(admin::runProgramCommand(setting, m_context.places().programs));
 }
 
 void TFMain::helpNotInstalled()

@@ -1,8 +1,10 @@
 #include "common/EventLog.h"
 
 #include "common/Cp1251.h"
+#include "common/InstallLayout.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -149,7 +151,10 @@ std::unique_ptr<EventLog> &theLog()
 
 void OpenEventLog()
 {
-    OpenEventLog(EventLog::fileNameFor(QCoreApplication::applicationFilePath()));
+    // Beside the program in a portable folder, in the user's own folder of an installed suite.
+    const QString folder = layout::logFolder();
+    QDir().mkpath(folder);
+    OpenEventLog(folder + QFileInfo(EventLog::fileNameFor(QCoreApplication::applicationFilePath())).fileName());
 }
 
 void OpenEventLog(const QString &logFilePath)

@@ -50,6 +50,12 @@ QString Places::findDataFile(const QString &relative) const
     return {};
 }
 
+QString Places::dataFilePath(const QString &relative) const
+{
+    const QString found = findDataFile(relative);
+    return found.isEmpty() ? programs + relative : found;
+}
+
 SystemFolders SystemFolders::standard(const QString &programFolder)
 {
     return {asFolder(programFolder + QStringLiteral("/../../share/kelvra-tester")),

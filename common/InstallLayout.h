@@ -22,6 +22,9 @@ struct Places
 
     // An absolute path of the first readOnlyData folder holding the file, or empty.
     QString findDataFile(const QString &relative) const;
+    // The file found as above, or where a portable suite keeps it: a missing file is then
+    // reported by its usual name.
+    QString dataFilePath(const QString &relative) const;
     bool isPortable() const { return data == programs; }
 };
 

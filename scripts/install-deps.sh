@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
   zip unzip
+  # The Debian package: its icons drawn from SVG, its dependencies, the checks of its desktop files.
+  librsvg2-bin dpkg-dev desktop-file-utils appstream
   "$@"
 )
 

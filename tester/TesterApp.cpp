@@ -38,8 +38,8 @@ void log(const QString &text)
 
 }  // namespace
 
-TesterApp::TesterApp(QString folder, QStringList arguments, Services services)
-    : m_folder(std::move(folder))
+TesterApp::TesterApp(layout::Places places, QStringList arguments, Services services)
+    : m_places(std::move(places))
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
 {
@@ -51,7 +51,12 @@ TesterApp::~TesterApp() = default;
 
 QString TesterApp::alarmFile() const
 {
-    return m_folder + QStringLiteral("Sounds/Alarm.wav");
+    return m_places.dataFilePath(QStringLiteral("Sounds/Alarm.wav"));
+}
+
+QString TesterApp::offlineFolder() const
+{
+    return m_places.data + QStringLiteral("tdata/");
 }
 
 QString TesterApp::previewCaption()
@@ -61,18 +66,18 @@ QString TesterApp::previewCaption()
 
 QString TesterApp::resolved(const QString &folder) const
 {
-    return folder.isEmpty() || QDir::isAbsolutePath(folder) ? (folder.isEmpty() ? m_folder : folder) : m_folder + folder;
+    return folder.isEmpty() || QDir::isAbsolutePath(folder) ? (folder.isEmpty() ? m_places.data : folder) : m_places.data + folder;
 }
 
 bool TesterApp::start()
 {
-    LoadOptions(m_options, m_folder + QStringLiteral("tester.ini"));
+    LoadOptions(m_options, m_places.settings + QStringLiteral("tester.ini"));
     ui::installInterfaceLanguage(m_options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // Before any window: at start only the messages take effect; the about box translates
     // the windows when it is shown.
     m_translation = std::make_unique<ui::TTranslateModule>(
-        ui::languageFilePath(m_folder, m_options.Language, QStringLiteral("tester.lang")),
+        ui::languageFilePath(m_places, m_options.Language, QStringLiteral("tester.lang")),
         QVector<MessageRegistry *>{&m_strRes, &typesStrRes()});
     // F1 in any of the tester's windows, the settings dialog included.
     m_help = std::make_unique<ui::ManualHelp>(
@@ -94,14 +99,14 @@ bool TesterApp::start()
         m_options.Restart = false;
         log(QStringLiteral("Hint> preview: no sign-in, nothing recorded"));
     }
-    // The offline copies go to tdata/ beside the program; a missing folder must not lose them.
+    // The offline copies go to tdata/ of the suite's data; a missing folder must not lose them.
     if (m_options.DumpData && !m_preview)
-        QDir().mkpath(m_folder + QStringLiteral("tdata"));
+        QDir().mkpath(offlineFolder());
     m_prompts = std::make_unique<WindowPrompts>();
     m_prompts->setDatabaseFolder(m_options.DBDir);
     m_api = std::make_unique<TUserAPI>(m_data, m_user, *m_prompts,
                                        TUserAPI::Settings{m_options.DBDir, m_options.DumpData,
-                                                          m_folder + QStringLiteral("tdata/")});
+                                                          offlineFolder()});
 
     log(QStringLiteral("INIT"));
     showWelcome();
@@ -130,10 +135,10 @@ bool TesterApp::start()
 bool TesterApp::settingsRun(const TParamStr &params)
 {
     const QStringList *values = params.KeyValues(QStringLiteral("/setoptions"));
-    const QByteArray token = OptionsToken(m_folder);
+    const QByteArray token = OptionsToken(m_places.settings);
     if (!values || values->isEmpty() || token.isEmpty() || values->first().toLatin1() != token)
         return false;
-    TFOptionsDlg dialog(m_options, m_folder + QStringLiteral("tester.ini"));
+    TFOptionsDlg dialog(m_options, m_places.settings + QStringLiteral("tester.ini"));
     dialog.exec();
     return true;
 }
@@ -141,7 +146,7 @@ bool TesterApp::settingsRun(const TParamStr &params)
 void TesterApp::showWelcome()
 {
     TFWelcome welcome(m_styles.get());
-    if (!welcome.loadFile(m_folder + QStringLiteral("intro.rtf"))) {
+    if (!welcome.loadFile(m_places.dataFilePath(QStringLiteral("intro.rtf")))) {
         log(QStringLiteral("ERROR> can't find intro.rtf."));
         return;
     }
@@ -330,8 +335,7 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
         m_prompts->messagesShown() == messagesBefore)
         return;
     // The offline file is written before the database is touched; say where the result is.
-    const QString file = m_folder + QStringLiteral("tdata/") + cp1251::toUnicode(m_user.ResultFileName) +
-                         QStringLiteral(".dat");
+    const QString file = offlineFolder() + cp1251::toUnicode(m_user.ResultFileName) + QStringLiteral(".dat");
     if (m_options.DumpData && !m_user.ResultFileName.isEmpty() && QFileInfo::exists(file))
         ui::messages().message(QStringLiteral("Результат сохранён в файле %1; администратор может добавить его в "
                                               "базу позже.").arg(QDir::toNativeSeparators(file)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/InstallLayout.h"
 #include "common/MessageRegistry.h"
 #include "store/DBData.h"
 #include "store/UserApi.h"
@@ -36,8 +37,8 @@ public:
         std::function<void(const QString &path)> playSound;
     };
 
-    // folder: the program's folder, ending with '/'; arguments: after the program path.
-    TesterApp(QString folder, QStringList arguments, Services services);
+    // places: where the suite's files are; arguments: after the program path.
+    TesterApp(layout::Places places, QStringList arguments, Services services);
     ~TesterApp() override;
 
     // The switch of the workshop's trial run.
@@ -71,11 +72,12 @@ private:
     // returned, so the run goes on as far as it can.
     bool databaseStep(const std::function<void()> &step);
     QString resolved(const QString &folder) const;
-    // Taken from the program's folder, wherever the tester was started from.
+    // Taken from the suite's data files, wherever the tester was started from.
     QString alarmFile() const;
+    QString offlineFolder() const;
     static QString previewCaption();
 
-    QString m_folder;
+    layout::Places m_places;
     QStringList m_arguments;
     Services m_services;
     TShowOptions m_options;

@@ -1,16 +1,17 @@
 #include "common/EventLog.h"
+#include "common/InstallLayout.h"
 #include "tester/TesterApp.h"
 #include "ui/ProgramName.h"
 #include "ui/Sound.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QProcess>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Тестер"));
+    ui::setDesktopIdentity(QStringLiteral("org.kelvra.tester"));
     OpenEventLog();
 
     TesterApp::Services services;
@@ -18,10 +19,9 @@ int main(int argc, char *argv[])
         return QProcess::startDetached(program, arguments);
     };
     services.playSound = &ui::PlaySoundFile;
-    const QString folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     int status = 0;
     {
-        TesterApp tester(folder, app.arguments().mid(1), services);
+        TesterApp tester(layout::current(), app.arguments().mid(1), services);
         QObject::connect(&tester, &TesterApp::finished, &app, &QCoreApplication::quit);
         if (tester.start())
             status = app.exec();

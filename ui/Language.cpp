@@ -223,9 +223,9 @@ TTranslateModule::~TTranslateModule()
     LogEvent(QStringLiteral("UTranslateModule"), QStringLiteral("DESTROY"));
 }
 
-QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName)
+QString languageFilePath(const layout::Places &places, const QString &language, const QString &fileName)
 {
-    return programFolder + QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName;
+    return places.dataFilePath(QStringLiteral("Languages/") + language + QLatin1Char('/') + fileName);
 }
 
 QLocale interfaceLocale(const QString &language)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 
 #include <QLocale>
 #include <QObject>
@@ -76,7 +77,7 @@ QLocale interfaceLocale(const QString &language);
 // formats of dates and times in the interface language. A later call replaces an earlier one.
 void installInterfaceLanguage(const QString &language = {});
 
-// programFolder + "Languages/" + language + "/" + fileName; programFolder ends with '/'.
-QString languageFilePath(const QString &programFolder, const QString &language, const QString &fileName);
+// "Languages/" + language + "/" + fileName among the suite's read-only data files.
+QString languageFilePath(const layout::Places &places, const QString &language, const QString &fileName);
 
 }  // namespace ui

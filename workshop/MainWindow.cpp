@@ -76,9 +76,9 @@ std::unique_ptr<QSettings> layoutSettings(const QString &file)
 
 }  // namespace
 
-TFMain::TFMain(QString folder, TCreatorOptions options, WorkshopServices services, QWidget *parent)
+TFMain::TFMain(layout::Places places, TCreatorOptions options, WorkshopServices services, QWidget *parent)
     : QMainWindow(parent)
-    , m_folder(std::move(folder))
+    , m_places(std::move(places))
     , m_options(std::move(options))
     , m_services(std::move(services))
 {
@@ -686,13 +686,13 @@ void TFMain::runTest()
         return;
     StoreQuestion(m_currentIndex);
     const QString fileName = m_test.FileName;
-    const QString scratch = m_folder + kScratchName;
+    const QString scratch = m_places.data + kScratchName;
     const bool written = writeTest(scratch);
     m_test.FileName = fileName;
     checkTest();
     if (!written)
         return;
-    const QString tester = m_folder + QStringLiteral("tester");
+    const QString tester = m_places.programs + QStringLiteral("tester");
     if (!QFileInfo(tester).isExecutable()) {
         ui::messages().message(creatorText("sTesterEXENoFound"));
         return;

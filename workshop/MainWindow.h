@@ -43,8 +43,8 @@ class TFMain : public QMainWindow, public CategoryHost
 {
     Q_OBJECT
 public:
-    // folder: the program's folder, ending with '/'.
-    TFMain(QString folder, TCreatorOptions options, WorkshopServices services, QWidget *parent = nullptr);
+    // places: where the tester and the writable data folder are.
+    TFMain(layout::Places places, TCreatorOptions options, WorkshopServices services, QWidget *parent = nullptr);
     ~TFMain() override;
 
     TKVTest &document() { return m_test; }
@@ -109,7 +109,7 @@ private:
     void showCategories();
     void showExport();
 
-    QString m_folder;
+    layout::Places m_places;
     TCreatorOptions m_options;
     WorkshopServices m_services;
     TKVTest m_test;

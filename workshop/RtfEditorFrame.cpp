@@ -1,6 +1,7 @@
 #include "workshop/RtfEditorFrame.h"
 
 #include "common/Cp1251.h"
+#include "common/InstallLayout.h"
 #include "richtext/RichText.h"
 #include "ui/MessageService.h"
 #include "workshop/ColorMenu.h"
@@ -398,7 +399,7 @@ void TRTFEditor::insertAndRepeat(QAction *insertion, bool inserted)
 void TRTFEditor::openFile()
 {
     const std::optional<QString> path = ui::messages().askOpenFile(QStringLiteral("Открыть"), kDocumentFilter,
-                                                                   QApplication::applicationDirPath());
+                                                                   layout::dataFolder());
     if (!path)
         return;
     const std::optional<QByteArray> content = tf::readFileOrSay(*path);
@@ -414,7 +415,7 @@ void TRTFEditor::saveFile()
 {
     const std::optional<QString> path =
         ui::messages().askSaveFile(QStringLiteral("Сохранить как"), kDocumentFilter, QStringLiteral("rtf"),
-                                   QApplication::applicationDirPath());
+                                   layout::dataFolder());
     if (path) {
         const QTextDocument &doc = *d->editor->document();
         const QByteArray bytes =

@@ -7,8 +7,8 @@
 #include "workshop/core/CreatorSettings.h"
 #include "workshop/core/Messages.h"
 
-WorkshopApp::WorkshopApp(QString folder, QStringList arguments, WorkshopServices services)
-    : m_folder(std::move(folder))
+WorkshopApp::WorkshopApp(layout::Places places, QStringList arguments, WorkshopServices services)
+    : m_places(std::move(places))
     , m_arguments(std::move(arguments))
     , m_services(std::move(services))
 {
@@ -18,11 +18,11 @@ WorkshopApp::~WorkshopApp() = default;
 
 void WorkshopApp::start()
 {
-    const TCreatorOptions options = LoadCreatorOptions(m_folder);
-    m_main = std::make_unique<TFMain>(m_folder, options, m_services);
+    const TCreatorOptions options = LoadCreatorOptions(m_places);
+    m_main = std::make_unique<TFMain>(m_places, options, m_services);
     // After the windows, so that the language file finds them.
     m_translation = std::make_unique<ui::TTranslateModule>(
-        ui::languageFilePath(m_folder, options.Language, QStringLiteral("creator.lang")),
+        ui::languageFilePath(m_places, options.Language, QStringLiteral("creator.lang")),
         QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes()});
     m_main->aboutBox()->setBeforeShow([this] { m_translation->translateWindows(); });
     const TParamStr params(QLatin1Char('/'), m_arguments);

@@ -14,8 +14,8 @@ class TTranslateModule;
 class WorkshopApp
 {
 public:
-    // folder: the program's folder, ending with '/'; arguments: after the program path.
-    WorkshopApp(QString folder, QStringList arguments, WorkshopServices services);
+    // places: where the suite's files are; arguments: after the program path.
+    WorkshopApp(layout::Places places, QStringList arguments, WorkshopServices services);
     ~WorkshopApp();
 
     // Creates and shows the main window.
@@ -23,7 +23,7 @@ public:
     TFMain *mainWindow() const { return m_main.get(); }
 
 private:
-    QString m_folder;
+    layout::Places m_places;
     QStringList m_arguments;
     WorkshopServices m_services;
     std::unique_ptr<TFMain> m_main;

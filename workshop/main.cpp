@@ -1,5 +1,6 @@
 #include "common/EventLog.h"
 #include "common/IniFile.h"
+#include "common/InstallLayout.h"
 #include "ui/Language.h"
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
@@ -11,8 +12,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Конструктор тестов"));
+    ui::setDesktopIdentity(QStringLiteral("org.kelvra.workshop"));
     ui::installInterfaceLanguage(
-        IniFile(QCoreApplication::applicationDirPath() + QStringLiteral("/Creator.ini")).readText("Interface", "Language"));
+        IniFile(layout::settingsFolder() + QStringLiteral("Creator.ini")).readText("Interface", "Language"));
     OpenEventLog();
 
     WorkshopServices services;
@@ -21,8 +23,7 @@ int main(int argc, char *argv[])
     };
     int status = 0;
     {
-        WorkshopApp workshop(QCoreApplication::applicationDirPath() + QLatin1Char('/'),
-                             app.arguments().mid(1), services);
+        WorkshopApp workshop(layout::current(), app.arguments().mid(1), services);
         workshop.start();
         status = app.exec();
     }

@@ -26,9 +26,9 @@ QString toSetting(const QString &path)
 
 }  // namespace
 
-QString optionsFilePath(const QString &programFolder)
+QString optionsFilePath(const QString &settingsFolder)
 {
-    return programFolder + QStringLiteral("admin.ini");
+    return settingsFolder + QStringLiteral("admin.ini");
 }
 
 void SetDefaultOptions(TShowOptions &options)
@@ -68,7 +68,7 @@ bool SaveOptions(const TShowOptions &options, const QString &path)
     return ok && ini.save();
 }
 
-QString GetDBPath(const TShowOptions &options, const QString &programFolder)
+QString GetDBPath(const TShowOptions &options, const QString &dataFolder)
 {
     const QString &dir = options.DBDir;
     const bool driveLetter = dir.size() >= 2 && dir[1] == QLatin1Char(':');
@@ -77,7 +77,7 @@ QString GetDBPath(const TShowOptions &options, const QString &programFolder)
     const bool absolute = dir.startsWith(QLatin1Char('/')) && !dir.startsWith(QStringLiteral("//"));
     if (driveLetter || absolute)
         return dir;
-    QString folder = programFolder;
+    QString folder = dataFolder;
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder + dir;

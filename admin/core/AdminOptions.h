@@ -18,8 +18,8 @@ struct TShowOptions {
     bool operator==(const TShowOptions &) const = default;
 };
 
-// "admin.ini" in the program's folder (given with its final '/').
-QString optionsFilePath(const QString &programFolder);
+// "admin.ini" in the settings folder (given with its final '/').
+QString optionsFilePath(const QString &settingsFolder);
 
 void SetDefaultOptions(TShowOptions &options);
 // A missing file gets the defaults, written at once. In an existing file a missing key reads
@@ -29,7 +29,8 @@ void LoadOptions(TShowOptions &options, const QString &path);
 bool SaveOptions(const TShowOptions &options, const QString &path);
 
 // The database folder: a drive-letter path ("D:...") or an absolute path as it stands,
-// anything else (empty, a plain name, a "//server" path) inside the program's folder.
-QString GetDBPath(const TShowOptions &options, const QString &programFolder);
+// anything else (empty, a plain name, a "//server" path) inside the data folder (the program's
+// folder of a portable suite).
+QString GetDBPath(const TShowOptions &options, const QString &dataFolder);
 
 }  // namespace admin

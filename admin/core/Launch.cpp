@@ -39,10 +39,11 @@ LaunchCommand runProgramCommand(const QString &setting, const QString &programFo
     return {findProgram(setting, programFolder), {}, {}};
 }
 
-LaunchCommand testerOptionsCommand(const QString &testerPathField, const QString &programFolder)
+LaunchCommand testerOptionsCommand(const QString &testerPathField, const QString &programFolder,
+                                   const QString &settingsFolder)
 {
     const QString program = findProgram(testerPathField, programFolder);
-    return {program, {QStringLiteral("/setOptions"), QString::fromLatin1(OptionsToken(programFolder))},
+    return {program, {QStringLiteral("/setOptions"), QString::fromLatin1(OptionsToken(settingsFolder))},
             folderOf(program)};
 }
 

@@ -23,8 +23,10 @@ QString findProgram(const QString &setting, const QString &programFolder);
 LaunchCommand runProgramCommand(const QString &setting, const QString &programFolder);
 
 // "Редактировать настройки тестера...": the tester named in the dialog's path field, saved or
-// not, with "/setOptions" and the options hand-off token, in the tester's own folder.
-LaunchCommand testerOptionsCommand(const QString &testerPathField, const QString &programFolder);
+// not, with "/setOptions" and the options hand-off token (from "kelvra.ini" in settingsFolder),
+// in the tester's own folder.
+LaunchCommand testerOptionsCommand(const QString &testerPathField, const QString &programFolder,
+                                   const QString &settingsFolder);
 
 // Starts the program without waiting; false when it could not be started (admin then shows
 // nothing, as a wrong path always did).

@@ -10,11 +10,11 @@
 
 namespace admin {
 
-QString unattendedArchivePath(const QString &programFolder, const QStringList &values, QDate today)
+QString unattendedArchivePath(const QString &dataFolder, const QStringList &values, QDate today)
 {
     const QString name = backup::automaticArchiveName(today);
     if (values.isEmpty()) {
-        const QString folder = QDir(programFolder).filePath(QStringLiteral("backup"));
+        const QString folder = QDir(dataFolder).filePath(QStringLiteral("backup"));
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
             throw std::runtime_error(QStringLiteral("Cannot create folder %1").arg(folder).toStdString());
         return QDir(folder).filePath(name);
@@ -27,13 +27,13 @@ QString unattendedArchivePath(const QString &programFolder, const QStringList &v
     return QDir(target).filePath(name);
 }
 
-QString RunUnattendedBackup(const QString &programFolder, const QStringList &values, QDate today)
+QString RunUnattendedBackup(const layout::Places &places, const QStringList &values, QDate today)
 {
     TShowOptions options;
-    LoadOptions(options, optionsFilePath(programFolder));
-    const QString dbFolder = GetDBPath(options, programFolder);
+    LoadOptions(options, optionsFilePath(places.settings));
+    const QString dbFolder = GetDBPath(options, places.data);
     try {
-        const QString archive = unattendedArchivePath(programFolder, values, today);
+        const QString archive = unattendedArchivePath(places.data, values, today);
         backup::BackupDatabase(dbFolder, archive);
         LogEvent(QStringLiteral("ZipData"), QStringLiteral("Backup> ") + archive);
         return {};

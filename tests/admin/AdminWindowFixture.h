@@ -39,7 +39,7 @@ struct AdminWindowFixture {
     // Starts the program; the main window when it opened.
     TFMain *start(const QStringList &arguments = {})
     {
-        app = std::make_unique<AdminApp>(folder(), arguments, services);
+        app = std::make_unique<AdminApp>(layout::Places::portable(folder()), arguments, services);
         ended = app->start();
         return app->mainWindow();
     }

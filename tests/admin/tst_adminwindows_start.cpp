@@ -211,7 +211,7 @@ private Q_SLOTS:
         });
         main->action("AOptions")->trigger();
         QCOMPARE(f.launched.size(), 3);
-        QCOMPARE(f.launched[2], admin::testerOptionsCommand(QStringLiteral("/srv/other/tester"), f.folder()));
+        QCOMPARE(f.launched[2], admin::testerOptionsCommand(QStringLiteral("/srv/other/tester"), f.folder(), f.folder()));
         QCOMPARE(f.launched[2].WorkingFolder, QStringLiteral("/srv/other/"));
     }
 };

@@ -75,13 +75,13 @@ void TestLaunch::testerOptions()
     writeAll(folder + "kelvra.ini", "[security]\r\nOptionsWord=school-word\r\n");
     makeExecutable(folder + "tester");
     const QString token = QString::fromLatin1(DigestText("school-word"));
-    QCOMPARE(testerOptionsCommand("Tester.exe", folder),
+    QCOMPARE(testerOptionsCommand("Tester.exe", folder, folder),
              (LaunchCommand{folder + "tester", {"/setOptions", token}, folder}));
     // Another tester chosen in the dialog starts in its own folder.
     QTemporaryDir other;
     const QString chosen = other.path() + "/tester";
     makeExecutable(chosen);
-    QCOMPARE(testerOptionsCommand(chosen, folder), (LaunchCommand{chosen, {"/setOptions", token}, other.path() + '/'}));
+    QCOMPARE(testerOptionsCommand(chosen, folder, folder), (LaunchCommand{chosen, {"/setOptions", token}, other.path() + '/'}));
 }
 
 void TestLaunch::token()

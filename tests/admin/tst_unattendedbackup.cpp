@@ -40,7 +40,7 @@ private Q_SLOTS:
     void withoutValuesTheBackupFolderBesideTheProgram()
     {
         ProgramFolder f;
-        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).isEmpty());
+        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {}, kDay).isEmpty());
         const QString archive = f.path + "backup/DB2026-12-15.zip";
         QFile file(archive);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -48,7 +48,7 @@ private Q_SLOTS:
         file.close();
         // The same day again overwrites the first archive.
         QFile::resize(archive, 10);
-        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).isEmpty());
+        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {}, kDay).isEmpty());
         QVERIFY(QFileInfo(archive).size() > 10);
     }
 
@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         ProgramFolder f;
         QDir().mkpath(f.path + "Резервные копии");
-        QVERIFY(RunUnattendedBackup(f.path, {f.path + "Резервные", "копии\\"}, kDay).isEmpty());
+        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {f.path + "Резервные", "копии\\"}, kDay).isEmpty());
         QVERIFY(QFileInfo::exists(f.path + "Резервные копии/DB2026-12-15.zip"));
     }
 
@@ -80,11 +80,11 @@ private Q_SLOTS:
     void failureIsTold()
     {
         ProgramFolder f;
-        const QString error = RunUnattendedBackup(f.path, {f.path + "missing/"}, kDay);
+        const QString error = RunUnattendedBackup(layout::Places::portable(f.path), {f.path + "missing/"}, kDay);
         QVERIFY2(error.contains("missing"), qPrintable(error));
         QVERIFY(!QFileInfo::exists(f.path + "missing"));
         QDir(f.path + "DB").removeRecursively();
-        QVERIFY(RunUnattendedBackup(f.path, {}, kDay).contains("does not exist"));
+        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {}, kDay).contains("does not exist"));
         QVERIFY(!QFileInfo::exists(f.path + "backup/DB2026-12-15.zip"));
     }
 };

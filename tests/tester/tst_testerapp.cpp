@@ -171,7 +171,7 @@ private Q_SLOTS:
     void rightTokenShowsOnlyTheSettings()
     {
         const QString token = QString::fromLatin1(DigestText("school-word"));
-        TesterApp app(m_folder, {QStringLiteral("/setoptions"), token}, services());
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), token}, services());
         bool dialogSeen = false;
         onNextDialog([&](QWidget *dialog) {
             dialogSeen = dialog->objectName() == QLatin1String("FOptionsDlg");
@@ -187,7 +187,7 @@ private Q_SLOTS:
     void wrongTokenIsIgnored()
     {
         const QString missing = m_folder + QStringLiteral("none.test");
-        TesterApp app(m_folder, {QStringLiteral("/setoptions"), QStringLiteral("0123"), QStringLiteral("/file"), missing},
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), QStringLiteral("0123"), QStringLiteral("/file"), missing},
                       services());
         QVERIFY(!app.start());
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Указанный файл теста не найден:\n\r") + missing});
@@ -196,7 +196,7 @@ private Q_SLOTS:
 
     void educationRunNeedsNoSignIn()
     {
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(app.start());
         QVERIFY(app.mainWindow());
         QVERIFY(app.mainWindow()->education());
@@ -213,7 +213,7 @@ private Q_SLOTS:
         test.Questions.QuestionTable.append({qkEnter, 0, {}, 1, {}});
         SaveTest(test, m_folder + QStringLiteral("control.test"));
         m_messages->queueAnswer(ui::Answer::No);
-        TesterApp app(m_folder, {m_folder + QStringLiteral("control.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("control.test"), QStringLiteral("/education")}, services());
         QVERIFY(!app.start());
         QCOMPARE(m_messages->boxes().first().caption, QStringLiteral("Только режим контроля"));
     }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         TKVTest empty;
         ResetTest(empty);
         SaveTest(empty, m_folder + QStringLiteral("empty.test"));
-        TesterApp app(m_folder, {m_folder + QStringLiteral("empty.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("empty.test"), QStringLiteral("/education")}, services());
         QVERIFY(!app.start());
         QCOMPARE(m_messages->boxes().size(), 1);
         QVERIFY(m_messages->texts().first().contains(QStringLiteral("нет ни одного вопроса")));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkRadio, 0, {}, 1, {}}, {qkSort, 0, {}, 1, {}}};
         SaveTest(test, m_folder + QStringLiteral("final.test"));
         addPetrov();
-        TesterApp app(m_folder, {m_folder + QStringLiteral("final.test"), QStringLiteral("/control")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("final.test"), QStringLiteral("/control")}, services());
         onNextDialog([](QWidget *dialog) {
             dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);
             dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
@@ -307,7 +307,7 @@ private Q_SLOTS:
 
     void fileSwitchWithoutAValueNamesNoFile()
     {
-        TesterApp app(m_folder, {QStringLiteral("/file")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/file")}, services());
         // Should the catalogue open instead, it is closed so the test ends.
         onNextDialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
         QVERIFY(!app.start());
@@ -326,7 +326,7 @@ private Q_SLOTS:
         file.seek(0);
         file.write(bytes);
         file.close();
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(!app.start());
         QCOMPARE(m_messages->boxes().size(), 1);
         QVERIFY(!m_messages->texts().first().contains(QStringLiteral("нет ни одного вопроса")));
@@ -362,7 +362,7 @@ private Q_SLOTS:
                 QFile::setPermissions(db, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
             }
         };
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
         signInOnOpen(beforeTheRecord ? std::function<void()>(fail) : std::function<void()>());
         QVERIFY(app.start());
         if (!beforeTheRecord)
@@ -386,7 +386,7 @@ private Q_SLOTS:
     {
         addPetrov();
         damage(m_folder + QStringLiteral("DB/Users.d"));
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
         QVERIFY(!app.start());
         QCOMPARE(m_messages->boxes().size(), 1);
         QVERIFY(m_messages->texts().first().contains(QStringLiteral("Папка базы данных: ") + m_folder +
@@ -417,7 +417,7 @@ private Q_SLOTS:
         QStringList started;
         TesterApp::Services s = services();
         s.startDetached = [&](const QString &program, const QStringList &) { started.append(program); return true; };
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), TesterApp::previewSwitch(), mode}, s);
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), TesterApp::previewSwitch(), mode}, s);
         // A sign-in window would be cancelled, and the start would fail.
         onNextDialog([](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
         QVERIFY(app.start());
@@ -436,10 +436,46 @@ private Q_SLOTS:
 
     void alarmComesFromTheProgramFolder()
     {
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(app.start());
         QVERIFY(answerAndCloseResults(app));
         QCOMPARE(m_sounds, QStringList{m_folder + QStringLiteral("Sounds/Alarm.wav")});
+    }
+
+    void installedSuiteUsesTheMachinesPlaces()
+    {
+        // Settings, data and read-only files each in their own folder, as a package lays them out.
+        const layout::Places places{m_folder + QStringLiteral("lib/"),
+                                    {m_folder + QStringLiteral("lib/"), m_folder + QStringLiteral("share/")},
+                                    m_folder + QStringLiteral("etc/"),
+                                    m_folder + QStringLiteral("var/"),
+                                    m_folder + QStringLiteral("logs/")};
+        QDir(m_folder).mkpath(QStringLiteral("share/Sounds"));
+        QFile alarm(m_folder + QStringLiteral("share/Sounds/Alarm.wav"));
+        QVERIFY(alarm.open(QIODevice::WriteOnly));
+        alarm.close();
+        QDir(m_folder).mkpath(QStringLiteral("etc"));
+        IniFile(places.settings + QStringLiteral("tester.ini")).writeString("show", "DBDir", "DB\\");
+        QDir(m_folder).mkpath(QStringLiteral("var/DB"));
+        schema::createDatabase(places.data + QStringLiteral("DB/"));
+        TDBData data;
+        TUserAPI api(data, m_user, m_quiet, {places.data + QStringLiteral("DB/"), false, {}});
+        QVERIFY(api.PrepareDB());
+        addLearner(data, cp(QStringLiteral("Петров")), EmptyPasswordDigest(), addGroup(data, cp(QStringLiteral("9А"))), 0);
+
+        TesterApp app(places, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        signInOnOpen();
+        QVERIFY(app.start());
+        QCOMPARE(app.options().DBDir, places.data + QStringLiteral("DB/"));
+        QVERIFY(answerAndCloseResults(app));
+        QCOMPARE(m_sounds, QStringList{m_folder + QStringLiteral("share/Sounds/Alarm.wav")});
+        QCOMPARE(QDir(places.data + QStringLiteral("tdata")).entryList(QDir::Files).size(), 1);
+        TDBData after;
+        TUserAPI reader(after, m_user, m_quiet, {places.data + QStringLiteral("DB/"), false, {}});
+        QVERIFY(reader.PrepareDB());
+        QCOMPARE(after.TestsTable.RecordCount(), 1);
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("lib/tdata")));
+        QCOMPARE(m_messages->unexpected(), 0);
     }
 
     void retakeNeedsTheUnlockCode_data()
@@ -472,7 +508,7 @@ private Q_SLOTS:
         user.Name = cp(QStringLiteral("Петров"));
         api.RegisterInfo(cp(QStringLiteral("Арифметика")));
 
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/control")}, services());
         // The sign-in window: pick the learner and confirm with the empty password.
         onNextDialog([](QWidget *dialog) {
             dialog->findChild<QListWidget *>(QStringLiteral("Users"))->setCurrentRow(0);

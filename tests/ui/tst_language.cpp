@@ -200,7 +200,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         NamedWindow named;
         MessageRegistry registry(QStringLiteral("UTypesStrRes"), {{"sIncorrectPassword", "Пароль не верен"}});
-        TTranslateModule module(languageFilePath(dir.path() + QLatin1Char('/'), QStringLiteral("Nowhere"),
+        TTranslateModule module(languageFilePath(layout::Places::portable(dir.path()), QStringLiteral("Nowhere"),
                                                  QStringLiteral("tester.lang")),
                                 {&registry});
         QCOMPARE(named.window.windowTitle(), QStringLiteral("Тестирование"));
@@ -263,9 +263,10 @@ private Q_SLOTS:
 
     void languageFileLiesUnderTheProgramFolder()
     {
-        QCOMPARE(languageFilePath("/opt/kelvra/", "English", "tester.lang"),
+        const layout::Places places = layout::Places::portable("/opt/kelvra/");
+        QCOMPARE(languageFilePath(places, "English", "tester.lang"),
                  QStringLiteral("/opt/kelvra/Languages/English/tester.lang"));
-        QCOMPARE(languageFilePath("/opt/kelvra/", "", "admin.lang"), QStringLiteral("/opt/kelvra/Languages//admin.lang"));
+        QCOMPARE(languageFilePath(places, "", "admin.lang"), QStringLiteral("/opt/kelvra/Languages//admin.lang"));
     }
 };
 

@@ -27,7 +27,7 @@ public:
             return true;
         };
         services.layoutFile = folder + QStringLiteral("layout.ini");
-        window = std::make_unique<TFMain>(folder, options, services);
+        window = std::make_unique<TFMain>(layout::Places::portable(folder), options, services);
     }
 
     void trigger(const char *name)

@@ -183,7 +183,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString folder = dir.path() + QLatin1Char('/');
-        const TCreatorOptions options = LoadCreatorOptions(folder);
+        const TCreatorOptions options = LoadCreatorOptions(layout::Places::portable(folder));
         QCOMPARE(options.TestDir, folder + QStringLiteral("Tests/"));
         QVERIFY(options.Language.isEmpty());
         IniFile ini(folder + QStringLiteral("Creator.ini"));
@@ -208,7 +208,7 @@ private Q_SLOTS:
         const QString folder = dir.path() + QLatin1Char('/');
         writeAll(folder + QStringLiteral("Creator.ini"),
                  "[Paths]\r\nTestDir=" + cp1251::fromUnicode(stored) + "\r\n[Interface]\r\nLanguage=English\r\n");
-        const TCreatorOptions options = LoadCreatorOptions(folder);
+        const TCreatorOptions options = LoadCreatorOptions(layout::Places::portable(folder));
         QCOMPARE(options.TestDir, QString(expected).replace(QStringLiteral("<folder>"), folder));
         QCOMPARE(options.Language, QStringLiteral("English"));
     }

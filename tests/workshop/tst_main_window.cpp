@@ -710,7 +710,7 @@ private Q_SLOTS:
         ui::ScopedScriptedMessages messages;
         WorkshopServices services;
         services.layoutFile = folder + QStringLiteral("layout.ini");
-        WorkshopApp app(folder, {path}, services);
+        WorkshopApp app(layout::Places::portable(folder), {path}, services);
         app.start();
         TFMain *window = app.mainWindow();
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("Creator.ini")));
@@ -727,7 +727,7 @@ private Q_SLOTS:
         TCreatorOptions options;
         WorkshopServices services;
         services.layoutFile = f.folder + QStringLiteral("layout.ini");
-        TFMain again(f.folder, options, services);
+        TFMain again(layout::Places::portable(f.folder), options, services);
         QVERIFY(!again.findChild<FoldPanel *>(QStringLiteral("RComment"))->isCollapsed());
         QVERIFY(again.findChild<FoldPanel *>(QStringLiteral("RQuestionOptions"))->isCollapsed());
     }

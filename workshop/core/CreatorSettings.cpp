@@ -25,9 +25,9 @@ bool isAbsoluteSetting(const QString &folder)
 
 }  // namespace
 
-TCreatorOptions LoadCreatorOptions(const QString &programFolder)
+TCreatorOptions LoadCreatorOptions(const layout::Places &places)
 {
-    IniFile ini(programFolder + QStringLiteral("Creator.ini"));
+    IniFile ini(places.settings + QStringLiteral("Creator.ini"));
     TCreatorOptions options;
     if (!ini.exists()) {
         ini.setDeferredWrites(true);
@@ -41,6 +41,6 @@ TCreatorOptions LoadCreatorOptions(const QString &programFolder)
     }
     options.TestDir = folderFromSetting(options.TestDir);
     if (!isAbsoluteSetting(options.TestDir))
-        options.TestDir = programFolder + options.TestDir;
+        options.TestDir = places.data + options.TestDir;
     return options;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "common/InstallLayout.h"
+
 #include <QString>
 
-// The editor's settings in "Creator.ini" beside the program.
+// The editor's settings in "Creator.ini".
 struct TCreatorOptions {
     QString TestDir;   // catalogue root, a folder prefix ending with '/'
     QString Language;  // sub-folder of "Languages/"; empty for the built-in texts
 };
 
-// Reads "Creator.ini" in programFolder (which ends with '/'). A missing file is created with the
-// defaults. A relative TestDir is taken from the program's folder.
-TCreatorOptions LoadCreatorOptions(const QString &programFolder);
+// Reads "Creator.ini" in the settings folder. A missing file is created with the defaults. A
+// relative TestDir is taken from the data folder.
+TCreatorOptions LoadCreatorOptions(const layout::Places &places);
