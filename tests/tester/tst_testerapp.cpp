@@ -553,7 +553,7 @@ private Q_SLOTS:
         } else {
             arguments.append(QStringLiteral("/education"));
         }
-        TesterApp app(m_folder, arguments, services());
+        TesterApp app(layout::Places::portable(m_folder), arguments, services());
         QVERIFY(app.start());
         TFMain *w = app.mainWindow();
         w->timer()->stop();
@@ -575,7 +575,7 @@ private Q_SLOTS:
     {
         ManualFixture manual;
         const QString token = QString::fromLatin1(DigestText("school-word"));
-        TesterApp app(m_folder, {QStringLiteral("/setoptions"), token}, services());
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), token}, services());
         onNextDialog([](QWidget *dialog) {
             QTest::keyClick(dialog, Qt::Key_F1);
             static_cast<QDialog *>(dialog)->reject();
@@ -588,7 +588,7 @@ private Q_SLOTS:
     {
         ManualFixture manual;
         manual.uninstall();
-        TesterApp app(m_folder, {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(app.start());
         app.mainWindow()->timer()->stop();
         QTest::keyClick(app.mainWindow(), Qt::Key_F1);
