@@ -8,8 +8,9 @@
 #include "admin/core/AdminMessages.h"
 #include "admin/core/Launch.h"
 #include "ui/AboutBox.h"
+#include "ui/MakerAddresses.h"
+#include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
-#include "ui/UrlOpener.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -170,9 +171,16 @@ void TFMain::createActions()
     connect(action("ADBBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBBackUp(); });
     connect(action("ADBRestoreBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBRestoreBackUp(); });
     connect(action("AImportFromFile"), &QAction::triggered, this, [this] { m_databaseCommands->AImportFromFile(); });
-    connect(action("AHelp"), &QAction::triggered, this, &TFMain::showHelp);
-    connect(action("AWebSite"), &QAction::triggered, this, &TFMain::openWebSite);
-    connect(action("AMail"), &QAction::triggered, this, &TFMain::mailToMaker);
+    m_help = new ui::ManualHelp(
+        ui::HelpProgram::Admin, [this] { return m_context.options().Language; }, [this] { helpNotInstalled(); },
+        this);
+    m_help->watchHelpKey();
+    connect(action("AHelp"), &QAction::triggered, this, [this] { m_help->showFor(this); });
+    connect(action("AWebSite"), &QAction::triggered, this, [] { ui::openWebSite(); });
+    connect(action("AMail"), &QAction::triggered, this, [] { ui::mailToMaker(); });
+    // A build without the maker's addresses has nowhere to send the user.
+    action("AWebSite")->setVisible(!ui::makerAddresses().web.isEmpty());
+    action("AMail")->setVisible(!ui::makerAddresses().mail.isEmpty());
     connect(action("AAbout"), &QAction::triggered, this, [this] { m_about->exec(); });
 }
 
@@ -234,22 +242,9 @@ void TFMain::startProgram(const QString &setting)
     m_context.services().startProgram(admin::runProgramCommand(setting, m_context.places().programs));
 }
 
-void TFMain::showHelp()
+void TFMain::helpNotInstalled()
 {
-    if (ui::messages().askYesNo(admin::adminText("sHelpNoFountCaption"), admin::adminText("sHelpNoFount"),
-                                ui::Icon::Information)
-        == ui::Answer::Yes)
-        openWebSite();
-}
-
-void TFMain::openWebSite()
-{
-    ui::openUrl(QUrl(ui::AboutInfo::builtInWebAddress()));
-}
-
-void TFMain::mailToMaker()
-{
-    ui::openUrl(QUrl(QStringLiteral("mailto:") + ui::AboutInfo::builtInMailAddress()));
+    ui::offerOnlineHelp(admin::adminText("sHelpNoFountCaption"), admin::adminText("sHelpNoFount"));
 }
 
 void TFMain::updateDB()

@@ -14,6 +14,7 @@ class TFAnalysisPage;
 class TFOptions;
 class AdminContext;
 namespace ui {
+class ManualHelp;
 class TFAbout;
 }
 
@@ -47,9 +48,7 @@ private:
     void createMenus();
     void editOptions();
     void startProgram(const QString &setting);
-    void showHelp();
-    void openWebSite();
-    void mailToMaker();
+    void helpNotInstalled();
     void updateDB();
 
     FormLog m_log{QStringLiteral("FMain")};
@@ -60,5 +59,6 @@ private:
     TFAnalysisPage *m_analysis = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
+    ui::ManualHelp *m_help = nullptr;
     std::unique_ptr<DatabaseCommands> m_databaseCommands;
 };

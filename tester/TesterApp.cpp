@@ -23,6 +23,7 @@
 #include "ui/DialogMessageService.h"
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
+#include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
 
@@ -91,6 +92,11 @@ bool TesterApp::start()
         QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
     // The windows come later, one at a time: each is translated as it is made.
     m_translation->translateWindowsWhenShown();
+    // F1 in any of the tester's windows, the settings dialog included.
+    m_help = std::make_unique<ui::ManualHelp>(
+        ui::HelpProgram::Tester, [this] { return m_options.Language; },
+        [] { ui::messages().information(testerText("sHelpNoFount")); });
+    m_help->watchHelpKey();
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps

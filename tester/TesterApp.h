@@ -18,6 +18,7 @@ class TFResults;
 class WindowPrompts;
 class TParamStr;
 namespace ui {
+class ManualHelp;
 class StyleManager;
 class TTranslateModule;
 }
@@ -96,6 +97,7 @@ private:
     // "/preview": the workshop's trial run; nobody signs in and nothing is recorded.
     bool m_preview = false;
     std::unique_ptr<ui::TTranslateModule> m_translation;
+    std::unique_ptr<ui::ManualHelp> m_help;
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;

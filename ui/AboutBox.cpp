@@ -2,6 +2,7 @@
 
 #include "common/EventLog.h"
 #include "ui/HtmlLabel.h"
+#include "ui/MakerAddresses.h"
 #include "ui/UrlOpener.h"
 
 #include <QHBoxLayout>
@@ -38,12 +39,12 @@ void logVersionInfoOnce()
 
 QString AboutInfo::builtInMailAddress()
 {
-    return QStringLiteral(KELVRA_MAIL_ADDRESS);
+    return makerAddresses().mail;
 }
 
 QString AboutInfo::builtInWebAddress()
 {
-    return QStringLiteral(KELVRA_WEB_ADDRESS);
+    return makerAddresses().web;
 }
 
 AboutInfo AboutInfo::forProgram(const QString &description, const QString &details)

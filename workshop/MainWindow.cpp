@@ -5,9 +5,10 @@
 #include "ui/AboutBox.h"
 #include "ui/Language.h"
 #include "ui/LanguageChoice.h"
+#include "ui/MakerAddresses.h"
+#include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
-#include "ui/UrlOpener.h"
 #include "workshop/ActionIcons.h"
 #include "workshop/AnswerPanels.h"
 #include "workshop/CheckWindow.h"
@@ -209,9 +210,15 @@ void TFMain::createActions()
     connect(action("AQBack"), &QAction::triggered, this, [this] { moveQuestion(false); });
     connect(action("AQFront"), &QAction::triggered, this, [this] { moveQuestion(true); });
     connect(action("ACategories"), &QAction::triggered, this, &TFMain::showCategories);
-    connect(action("AHelp"), &QAction::triggered, this, &TFMain::showHelp);
-    connect(action("AWebSite"), &QAction::triggered, this, &TFMain::openWebSite);
-    connect(action("AMailTo"), &QAction::triggered, this, &TFMain::mailToMaker);
+    m_help = new ui::ManualHelp(
+        ui::HelpProgram::Workshop, [this] { return m_options.Language; }, [this] { helpNotInstalled(); }, this);
+    m_help->watchHelpKey();
+    connect(action("AHelp"), &QAction::triggered, this, [this] { m_help->showFor(this); });
+    connect(action("AWebSite"), &QAction::triggered, this, [] { ui::openWebSite(); });
+    connect(action("AMailTo"), &QAction::triggered, this, [] { ui::mailToMaker(); });
+    // A build without the maker's addresses has nowhere to send the user.
+    action("AWebSite")->setVisible(!ui::makerAddresses().web.isEmpty());
+    action("AMailTo")->setVisible(!ui::makerAddresses().mail.isEmpty());
     connect(action("AAbout"), &QAction::triggered, this, [this] { m_about->exec(); });
 }
 
@@ -827,21 +834,9 @@ void TFMain::moveQuestion(bool forward)
 
 // ---- help, categories, export, closing ------------------------------------------------------
 
-void TFMain::showHelp()
+void TFMain::helpNotInstalled()
 {
-    if (ui::messages().askYesNo(creatorText("sHelpNoFountCaption"), creatorText("sHelpNoFount"),
-                                ui::Icon::Information) == ui::Answer::Yes)
-        openWebSite();
-}
-
-void TFMain::openWebSite()
-{
-    ui::openUrl(QUrl(ui::AboutInfo::builtInWebAddress()));
-}
-
-void TFMain::mailToMaker()
-{
-    ui::openUrl(QUrl(QStringLiteral("mailto:") + ui::AboutInfo::builtInMailAddress()));
+    ui::offerOnlineHelp(creatorText("sHelpNoFountCaption"), creatorText("sHelpNoFount"));
 }
 
 void TFMain::showCategories()

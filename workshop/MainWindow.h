@@ -27,6 +27,7 @@ class TFSecurity;
 class TFTimeDlg;
 class TQuestionTextEditor;
 namespace ui {
+class ManualHelp;
 class TFAbout;
 }
 
@@ -109,9 +110,7 @@ private:
     void deleteQuestion();
     void moveQuestion(bool forward);
     void editSettings(const std::function<bool(TKVTest &)> &edit);
-    void showHelp();
-    void openWebSite();
-    void mailToMaker();
+    void helpNotInstalled();
     void showCategories();
     void showExport();
 
@@ -146,6 +145,7 @@ private:
     TFCriteriesNew *m_criteria = nullptr;
     TFCheckBug *m_checkWindow = nullptr;
     ui::TFAbout *m_about = nullptr;
+    ui::ManualHelp *m_help = nullptr;
     TFCategories *m_categories = nullptr;
     TFEditor *m_welcomeEditor = nullptr;
     TFExport *m_export = nullptr;

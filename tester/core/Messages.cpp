@@ -38,6 +38,7 @@ MessageRegistry &testerStrRes()
         {QStringLiteral("sDatabaseFolder"), QStringLiteral("\nПапка базы данных: ")},
         {QStringLiteral("sTimeNotSet"), QStringLiteral("Не определено")},
         {QStringLiteral("sMarkError"), QStringLiteral("Ошибка выставления оценки")},
+        {QStringLiteral("sHelpNoFount"), QStringLiteral("Не найден файл справки.")},
         {QStringLiteral("sLanguageNextStart"),
          QStringLiteral("Язык интерфейса сменится при следующем запуске программы.")},
         {QStringLiteral("sSettingsNotWritten"), QStringLiteral("Не удалось записать файл настроек:\n")},

@@ -5,7 +5,6 @@
 #include "admin/OptionsDialog.h"
 #include "common/IniFile.h"
 #include "common/ParamStr.h"
-#include "ui/UrlOpener.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -214,24 +213,6 @@ private Q_SLOTS:
         QCOMPARE(f.launched.size(), 3);
         QCOMPARE(f.launched[2], admin::testerOptionsCommand(QStringLiteral("/srv/other/tester"), f.folder(), f.folder()));
         QCOMPARE(f.launched[2].WorkingFolder, QStringLiteral("/srv/other/"));
-    }
-
-    void helpOffersTheWebSite()
-    {
-        Fixture f;
-        TFMain *main = f.start();
-        QVector<QUrl> opened;
-        const ui::UrlOpener previous = ui::setUrlOpener([&](const QUrl &url) {
-            opened.append(url);
-            return true;
-        });
-        f.messages->queueAnswer(ui::Answer::Yes);
-        main->action("AHelp")->trigger();
-        main->action("AMail")->trigger();
-        ui::setUrlOpener(previous);
-        QCOMPARE(f.messages->boxes().first().caption, QStringLiteral("Не найден файл справки."));
-        QCOMPARE(opened.size(), 2);
-        QCOMPARE(opened[1].scheme(), QStringLiteral("mailto"));
     }
 };
 

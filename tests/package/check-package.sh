@@ -47,7 +47,13 @@ expect /usr/share/kelvra-tester/Sounds/Alarm.wav
 expect_under /usr/share/kelvra-tester/demo/Tests
 # What the source tree has, the package carries.
 [ -d "$source/Languages" ] && expect_under /usr/share/kelvra-tester/Languages
-[ -d "$source/manual" ] && expect_under /usr/share/kelvra-tester/Manual
+if [ -d "$source/manual" ]; then
+  for language in ru en; do
+    expect /usr/share/kelvra-tester/Manual/$language/index.html
+  done
+  expect /usr/share/kelvra-tester/Manual/style.css
+  expect /usr/share/man/man1/kelvra.1.gz
+fi
 
 # The installation's word is made when the package is installed; no settings are shipped.
 grep -qi 'kelvra\.ini$' "$work/list" && fail "the package ships a kelvra.ini"

@@ -1,3 +1,4 @@
+#include "HelpFixtures.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
@@ -581,6 +582,80 @@ private Q_SLOTS:
             QStringLiteral("Вы уже проходили данный тест. Для повторного запуска необходим пароль разблокировки.")));
         if (app.mainWindow())
             app.mainWindow()->timer()->stop();
+    }
+
+    // F1 opens the learner's page of the window in front, in the language of the tester.
+    void helpKeyInTheTestersWindows_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("attempt") << "" << "ru" << "FMain" << "learner.html#attempt";
+        QTest::newRow("attempt in English") << "English" << "en" << "FMain" << "learner.html#attempt";
+        QTest::newRow("results") << "" << "ru" << "FResults" << "learner.html#results";
+        QTest::newRow("mode") << "English" << "en" << "FTestType" << "learner.html#mode";
+    }
+    void helpKeyInTheTestersWindows()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QString, language);
+        QFETCH(QString, window);
+        QFETCH(QString, topic);
+        ManualFixture manual;
+        IniFile(m_folder + QStringLiteral("tester.ini")).writeText("show", "Language", setting);
+        QStringList arguments{m_folder + QStringLiteral("math.test")};
+        if (window == QLatin1String("FTestType")) {
+            onNextDialog([](QWidget *dialog) {
+                QTest::keyClick(dialog, Qt::Key_F1);
+                dialog->findChild<QRadioButton *>(QStringLiteral("Education"))->click();
+                dialog->findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+            });
+        } else {
+            arguments.append(QStringLiteral("/education"));
+        }
+        TesterApp app(layout::Places::portable(m_folder), arguments, services());
+        QVERIFY(app.start());
+        TFMain *w = app.mainWindow();
+        w->timer()->stop();
+        if (window == QLatin1String("FMain"))
+            QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("GroupEnter")), Qt::Key_F1);
+        if (window == QLatin1String("FResults")) {
+            w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+            onNextDialog([](QWidget *results) {
+                QTest::keyClick(results, Qt::Key_F1);
+                results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+            });
+            w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        }
+        QCOMPARE(manual.opened, QVector<QUrl>{manual.page(language, topic)});
+        QCOMPARE(m_messages->unexpected(), 0);
+    }
+
+    void helpKeyInTheSettingsDialog()
+    {
+        ManualFixture manual;
+        const QString token = QString::fromLatin1(DigestText("school-word"));
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), token}, services());
+        onNextDialog([](QWidget *dialog) {
+            QTest::keyClick(dialog, Qt::Key_F1);
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        QVERIFY(!app.start());
+        QCOMPARE(manual.opened, QVector<QUrl>{manual.page(QStringLiteral("ru"), QStringLiteral("admin.html#tester-settings"))});
+    }
+
+    void helpKeyWithoutTheManual()
+    {
+        ManualFixture manual;
+        manual.uninstall();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        QTest::keyClick(app.mainWindow(), Qt::Key_F1);
+        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Не найден файл справки.")});
+        QCOMPARE(m_messages->boxes().first().icon, ui::Icon::Information);
+        QVERIFY(manual.opened.isEmpty());
     }
 };
 

@@ -14,10 +14,12 @@
 class WorkshopFixture
 {
 public:
-    WorkshopFixture()
+    // language: the editor's Language setting.
+    explicit WorkshopFixture(const QString &language = {})
     {
         folder = dir.path() + QLatin1Char('/');
         TCreatorOptions options;
+        options.Language = language;
         options.TestDir = folder + QStringLiteral("Tests/");
         WorkshopServices services;
         services.startProgram = [this](const QString &program, const QStringList &arguments) {
