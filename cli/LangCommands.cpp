@@ -213,9 +213,9 @@ QVector<Command> langCommands()
          QStringLiteral("set the interface language of all three programs"),
          QStringLiteral("kelvra lang use LANGUAGE [FOLDER]"),
          QStringLiteral("Writes Language=LANGUAGE (a folder under Languages/, or \"Русский\" for the built-in\n"
-                        "texts) into tester.ini, Creator.ini and admin.ini of FOLDER (default: kelvra's own\n"
-                        "folder), keeping their other settings; a missing file is made with the defaults.\n"
-                        "The programs show the language from their next start."),
+                        "texts) into tester.ini, Creator.ini and admin.ini of FOLDER (default: the settings\n"
+                        "folder of this installation), keeping their other settings; a missing file is made\n"
+                        "with the defaults. The programs show the language from their next start."),
          useLanguage},
     };
 }

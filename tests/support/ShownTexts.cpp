@@ -1,5 +1,7 @@
 #include "support/ShownTexts.h"
 
+#include "ui/LanguageChoice.h"
+
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAction>
@@ -77,10 +79,11 @@ public:
 
 private:
     // A data object's parts (a combo box's pop-up list, a view's editors) hold data as well.
+    // The language choosers show each language by its own name, whatever the language in use.
     bool isData(const QObject *object) const
     {
         for (const QObject *o = object; o; o = o->parent()) {
-            if (m_options.dataObjects.contains(o->objectName()))
+            if (m_options.dataObjects.contains(o->objectName()) || ui::isUntranslated(o))
                 return true;
         }
         return false;
@@ -119,6 +122,9 @@ private:
         if (m_seenActions.contains(action))
             return;
         m_seenActions.insert(action);
+        // A language chooser's entry is the language's own name, its tool tip too.
+        if (ui::isUntranslated(action))
+            return;
         // A menu's own action shows the menu's title, which the menu itself gives.
         if (QMenu *menu = action->menu())
             walkWidget(menu);
