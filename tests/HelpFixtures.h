@@ -16,6 +16,10 @@
 
 Q_DECLARE_METATYPE(ui::Answer)
 
+// What the programs say when F1 finds no manual, and the question that offers the site instead.
+inline const QString kHelpNotFound = QStringLiteral("Не найден файл справки.");
+inline const QString kOpenHelpSite = QStringLiteral("Онлайн-версия справки находится на сайте разработчика. Открыть сайт?");
+
 // A manual installed in a temporary folder, where the help finds it, and a browser that only
 // remembers the addresses it was asked to open. Both are put back when the fixture ends.
 class ManualFixture

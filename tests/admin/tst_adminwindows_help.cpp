@@ -12,9 +12,6 @@ using Fixture = AdminWindowFixture;
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Не найден файл справки.");
-const QString kOpenSite = QStringLiteral("Онлайн-версия справки находится на сайте разработчика. Открыть сайт?");
-
 void setLanguage(const Fixture &f, const QString &language)
 {
     QVERIFY(IniFile(admin::optionsFilePath(f.folder())).writeText("misc", "Language", language));
@@ -72,7 +69,7 @@ private Q_SLOTS:
         Fixture f;
         f.start();
         f.trigger("AHelp");
-        QCOMPARE(f.messages->texts(), QStringList{kNotFound});
+        QCOMPARE(f.messages->texts(), QStringList{kHelpNotFound});
         QVERIFY(manual.opened.isEmpty());
     }
 
@@ -95,8 +92,8 @@ private Q_SLOTS:
         f.messages->queueAnswer(answer);
         f.trigger("AHelp");
         QCOMPARE(f.messages->boxes().size(), 1);
-        QCOMPARE(f.messages->boxes().first().text, kOpenSite);
-        QCOMPARE(f.messages->boxes().first().caption, kNotFound);
+        QCOMPARE(f.messages->boxes().first().text, kOpenHelpSite);
+        QCOMPARE(f.messages->boxes().first().caption, kHelpNotFound);
         QCOMPARE(manual.opened.size(), opened);
     }
 

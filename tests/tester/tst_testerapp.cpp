@@ -653,7 +653,7 @@ private Q_SLOTS:
         QVERIFY(app.start());
         app.mainWindow()->timer()->stop();
         QTest::keyClick(app.mainWindow(), Qt::Key_F1);
-        QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Не найден файл справки.")});
+        QCOMPARE(m_messages->texts(), QStringList{kHelpNotFound});
         QCOMPARE(m_messages->boxes().first().icon, ui::Icon::Information);
         QVERIFY(manual.opened.isEmpty());
     }

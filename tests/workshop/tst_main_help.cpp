@@ -7,13 +7,6 @@
 #include <QApplication>
 #include <QMenu>
 
-namespace {
-
-const QString kNotFound = QStringLiteral("Не найден файл справки.");
-const QString kOpenSite = QStringLiteral("Онлайн-версия справки находится на сайте разработчика. Открыть сайт?");
-
-}  // namespace
-
 class TestWorkshopHelp : public QObject
 {
     Q_OBJECT
@@ -66,7 +59,7 @@ private Q_SLOTS:
         ScopedMakerAddresses addresses({});
         WorkshopFixture f;
         f.trigger("AHelp");
-        QCOMPARE(f.messages->texts(), QStringList{kNotFound});
+        QCOMPARE(f.messages->texts(), QStringList{kHelpNotFound});
         QVERIFY(manual.opened.isEmpty());
     }
 
@@ -79,8 +72,8 @@ private Q_SLOTS:
         f.messages->queueAnswer(ui::Answer::Yes);
         f.trigger("AHelp");
         QCOMPARE(f.messages->boxes().size(), 1);
-        QCOMPARE(f.messages->boxes().first().text, kOpenSite);
-        QCOMPARE(f.messages->boxes().first().caption, kNotFound);
+        QCOMPARE(f.messages->boxes().first().text, kOpenHelpSite);
+        QCOMPARE(f.messages->boxes().first().caption, kHelpNotFound);
         QCOMPARE(manual.opened, QVector<QUrl>{QUrl(QStringLiteral("https://kelvra.example/"))});
     }
 
