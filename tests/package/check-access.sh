@@ -7,6 +7,7 @@
 # It makes the users kelvra-learner and kelvra-teacher when they are missing, and leaves a learner
 # of its own in the results database, which it names at the end.
 set -euo pipefail
+trap 'echo "check-access.sh: stopped at line $LINENO" >&2' ERR
 root=${1:-/}
 settings=/etc/kelvra-tester
 data=/var/lib/kelvra-tester
@@ -37,6 +38,12 @@ may_not() {
 # A file changed as the programs change it: a new one written beside it and renamed over it.
 replace() { echo "cp '$1' '$1.new' && mv '$1.new' '$1'"; }
 
+# First of all a teacher rewrites tester.ini, Creator.ini and admin.ini with kelvra, as the
+# programs write them (a new installation has no tester.ini before a teacher's first start); the
+# language stays.
+language=$(sed -n 's/^Language=\([^\r]*\).*/\1/p' "$root$settings/tester.ini" 2>/dev/null | head -1 || true)
+may "$teacher" "rewrite the settings" "kelvra lang use '${language:-Русский}'"
+
 for user in "$learner" "$teacher"; do
   may "$user" "read tester.ini" "cat $settings/tester.ini"
   may "$user" "read the catalogue" "ls $data/Tests/Demo && cat $data/Tests/aliases.ini"
@@ -58,16 +65,11 @@ may_not "$learner" "read the backups" "ls $data/backup"
 
 may "$teacher" "read admin.ini" "cat $settings/admin.ini"
 may "$teacher" "read kelvra.ini" "cat $settings/kelvra.ini"
-# kelvra rewrites tester.ini, Creator.ini and admin.ini as the programs do; the language stays.
-language=$(sed -n 's/^Language=\([^\r]*\).*/\1/p' "$root$settings/tester.ini" 2>/dev/null | head -1)
-may "$teacher" "rewrite the settings" "kelvra lang use '${language:-Русский}'"
 may "$teacher" "add a test" "cp $data/Tests/Demo/multiplication.test $data/Tests/Demo/access-check.test"
 may "$teacher" "change aliases.ini" "$(replace "$data/Tests/aliases.ini")"
 may "$teacher" "back the results up" "kelvra db backup $data/DB $data/backup/access-check.zip"
-# What a teacher changed stays readable, or unreadable, for the learners.
-may "$learner" "read tester.ini after a teacher changed it" "cat $settings/tester.ini"
+# What a teacher added is readable for the learners.
 may "$learner" "read a test a teacher added" "cat $data/Tests/Demo/access-check.test"
-may_not "$learner" "read admin.ini after a teacher changed it" "cat $settings/admin.ini"
 
 rm -f "$root$data/backup/access-check.zip" "$root$data/Tests/Demo/access-check.test"
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
