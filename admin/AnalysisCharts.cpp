@@ -14,19 +14,27 @@
 
 namespace {
 
-QChart *emptyChart(const QString &title)
+QChart *emptyChart()
 {
     auto *chart = new QChart;
-    chart->setTitle(title);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     return chart;
 }
 
-QValueAxis *axis(const QString &title, double min, double max, int ticks)
+// The texts of a chart with one horizontal and one vertical axis.
+void setTitles(QChart *chart, const QString &title, const QString &horizontal, const QString &vertical)
+{
+    chart->setTitle(title);
+    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
+        axis->setTitleText(horizontal);
+    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
+        axis->setTitleText(vertical);
+}
+
+QValueAxis *axis(double min, double max, int ticks)
 {
     auto *a = new QValueAxis;
-    a->setTitleText(title);
     a->setRange(min, max);
     a->setTickCount(ticks);
     a->setLabelFormat(QStringLiteral("%d"));
@@ -43,11 +51,11 @@ int wholeStep(int highest)
                 return factor * power;
 }
 
-QValueAxis *countAxis(const QString &title, int highest)
+QValueAxis *countAxis(int highest)
 {
     const int step = wholeStep(highest);
     const int intervals = std::max(1, (highest + step - 1) / step);
-    return axis(title, 0, step * intervals, intervals + 1);
+    return axis(0, step * intervals, intervals + 1);
 }
 
 }  // namespace
@@ -61,8 +69,8 @@ HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
 
 void HistogramView::showSummary(const TestSummary &summary)
 {
-    QChart *chart = emptyChart(admin::adminText("sChartResults"));
-    auto *set = new QBarSet(admin::adminText("sChartAttempts"));
+    QChart *chart = emptyChart();
+    auto *set = new QBarSet(QString());
     QStringList bins;
     int highest = 0;
     for (int bin = 0; bin < TestSummary::kBins; ++bin) {
@@ -78,15 +86,27 @@ void HistogramView::showSummary(const TestSummary &summary)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->setCategories(bins);
-    x->setTitleText(admin::adminText("sChartPercent"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis *y = countAxis(admin::adminText("sChartAttempts"), highest);
+    QValueAxis *y = countAxis(highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     QChart *old = this->chart();
     setChart(chart);
     delete old;
+    applyTitles();
+}
+
+void HistogramView::applyTitles()
+{
+    setTitles(chart(), admin::adminText("sChartResults"), admin::adminText("sChartPercent"),
+              admin::adminText("sChartAttempts"));
+}
+
+void HistogramView::showEvent(QShowEvent *event)
+{
+    applyTitles();
+    QChartView::showEvent(event);
 }
 
 ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
@@ -99,7 +119,7 @@ ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
 
 void ItemScatterView::showItems(const QVector<ItemStats> &items)
 {
-    QChart *chart = emptyChart(admin::adminText("sChartItems"));
+    QChart *chart = emptyChart();
     auto *series = new QScatterSeries;
     series->setMarkerSize(9);
     series->setColor(QColor(0xC0, 0x50, 0x4D));
@@ -113,8 +133,8 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     }
     chart->addSeries(series);
     // Every 20 %: the label "100" must fit beside its neighbours in a narrow chart.
-    QValueAxis *x = axis(admin::adminText("sItemFacility"), 0, 100, 6);
-    QValueAxis *y = axis(admin::adminText("sItemDiscrimination"), -100, 100, 9);
+    QValueAxis *x = axis(0, 100, 6);
+    QValueAxis *y = axis(-100, 100, 9);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -129,6 +149,19 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     QChart *old = this->chart();
     setChart(chart);
     delete old;
+    applyTitles();
+}
+
+void ItemScatterView::applyTitles()
+{
+    setTitles(chart(), admin::adminText("sChartItems"), admin::adminText("sItemFacility"),
+              admin::adminText("sItemDiscrimination"));
+}
+
+void ItemScatterView::showEvent(QShowEvent *event)
+{
+    applyTitles();
+    QChartView::showEvent(event);
 }
 
 QPoint ItemScatterView::viewPosition(const QPointF &value) const

@@ -15,6 +15,14 @@ class HistogramView : public QChartView
 public:
     explicit HistogramView(QWidget *parent = nullptr);
     void showSummary(const TestSummary &summary);
+
+protected:
+    // The titles follow the texts in force when the chart shows: the language file is applied
+    // after the windows are made.
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void applyTitles();
 };
 
 // Facility against discrimination, a point per item with a defined discrimination; hovering a
@@ -36,8 +44,12 @@ public:
 
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
+    // As the histogram's.
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void applyTitles();
+
     QVector<QPair<QPointF, int>> m_points;
     QString m_hoverText;
     QGraphicsSimpleTextItem *m_callout = nullptr;  // the hovered number, owned by the chart

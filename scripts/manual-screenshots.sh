@@ -71,12 +71,18 @@ shot() {
 }
 
 # A test of one question with a few seconds for it: the timer ends it and shows the results.
+# Its texts are the test's own, so they follow the manual's language.
 timed_test() {
-  cat > "$1/timer.json" <<'JSON'
+  local name=Сложение caption="Ваша оценка:" marks='"Отлично (5)", "Хорошо (4)", "Удовлетворительно (3)", "Неудовлетворительно (2)"'
+  if [ "$2" = en ]; then
+    name=Addition caption="Your mark:" marks='"Excellent (5)", "Good (4)", "Satisfactory (3)", "Unsatisfactory (2)"'
+  fi
+  cat > "$1/timer.json" <<JSON
 {
-  "Name": "Сложение",
+  "Name": "$name",
   "TimeLimit": 0.00004,
-  "Marks": ["Отлично (5)", "Хорошо (4)", "Удовлетворительно (3)", "Неудовлетворительно (2)"],
+  "MarkCaption": "$caption",
+  "Marks": [$marks],
   "Thresholds": [90, 75, 50],
   "Questions": [
     {"Kind": 3, "Text": {"text": "2 + 2 ="}, "Answers": ["4"]}
@@ -115,7 +121,7 @@ shoot() {
   shot "$attempt" "$out/tester-attempt.png"
   stop
 
-  timed_test "$suite"
+  timed_test "$suite" "$language"
   start ./tester timer.test /education
   window "$program" 1 >/dev/null
   shot "$(window "$program" 2)" "$out/tester-results.png"

@@ -291,7 +291,9 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
     }
-    m_results = std::make_unique<TFResults>(m_options, m_styles.get());
+    // Owned by the attempt window, which stays on top: else a window manager hides the results
+    // behind it.
+    m_results = std::make_unique<TFResults>(m_options, m_styles.get(), m_main.get());
     m_translation->translateWindow(m_results.get());
     if (m_preview)
         m_results->setWindowTitle(m_results->windowTitle() + QStringLiteral(": ") + previewCaption());

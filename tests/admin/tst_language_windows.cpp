@@ -2,10 +2,14 @@
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
 #include "admin/AnalysisPage.h"
+#include "admin/core/AdminMessages.h"
 #include "admin/ReportsPage.h"
 #include "common/IniFile.h"
 #include "support/LanguageWalk.h"
 
+#include <QAbstractAxis>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
@@ -48,6 +52,8 @@ private Q_SLOTS:
     void everyWindowShowsTheLanguage()
     {
         QFETCH(bool, english);
+        // The messages of the run before are the process's own.
+        admin::adminStrRes().restoreBuiltIn();
         // The administrator's password is asked for at the start.
         AdminWindowFixture f(DigestText("secret"));
         IniFile(admin::optionsFilePath(f.folder())).writeString("misc", "Language", english ? "English" : "");
@@ -72,6 +78,15 @@ private Q_SLOTS:
         auto *pages = main->findChild<QTabWidget *>();
         QVERIFY(pages);
         pages->setCurrentWidget(main->analysisPage());
+        // The charts are drawn before the language file is applied; what shows is in the language.
+        for (const char *name : {"HistogramChart", "ScatterChart"}) {
+            auto *view = main->analysisPage()->findChild<QChartView *>(QLatin1String(name));
+            QVERIFY(view);
+            QString texts = view->chart()->title();
+            for (QAbstractAxis *axis : view->chart()->axes())
+                texts += u'|' + axis->titleText();
+            QVERIFY2(showntexts::hasCyrillic(texts) != english, qPrintable(texts));
+        }
         auto *tests = main->analysisPage()->testChoice();
         QVERIFY(tests && tests->count() > 0);
         tests->setCurrentIndex(tests->findText(QStringLiteral("Sums")));

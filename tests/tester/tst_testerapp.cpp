@@ -208,6 +208,24 @@ private Q_SLOTS:
         app.mainWindow()->timer()->stop();
     }
 
+    // The attempt window stays on top of other programs; a window manager keeps the results
+    // above it only when they belong to it.
+    void resultsBelongToTheAttemptWindow()
+    {
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        TFMain *attempt = app.mainWindow();
+        QWidget *owner = nullptr;
+        attempt->timer()->stop();
+        attempt->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        onNextDialog([&owner](QWidget *results) {
+            owner = results->parentWidget();
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        attempt->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QCOMPARE(owner, static_cast<QWidget *>(attempt));
+    }
+
     void educationRefusedByTheTestAsksForControl()
     {
         TKVTest test;
