@@ -1,7 +1,6 @@
 #include "admin/AnalysisCharts.h"
 #include "admin/core/AdminMessages.h"
 
-
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -52,11 +51,25 @@ QValueAxis *countAxis(const QString &title, int highest)
 
 }  // namespace
 
-HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
+void AnalysisChartView::showEvent(QShowEvent *event)
+{
+    if (!m_drawn)
+        drawEmpty();
+    QChartView::showEvent(event);
+}
+
+void AnalysisChartView::replaceChart(QChart *chart)
+{
+    m_drawn = true;
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+HistogramView::HistogramView(QWidget *parent) : AnalysisChartView(parent)
 {
     setObjectName(QStringLiteral("HistogramChart"));
     setRenderHint(QPainter::Antialiasing);
-    showSummary({});
 }
 
 void HistogramView::showSummary(const TestSummary &summary)
@@ -84,17 +97,14 @@ void HistogramView::showSummary(const TestSummary &summary)
     QValueAxis *y = countAxis(admin::adminText("sChartAttempts"), highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
+    replaceChart(chart);
 }
 
-ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
+ItemScatterView::ItemScatterView(QWidget *parent) : AnalysisChartView(parent)
 {
     setObjectName(QStringLiteral("ScatterChart"));
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
-    showItems({});
 }
 
 void ItemScatterView::showItems(const QVector<ItemStats> &items)
@@ -126,9 +136,7 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     m_callout->setZValue(10);
     m_callout->hide();
     m_hoverText.clear();
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
+    replaceChart(chart);
 }
 
 QPoint ItemScatterView::viewPosition(const QPointF &value) const

@@ -79,6 +79,17 @@ TFCategories::TFCategories(const TShowOptions &options, GroupNameLookup groupNam
     m_tests->header()->setMinimumSectionSize(60);
     m_tests->setMinimumWidth(180 + 80 + 105);
     connect(m_tests, &QTreeWidget::itemClicked, this, &TFCategories::TestsClick);
+    // A row chosen with the arrow keys is chosen as by a click, so Enter starts it; a double click
+    // starts it at once.
+    connect(m_tests, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem *> selected = m_tests->selectedItems();
+        if (!selected.isEmpty())
+            TestsClick(selected.first());
+    });
+    connect(m_tests, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        TestsClick(item);
+        BtnOkClick();
+    });
 
     m_open->setObjectName(QStringLiteral("BtnOpen"));
     m_ok->setObjectName(QStringLiteral("BtnOk"));

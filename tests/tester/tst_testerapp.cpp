@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -206,6 +207,25 @@ private Q_SLOTS:
         QVERIFY(app.mainWindow()->education());
         QCOMPARE(app.user().UserId, -1);
         app.mainWindow()->timer()->stop();
+    }
+
+    // The main window stays on top of all others: the results open as its transient, or a
+    // window manager keeps them behind it and the learner can neither see nor close them.
+    void resultsOpenAboveTheMainWindow()
+    {
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        TFMain *w = app.mainWindow();
+        QWindow *resultsParent = nullptr;
+        onNextDialog([&resultsParent](QWidget *results) {
+            resultsParent = results->windowHandle() ? results->windowHandle()->transientParent() : nullptr;
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        w->timer()->stop();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QVERIFY(w->windowHandle());
+        QCOMPARE(resultsParent, w->windowHandle());
     }
 
     void educationRefusedByTheTestAsksForControl()
