@@ -207,7 +207,12 @@ void TFCategories::BtnOpenClick()
 
 void TFCategories::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The list's focused row, which a new list has without a selection, is the one Enter
+        // starts when the list has the keyboard: Down on its last row would move nowhere.
+        if (m_tests->hasFocus() && m_tests->currentItem() && m_tests->selectedItems().isEmpty())
+            m_tests->currentItem()->setSelected(true);
         return BtnOkClick();
+    }
     QDialog::keyPressEvent(event);
 }

@@ -196,6 +196,26 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
+    // A new list has a focused row and no selection: Enter in the list starts the focused row.
+    void enterInTheListStartsItsFocusedRow()
+    {
+        TFCategories dialog(m_options, {});
+        dialog.show();
+        selectCategory(dialog, u"Физика"_qs);
+        auto *tests = child<QTreeWidget>(&dialog, "Tests");
+        QVERIFY(tests->selectedItems().isEmpty());
+        const QString focused = tests->currentItem()->text(0) == u"Механика"_qs ? u"a.test"_qs : u"b.test"_qs;
+        // The list has the keyboard only in the active window.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        tests->setFocus();
+        QVERIFY(tests->hasFocus());
+        QTest::keyClick(tests, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosenFile(), root() + u"Физика/"_qs + focused);
+    }
+
     void doubleClickStartsATest()
     {
         TFCategories dialog(m_options, {});
