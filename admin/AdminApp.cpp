@@ -5,6 +5,7 @@
 #include "admin/core/AdminMessages.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "store/StoreMessages.h"
 #include "testdoc/Digest.h"
 #include "ui/AboutBox.h"
 #include "ui/Language.h"
@@ -43,7 +44,7 @@ std::optional<int> AdminApp::start()
     m_main = std::make_unique<TFMain>(*m_context);
     m_main->startUp();
     // After the windows, so that the language file finds them; they are translated once.
-    m_translation = std::make_unique<ui::TTranslateModule>(languageFile(), QVector<MessageRegistry *>{&admin::adminStrRes()});
+    m_translation = std::make_unique<ui::TTranslateModule>(languageFile(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes()});
     m_main->show();
     return std::nullopt;
 }
@@ -55,7 +56,7 @@ int AdminApp::reportLanguage()
     admin::SetDefaultOptions(options);
     m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     m_main = std::make_unique<TFMain>(*m_context);
-    m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes()});
+    m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes()});
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
 

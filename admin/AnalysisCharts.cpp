@@ -1,7 +1,6 @@
 #include "admin/AnalysisCharts.h"
 #include "admin/core/AdminMessages.h"
 
-
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -14,27 +13,19 @@
 
 namespace {
 
-QChart *emptyChart()
+QChart *emptyChart(const QString &title)
 {
     auto *chart = new QChart;
+    chart->setTitle(title);
     chart->legend()->hide();
     chart->setMargins(QMargins(2, 2, 2, 2));
     return chart;
 }
 
-// The texts of a chart with one horizontal and one vertical axis.
-void setTitles(QChart *chart, const QString &title, const QString &horizontal, const QString &vertical)
-{
-    chart->setTitle(title);
-    for (QAbstractAxis *axis : chart->axes(Qt::Horizontal))
-        axis->setTitleText(horizontal);
-    for (QAbstractAxis *axis : chart->axes(Qt::Vertical))
-        axis->setTitleText(vertical);
-}
-
-QValueAxis *axis(double min, double max, int ticks)
+QValueAxis *axis(const QString &title, double min, double max, int ticks)
 {
     auto *a = new QValueAxis;
+    a->setTitleText(title);
     a->setRange(min, max);
     a->setTickCount(ticks);
     a->setLabelFormat(QStringLiteral("%d"));
@@ -51,26 +42,40 @@ int wholeStep(int highest)
                 return factor * power;
 }
 
-QValueAxis *countAxis(int highest)
+QValueAxis *countAxis(const QString &title, int highest)
 {
     const int step = wholeStep(highest);
     const int intervals = std::max(1, (highest + step - 1) / step);
-    return axis(0, step * intervals, intervals + 1);
+    return axis(title, 0, step * intervals, intervals + 1);
 }
 
 }  // namespace
 
-HistogramView::HistogramView(QWidget *parent) : QChartView(parent)
+void AnalysisChartView::showEvent(QShowEvent *event)
+{
+    if (!m_drawn)
+        drawEmpty();
+    QChartView::showEvent(event);
+}
+
+void AnalysisChartView::replaceChart(QChart *chart)
+{
+    m_drawn = true;
+    QChart *old = this->chart();
+    setChart(chart);
+    delete old;
+}
+
+HistogramView::HistogramView(QWidget *parent) : AnalysisChartView(parent)
 {
     setObjectName(QStringLiteral("HistogramChart"));
     setRenderHint(QPainter::Antialiasing);
-    showSummary({});
 }
 
 void HistogramView::showSummary(const TestSummary &summary)
 {
-    QChart *chart = emptyChart();
-    auto *set = new QBarSet(QString());
+    QChart *chart = emptyChart(admin::adminText("sChartResults"));
+    auto *set = new QBarSet(admin::adminText("sChartAttempts"));
     QStringList bins;
     int highest = 0;
     for (int bin = 0; bin < TestSummary::kBins; ++bin) {
@@ -86,40 +91,25 @@ void HistogramView::showSummary(const TestSummary &summary)
     chart->addSeries(series);
     auto *x = new QBarCategoryAxis;
     x->setCategories(bins);
+    x->setTitleText(admin::adminText("sChartPercent"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis *y = countAxis(highest);
+    QValueAxis *y = countAxis(admin::adminText("sChartAttempts"), highest);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
-    applyTitles();
+    replaceChart(chart);
 }
 
-void HistogramView::applyTitles()
-{
-    setTitles(chart(), admin::adminText("sChartResults"), admin::adminText("sChartPercent"),
-              admin::adminText("sChartAttempts"));
-}
-
-void HistogramView::showEvent(QShowEvent *event)
-{
-    applyTitles();
-    QChartView::showEvent(event);
-}
-
-ItemScatterView::ItemScatterView(QWidget *parent) : QChartView(parent)
+ItemScatterView::ItemScatterView(QWidget *parent) : AnalysisChartView(parent)
 {
     setObjectName(QStringLiteral("ScatterChart"));
     setMouseTracking(true);
     setRenderHint(QPainter::Antialiasing);
-    showItems({});
 }
 
 void ItemScatterView::showItems(const QVector<ItemStats> &items)
 {
-    QChart *chart = emptyChart();
+    QChart *chart = emptyChart(admin::adminText("sChartItems"));
     auto *series = new QScatterSeries;
     series->setMarkerSize(9);
     series->setColor(QColor(0xC0, 0x50, 0x4D));
@@ -133,8 +123,8 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     }
     chart->addSeries(series);
     // Every 20 %: the label "100" must fit beside its neighbours in a narrow chart.
-    QValueAxis *x = axis(0, 100, 6);
-    QValueAxis *y = axis(-100, 100, 9);
+    QValueAxis *x = axis(admin::adminText("sItemFacility"), 0, 100, 6);
+    QValueAxis *y = axis(admin::adminText("sItemDiscrimination"), -100, 100, 9);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(x);
@@ -146,22 +136,7 @@ void ItemScatterView::showItems(const QVector<ItemStats> &items)
     m_callout->setZValue(10);
     m_callout->hide();
     m_hoverText.clear();
-    QChart *old = this->chart();
-    setChart(chart);
-    delete old;
-    applyTitles();
-}
-
-void ItemScatterView::applyTitles()
-{
-    setTitles(chart(), admin::adminText("sChartItems"), admin::adminText("sItemFacility"),
-              admin::adminText("sItemDiscrimination"));
-}
-
-void ItemScatterView::showEvent(QShowEvent *event)
-{
-    applyTitles();
-    QChartView::showEvent(event);
+    replaceChart(chart);
 }
 
 QPoint ItemScatterView::viewPosition(const QPointF &value) const

@@ -4,12 +4,29 @@
 
 #include <QChartView>
 
-class QGraphicsSimpleTextItem;
 #include <QPointF>
 #include <QVector>
 
+class QGraphicsSimpleTextItem;
+
+// A chart view that draws its empty chart when first shown rather than when made: the titles
+// are messages, which the language file translates after the windows are made.
+class AnalysisChartView : public QChartView
+{
+    Q_OBJECT
+protected:
+    using QChartView::QChartView;
+    void showEvent(QShowEvent *event) override;
+    virtual void drawEmpty() = 0;
+    // Shows the chart in place of the one before, which is deleted.
+    void replaceChart(QChart *chart);
+
+private:
+    bool m_drawn = false;
+};
+
 // The histogram of the percentage right, in 10 % bins.
-class HistogramView : public QChartView
+class HistogramView : public AnalysisChartView
 {
     Q_OBJECT
 public:
@@ -17,17 +34,12 @@ public:
     void showSummary(const TestSummary &summary);
 
 protected:
-    // The titles follow the texts in force when the chart shows: the language file is applied
-    // after the windows are made.
-    void showEvent(QShowEvent *event) override;
-
-private:
-    void applyTitles();
+    void drawEmpty() override { showSummary({}); }
 };
 
 // Facility against discrimination, a point per item with a defined discrimination; hovering a
 // point writes the item's number beside it.
-class ItemScatterView : public QChartView
+class ItemScatterView : public AnalysisChartView
 {
     Q_OBJECT
 public:
@@ -43,13 +55,10 @@ public:
     const QString &hoverText() const { return m_hoverText; }
 
 protected:
+    void drawEmpty() override { showItems({}); }
     void mouseMoveEvent(QMouseEvent *event) override;
-    // As the histogram's.
-    void showEvent(QShowEvent *event) override;
 
 private:
-    void applyTitles();
-
     QVector<QPair<QPointF, int>> m_points;
     QString m_hoverText;
     QGraphicsSimpleTextItem *m_callout = nullptr;  // the hovered number, owned by the chart

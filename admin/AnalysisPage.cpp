@@ -102,13 +102,11 @@ QWidget *TFAnalysisPage::createChoices()
     m_from = new QDateEdit(QDate::currentDate().addMonths(-1), box);
     m_from->setObjectName(QStringLiteral("AnalysisFrom"));
     m_from->setCalendarPopup(true);
-    m_from->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_byTo = new QCheckBox(QStringLiteral("По"), box);
     m_byTo->setObjectName(QStringLiteral("AnalysisByTo"));
     m_to = new QDateEdit(QDate::currentDate(), box);
     m_to->setObjectName(QStringLiteral("AnalysisTo"));
     m_to->setCalendarPopup(true);
-    m_to->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto *calculate = button(QStringLiteral("Рассчитать"), QStringLiteral("BtnCalculate"), box);
     calculate->setDefault(true);
     connect(calculate, &QPushButton::clicked, this, &TFAnalysisPage::BtnCalculateClick);

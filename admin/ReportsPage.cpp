@@ -66,7 +66,7 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     start->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     connect(start, &QPushButton::clicked, this, &TFReportsPage::BitBtn3Click);
     auto *exportButton = button(QStringLiteral("Экспорт в Excel"), QStringLiteral("BitBtn2"), this);
-    connect(exportButton, &QPushButton::clicked, this, [this] { openSheet(admin::reportSheet(m_rows), QStringLiteral("Отчет")); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { openSheet(admin::reportSheet(m_rows), admin::adminText("sSheetReport")); });
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("BottomBar"));
     bottom->addStretch(1);

@@ -249,7 +249,7 @@ void TFUsersPage::exportAttempt()
         ui::messages().message(admin::adminText("sChooseAttempt"));
         return;
     }
-    openSheet(admin::attemptSheet(*attempt), QStringLiteral("Тест"));
+    openSheet(admin::attemptSheet(*attempt), admin::adminText("sSheetTest"));
 }
 
 void TFUsersPage::exportLearner()
@@ -265,7 +265,7 @@ void TFUsersPage::exportLearner()
         items.append({item->data(0, Qt::UserRole).toInt(), item->text(0)});
     }
     openSheet(admin::learnerSheet(*learner, items, [this](qint32 id) { return m_browser.attempt(id); }),
-              QStringLiteral("Тестируемый"));
+              admin::adminText("sSheetLearner"));
 }
 
 void TFUsersPage::connectActions(const ActionLookup &actions)

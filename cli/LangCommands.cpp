@@ -60,11 +60,21 @@ std::optional<QString> programArgument(const QString &program, QString &error)
     return std::nullopt;
 }
 
-// A language file holds one line per value: a line break in a text becomes a blank.
+bool quotedAlready(const QString &value)
+{
+    return value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
+}
+
+// A language file holds one line per value: a line break in a text becomes blanks. A profile
+// file drops the blanks at the ends of a value and one pair of quotes around it, so such a
+// value is written in quotes.
 QByteArray iniLine(const QString &key, const QString &value)
 {
     QString flat = value;
     flat.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (flat != flat.trimmed() || quotedAlready(flat))
+        flat = QLatin1Char('"') + flat + QLatin1Char('"');
     return cp1251::fromUnicode(key + QLatin1Char('=') + flat) + "\r\n";
 }
 

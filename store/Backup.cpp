@@ -3,6 +3,7 @@
 #include "store/AtomicFile.h"
 #include "store/FolderLock.h"
 #include "store/SchemaCheck.h"
+#include "store/StoreMessages.h"
 #include "store/TableFormat.h"
 #include "store/ZipArchive.h"
 
@@ -20,7 +21,7 @@ BackupError::BackupError(const QString &message)
 
 QString sArchiveDamaged()
 {
-    return QStringLiteral("Обнаружена ошибка в архиве. Попытайтесь повторить операцию.");
+    return storeText("sArchiveDamaged");
 }
 
 QString automaticArchiveName(QDate day)

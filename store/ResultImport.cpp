@@ -6,6 +6,7 @@
 #include "store/FolderLock.h"
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
+#include "store/StoreMessages.h"
 #include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
@@ -13,23 +14,22 @@
 
 QString sLearnerNotFound(qint32 userId)
 {
-    return QStringLiteral("Тестируемый не найден в базе: %1").arg(userId);
+    return storeText("sLearnerNotFound").arg(userId);
 }
 
 QString sNotAResultFile(const QString &path, const QString &detail)
 {
-    return QStringLiteral("Файл %1 не является полным файлом результатов тестирования (%2). База данных не изменена.")
-        .arg(path, detail);
+    return storeText("sNotAResultFile").arg(path, detail);
 }
 
 QString sAddToDatabaseQuestion()
 {
-    return QStringLiteral("Добавить информацию в БД?");
+    return storeText("sAddToDatabaseQuestion");
 }
 
 QString sCreateRecordQuestion()
 {
-    return QStringLiteral("Запись в БД о данном тестировании отсутствует.\r\nСоздать запись?");
+    return storeText("sCreateRecordQuestion");
 }
 
 namespace {
@@ -55,10 +55,9 @@ QString ReadImportSummary(QIODevice &file)
     const ResultFileRecord head = readResultFileHead(file);
     file.seek(0);
     const QString crlf = QStringLiteral("\r\n");
-    return QStringLiteral("Тест завершен: ") + QString::number(head.Finished & 0x7F) + crlf +
-           QStringLiteral("Тестируемый: ") + cp1251::toUnicode(head.UserName) + crlf + QStringLiteral("Дата: ") +
-           formatMoment(head.Written) + crlf +
-           QStringLiteral("Название теста: ") + cp1251::toUnicode(head.Caption) + crlf + crlf;
+    return storeText("sImportFinished") + QString::number(head.Finished & 0x7F) + crlf + storeText("sImportLearner") +
+           cp1251::toUnicode(head.UserName) + crlf + storeText("sImportDate") + formatMoment(head.Written) + crlf +
+           storeText("sImportTestName") + cp1251::toUnicode(head.Caption) + crlf + crlf;
 }
 
 ResultFileRecord ReadCheckedResultFile(QIODevice &file)

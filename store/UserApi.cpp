@@ -7,6 +7,7 @@
 #include "store/NewNumber.h"
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
+#include "store/StoreMessages.h"
 
 #include <QFileInfo>
 
@@ -52,16 +53,14 @@ TUserAPI::TUserAPI(TDBData &data, TTestUser &user, TesterPrompts &prompts, Setti
 {
 }
 
-const QString &TUserAPI::sCantPrepareDB()
+QString TUserAPI::sCantPrepareDB()
 {
-    static const QString text = QStringLiteral("Невозможно подготовить базу данных к работе");
-    return text;
+    return storeText("sDBCantPrepare");
 }
 
-const QString &TUserAPI::sAddInfoFailed()
+QString TUserAPI::sAddInfoFailed()
 {
-    static const QString text = QStringLiteral("Ошибка дозаписи в БД.");
-    return text;
+    return storeText("sDBAddInfoFailed");
 }
 
 QByteArray TUserAPI::unfinishedSuffix()

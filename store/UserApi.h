@@ -66,8 +66,8 @@ public:
     void RegisterInfo(const QByteArray &caption);
     void AddInfo(const QByteArray &caption, const AttemptEnd &end);
 
-    static const QString &sCantPrepareDB();
-    static const QString &sAddInfoFailed();
+    static QString sCantPrepareDB();
+    static QString sAddInfoFailed();
     static QByteArray unfinishedSuffix();
 
 private:

@@ -79,6 +79,17 @@ TFCategories::TFCategories(const TShowOptions &options, GroupNameLookup groupNam
     m_tests->header()->setMinimumSectionSize(60);
     m_tests->setMinimumWidth(180 + 80 + 105);
     connect(m_tests, &QTreeWidget::itemClicked, this, &TFCategories::TestsClick);
+    // A row chosen with the arrow keys is chosen as by a click, so Enter starts it; a double click
+    // starts it at once.
+    connect(m_tests, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem *> selected = m_tests->selectedItems();
+        if (!selected.isEmpty())
+            TestsClick(selected.first());
+    });
+    connect(m_tests, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
+        TestsClick(item);
+        BtnOkClick();
+    });
 
     m_open->setObjectName(QStringLiteral("BtnOpen"));
     m_ok->setObjectName(QStringLiteral("BtnOk"));
@@ -196,7 +207,12 @@ void TFCategories::BtnOpenClick()
 
 void TFCategories::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The list's focused row, which a new list has without a selection, is the one Enter
+        // starts when the list has the keyboard: Down on its last row would move nowhere.
+        if (m_tests->hasFocus() && m_tests->currentItem() && m_tests->selectedItems().isEmpty())
+            m_tests->currentItem()->setSelected(true);
         return BtnOkClick();
+    }
     QDialog::keyPressEvent(event);
 }

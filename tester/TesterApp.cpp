@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
 #include "tester/CatalogueDialog.h"
@@ -25,10 +26,12 @@
 #include "ui/LanguageReport.h"
 #include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
+#include "ui/ProgramName.h"
 #include "ui/TestFileDialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWindow>
 
 namespace {
 
@@ -89,7 +92,9 @@ bool TesterApp::start()
     // the windows when it is shown.
     m_translation = std::make_unique<ui::TTranslateModule>(
         ui::languageFilePath(m_places, m_options.Language, QStringLiteral("tester.lang")),
-        QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+        QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes(), &storeStrRes()});
+    // Message boxes without a caption of their own show the program's name.
+    ui::setProgramName(testerText("sApplicationTitle"));
     // The windows come later, one at a time: each is translated as it is made.
     m_translation->translateWindowsWhenShown();
     // F1 in any of the tester's windows, the settings dialog included.
@@ -291,9 +296,7 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
     }
-    // Owned by the attempt window, which stays on top: else a window manager hides the results
-    // behind it.
-    m_results = std::make_unique<TFResults>(m_options, m_styles.get(), m_main.get());
+    m_results = std::make_unique<TFResults>(m_options, m_styles.get());
     m_translation->translateWindow(m_results.get());
     if (m_preview)
         m_results->setWindowTitle(m_results->windowTitle() + QStringLiteral(": ") + previewCaption());
@@ -348,7 +351,7 @@ int TesterApp::reportLanguage()
     // The settings file is not written: the defaults are enough to build the windows.
     SetDefaultOptions(m_options);
     m_translation = std::make_unique<ui::TTranslateModule>(
-        QString(), QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes()});
+        QString(), QVector<MessageRegistry *>{&testerStrRes(), &typesStrRes(), &storeStrRes()});
     m_prompts = std::make_unique<WindowPrompts>();
     TFMain main(m_test, m_options, m_services.random);
     TFResults results(m_options);
@@ -386,12 +389,22 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
         ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
 }
 
+void TesterApp::keepAboveMainWindow(QWidget *window) const
+{
+    // The main window stays on top of every other window; a window that is not its transient
+    // opens behind it, where the learner can neither see nor close it.
+    window->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->setTransientParent(m_main->windowHandle());
+}
+
 void TesterApp::finishAttempt(bool timedOut)
 {
     const QVector<TShowQuestionsItem> &items = m_main->items();
     if (!m_education && !m_preview)
         recordEnd(timedOut, items);
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
+    keepAboveMainWindow(m_results.get());
     m_results->exec();
     Q_EMIT finished();
 }

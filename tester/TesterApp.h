@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class TFMain;
 class TFResults;
 class WindowPrompts;
@@ -69,6 +70,7 @@ private:
     bool retestAllowed();
     void prepareWindow(const QString &path);
     void recordStart();
+    void keepAboveMainWindow(QWidget *window) const;
     void finishAttempt(bool timedOut);
     void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
     // Runs a step of the results database; a database error is shown and logged, and false

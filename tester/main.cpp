@@ -1,6 +1,7 @@
 #include "common/EventLog.h"
 #include "common/InstallLayout.h"
 #include "tester/TesterApp.h"
+#include "tester/core/Messages.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "ui/Sound.h"
@@ -11,7 +12,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ui::setProgramName(QStringLiteral("Тестер"));
+    ui::setProgramName(testerText("sApplicationTitle"));
     ui::setDesktopIdentity(QStringLiteral("org.kelvra.tester"));
     // Listing the texts for a language file leaves no trace in the program's folder.
     const bool languageReport = ui::isLanguageReportRun(app.arguments());

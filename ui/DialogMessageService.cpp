@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -63,12 +65,22 @@ std::optional<QString> DialogMessageService::askPassword(const QString &caption)
 std::optional<QString> DialogMessageService::askText(const QString &caption, const QString &prompt,
                                                      const QString &text)
 {
-    bool ok = false;
-    const QString typed = QInputDialog::getText(QApplication::activeWindow(), captionOrTitle(caption),
-                                                prompt, QLineEdit::Normal, text, &ok);
-    if (!ok)
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(captionOrTitle(caption));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(text);
+    // Qt sizes the box by its prompt alone; a window manager cuts a caption that is wider, and
+    // the line is too short for an answer of a few words. The box's layout takes the width of
+    // its line.
+    constexpr int kLeastWidth = 320;
+    constexpr int kTitleBarButtons = 120;
+    if (auto *line = dialog.findChild<QLineEdit *>()) {
+        line->setMinimumWidth(
+            std::max(kLeastWidth, dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + kTitleBarButtons));
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return typed;
+    return dialog.textValue();
 }
 
 namespace {

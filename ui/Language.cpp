@@ -193,6 +193,8 @@ TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageR
     m_translator.setProperties(translationKeys(languageFile));
     m_translator.Translate();
     for (MessageRegistry *registry : registries) {
+        // From the built-in texts, even when a module of the same process translated them before.
+        registry->restoreBuiltIn();
         registry->translate([this](const QString &name, const QString &current) {
             return m_translator.TranslateMessage(name, current);
         });

@@ -44,7 +44,13 @@ QStringList fileDialogFilters(const QString &filter)
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        result.append(parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')'));
+        // Windows filters often name their patterns in the description already.
+        QString description = parts[i];
+        for (const QString &named : {parts[i + 1], patterns}) {
+            if (description.endsWith(QStringLiteral(" (") + named + QLatin1Char(')')))
+                description.chop(named.size() + 3);
+        }
+        result.append(description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return result;
 }

@@ -171,8 +171,10 @@ std::optional<TranslatableProperty> items(QObject *object)
                 return texts;
             },
             [combo](const QStringList &texts) {
-                // Items keep their data and the choice; the list takes the new length.
+                // Items keep their data and the choice, and an editable box its text, which need
+                // not be the selected item; the list takes the new length.
                 const int current = combo->currentIndex();
+                const QString typed = combo->currentText();
                 while (combo->count() > texts.size())
                     combo->removeItem(combo->count() - 1);
                 for (int i = 0; i < texts.size(); ++i) {
@@ -182,6 +184,8 @@ std::optional<TranslatableProperty> items(QObject *object)
                         combo->addItem(texts[i]);
                 }
                 combo->setCurrentIndex(qMin(current, combo->count() - 1));
+                if (combo->isEditable())
+                    combo->setEditText(typed);
             });
     }
     if (auto *list = qobject_cast<QListWidget *>(object)) {

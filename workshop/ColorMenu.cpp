@@ -30,6 +30,8 @@ TColorMenu::TColorMenu(Kind kind, QWidget *parent)
         const QString caption =
             entry == kAutomatic ? QStringLiteral("Automatic") : QString::fromLatin1(kColours[entry].caption);
         QAction *action = addAction(editoricons::swatch(colour(entry)), caption);
+        // Named so that a language file reaches the colour names.
+        action->setObjectName(QStringLiteral("cl") + caption);
         action->setCheckable(true);
         action->setData(entry);
         m_group->addAction(action);

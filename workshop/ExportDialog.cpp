@@ -125,7 +125,7 @@ QString TFExport::suggestedPath() const
     static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
     name.replace(forbidden, QStringLiteral("_"));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(QStringLiteral("Тест"));
+        name.prepend(creatorText("sExportFileName"));
     return QDir(m_folder).filePath(name + QStringLiteral(".rtf"));
 }
 
@@ -133,13 +133,13 @@ void TFExport::exportTest()
 {
     const int option = m_options->checkedId();
     if (option < 0) {
-        ui::messages().message(QStringLiteral("Выберите тип экспорта."));
+        ui::messages().message(creatorText("sChooseExportKind"));
         return;
     }
     if (!m_test)
         return;
     const std::optional<QString> path = ui::messages().askSaveFile(
-        QStringLiteral("Экспорт теста"), QStringLiteral("Документы RTF|*.rtf|Все файлы|*.*"), QStringLiteral("rtf"),
+        creatorText("sExportTitle"), creatorText("sExportFilter"), QStringLiteral("rtf"),
         suggestedPath());
     if (!path)
         return;

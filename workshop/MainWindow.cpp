@@ -90,8 +90,7 @@ TFMain::TFMain(layout::Places places, TCreatorOptions options, WorkshopServices 
 {
     setObjectName(QStringLiteral("FMain"));
     setWindowTitle(kProgramCaption);
-    ResetTest(m_test);
-    m_test.AskPassword = true;
+    makeBlankTest();
 
     createActions();
     createMenus();
@@ -598,6 +597,12 @@ bool TFMain::QuerySave()
         return false;
     }
     return false;
+}
+
+void TFMain::makeBlankTest()
+{
+    ResetTest(m_test);
+    m_test.AskPassword = true;
 }
 
 void TFMain::newTest()

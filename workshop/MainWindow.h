@@ -53,6 +53,9 @@ public:
     bool isModified() const { return m_modified; }
     void setModified() { m_modified = true; }
 
+    // The blank test the window starts with, before any is made or opened. Made again once the
+    // messages are translated: its texts come from them.
+    void makeBlankTest();
     void ShowQuestion(int index);
     void StoreQuestion(int index);
     bool QuerySave() override;

@@ -16,14 +16,6 @@
 using editoricons::Glyph;
 namespace tf = textformatting;
 
-namespace {
-
-const QString kLoadTitle = QStringLiteral("Загрузка даных вопроса");
-const QString kSaveTitle = QStringLiteral("Сохранение даных вопроса");
-const QString kQuestionFileFilter = QStringLiteral("rtf|*.rtf|Произвольный формат|*.*");
-
-}  // namespace
-
 struct TQuestionTextEditor::Private {
     TRichEdit *editor = nullptr;
     QToolBar *bar = nullptr;
@@ -159,7 +151,7 @@ TQuestionTextEditor::TQuestionTextEditor(QWidget *parent) : QWidget(parent), d(s
         Glyph::Picture);
     QAction *file = command(
         "AIOFile", QStringLiteral("Файл"),
-        [edit] { tf::insertFileFromDialog(*edit, kLoadTitle, kQuestionFileFilter); }, Glyph::File);
+        [edit] { tf::insertFileFromDialog(*edit, creatorText("sQuestionLoadTitle"), creatorText("sQuestionFileFilter")); }, Glyph::File);
     QAction *object = command(
         "AIOOLE", QStringLiteral("Объект"), [edit] { tf::insertObjectFromDialog(*edit); }, Glyph::Object);
     QAction *font = command(
@@ -236,7 +228,7 @@ void TQuestionTextEditor::refreshCommands()
 void TQuestionTextEditor::loadFromFile()
 {
     const std::optional<QString> path =
-        ui::messages().askOpenFile(kLoadTitle, kQuestionFileFilter, QString());
+        ui::messages().askOpenFile(creatorText("sQuestionLoadTitle"), creatorText("sQuestionFileFilter"), QString());
     if (!path)
         return;
     const std::optional<QByteArray> content = tf::readFileOrSay(*path);
@@ -250,7 +242,7 @@ void TQuestionTextEditor::loadFromFile()
 void TQuestionTextEditor::saveToFile()
 {
     const std::optional<QString> path =
-        ui::messages().askSaveFile(kSaveTitle, kQuestionFileFilter, QStringLiteral("rtf"), QString());
+        ui::messages().askSaveFile(creatorText("sQuestionSaveTitle"), creatorText("sQuestionFileFilter"), QStringLiteral("rtf"), QString());
     if (!path)
         return;
     QByteArray bytes = rtf();

@@ -5,6 +5,7 @@
 #include "ui/MessageService.h"
 #include "ui/UrlOpener.h"
 #include "workshop/TextFormatting.h"
+#include "workshop/core/Messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,13 +125,13 @@ bool TRichEdit::saveObjectAt(int position)
     if (!file)
         return false;
     const std::optional<QString> path =
-        ui::messages().askSaveFile(file->label, QStringLiteral("Все файлы|*.*"), QString(), QDir::homePath());
+        ui::messages().askSaveFile(file->label, creatorText("sAllFilesFilter"), QString(), QDir::homePath());
     if (!path)
         return true;
     QFile out(*path);
     if (!out.open(QIODevice::WriteOnly) || out.write(file->data) != file->data.size())
         ui::messages().error(
-            QStringLiteral("Не удалось записать файл %1").arg(QDir::toNativeSeparators(*path)));
+            creatorText("sFileNotWritten").arg(QDir::toNativeSeparators(*path)));
     return true;
 }
 

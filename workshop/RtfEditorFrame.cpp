@@ -8,6 +8,7 @@
 #include "workshop/EditorIcons.h"
 #include "workshop/RichEdit.h"
 #include "workshop/TextFormatting.h"
+#include "workshop/core/Messages.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -24,8 +25,6 @@ using editoricons::Glyph;
 namespace tf = textformatting;
 
 namespace {
-
-const QString kDocumentFilter = QStringLiteral("Документ RTF|*.rtf|Текстовый документ|*.txt|Все файлы|*.*");
 
 constexpr int kTextMargin = 6;
 
@@ -290,7 +289,7 @@ void TRTFEditor::buildFormatBar()
         insertAndRepeat(picture, true);
     });
     connect(file, &QAction::triggered, this, [this, file] {
-        tf::insertFileFromDialog(*d->editor, QStringLiteral("Открыть"), kDocumentFilter);
+        tf::insertFileFromDialog(*d->editor, creatorText("sOpenTitle"), creatorText("sDocumentFilter"));
         insertAndRepeat(file, true);
     });
     connect(object, &QAction::triggered, this,
@@ -398,7 +397,7 @@ void TRTFEditor::insertAndRepeat(QAction *insertion, bool inserted)
 
 void TRTFEditor::openFile()
 {
-    const std::optional<QString> path = ui::messages().askOpenFile(QStringLiteral("Открыть"), kDocumentFilter,
+    const std::optional<QString> path = ui::messages().askOpenFile(creatorText("sOpenTitle"), creatorText("sDocumentFilter"),
                                                                    layout::dataFolder());
     if (!path)
         return;
@@ -414,7 +413,7 @@ void TRTFEditor::openFile()
 void TRTFEditor::saveFile()
 {
     const std::optional<QString> path =
-        ui::messages().askSaveFile(QStringLiteral("Сохранить как"), kDocumentFilter, QStringLiteral("rtf"),
+        ui::messages().askSaveFile(creatorText("sSaveAsTitle"), creatorText("sDocumentFilter"), QStringLiteral("rtf"),
                                    layout::dataFolder());
     if (path) {
         const QTextDocument &doc = *d->editor->document();

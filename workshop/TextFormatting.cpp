@@ -4,6 +4,7 @@
 #include "richtext/RichText.h"
 #include "richtext/RtfObjects.h"
 #include "ui/MessageService.h"
+#include "workshop/core/Messages.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -376,7 +377,7 @@ std::optional<QByteArray> readFileOrSay(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ui::messages().error(
-            QStringLiteral("Не удалось открыть файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+            creatorText("sFileNotOpened").arg(QDir::toNativeSeparators(path)));
         return std::nullopt;
     }
     return file.readAll();
@@ -388,19 +389,19 @@ bool writeFileOrSay(const QString &path, const QByteArray &bytes)
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return true;
     ui::messages().error(
-        QStringLiteral("Не удалось записать файл \"%1\".").arg(QDir::toNativeSeparators(path)));
+        creatorText("sFileNotWritten").arg(QDir::toNativeSeparators(path)));
     return false;
 }
 
 bool insertPictureFromDialog(QTextEdit &edit, const QString &filter)
 {
     const std::optional<QString> path =
-        ui::messages().askOpenFile(QStringLiteral("Открыть"), filter, QString());
+        ui::messages().askOpenFile(creatorText("sOpenTitle"), filter, QString());
     if (!path)
         return false;
     const QImage picture = loadPicture(*path);
     if (picture.isNull()) {
-        ui::messages().error(QStringLiteral("Файл \"%1\" не является картинкой известного формата.")
+        ui::messages().error(creatorText("sNotAPicture")
                                  .arg(QDir::toNativeSeparators(*path)));
         return false;
     }
@@ -423,7 +424,7 @@ bool insertFileFromDialog(QTextEdit &edit, const QString &title, const QString &
 bool insertObjectFromDialog(QTextEdit &edit)
 {
     const std::optional<QString> path = ui::messages().askOpenFile(
-        QStringLiteral("Вставка объекта"), QStringLiteral("Все файлы|*.*"), QString());
+        creatorText("sInsertObjectTitle"), creatorText("sAllFilesFilter"), QString());
     if (!path)
         return false;
     const std::optional<QByteArray> content = readFileOrSay(*path);

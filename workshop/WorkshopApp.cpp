@@ -6,6 +6,7 @@
 #include "ui/DialogMessageService.h"
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
+#include "ui/ProgramName.h"
 #include "workshop/core/CreatorSettings.h"
 #include "workshop/core/Messages.h"
 
@@ -27,6 +28,10 @@ void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &l
     // After the windows, so that the language file finds them.
     m_translation = std::make_unique<ui::TTranslateModule>(
         languageFile, QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes()});
+    // The blank test was made with the built-in texts ("Ваша оценка:"), and message boxes without
+    // a caption of their own show the program's name.
+    m_main->makeBlankTest();
+    ui::setProgramName(creatorText("sApplicationTitle"));
     ui::TFAbout *about = m_main->aboutBox();
     about->setBeforeShow([this, about] { m_translation->translateWindow(about); });
 }

@@ -5,6 +5,7 @@
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
+#include "workshop/core/Messages.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -12,7 +13,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ui::setProgramName(QStringLiteral("Конструктор тестов"));
+    ui::setProgramName(creatorText("sApplicationTitle"));
     ui::setDesktopIdentity(QStringLiteral("org.kelvra.workshop"));
     // Listing the texts for a language file leaves no trace in the program's folder.
     const bool languageReport = ui::isLanguageReportRun(app.arguments());

@@ -1,8 +1,10 @@
 #include "admin/core/ItemAnalysisWorkbook.h"
 
+#include "admin/core/AdminMessages.h"
 #include "admin/core/ItemAnalysisTexts.h"
 #include "common/Cp1251.h"
 
+using admin::adminText;
 using admin::CellStyle;
 using admin::Workbook;
 
@@ -77,7 +79,7 @@ void writeItems(Workbook::Page page, const ItemAnalysisResult &result)
 
 void writeSummary(Workbook::Page page, const QString &title, const TestSummary &summary)
 {
-    page.text(1, 1, QStringLiteral("Тест"), bold());
+    page.text(1, 1, adminText("sSheetTest"), bold());
     page.text(1, 2, title);
     // The figures as numbers, in the order of summaryLines, shown as the page shows them.
     CellStyle count, alpha;
@@ -110,7 +112,7 @@ void writeResponses(Workbook::Page page, const ItemAnalysisResult &result)
             page.text(row, 1, cp1251::toUnicode(r.answer));
             page.number(row, 2, r.count);
             page.number(row, 3, r.share, percent());
-            page.text(row, 4, r.right ? QStringLiteral("да") : QStringLiteral("нет"));
+            page.text(row, 4, r.right ? adminText("sYes") : adminText("sNo"));
             ++row;
         }
         ++row;
@@ -124,8 +126,8 @@ void writeResponses(Workbook::Page page, const ItemAnalysisResult &result)
 void writeItemAnalysisWorkbook(const QString &path, const QString &title, const ItemAnalysisResult &result)
 {
     Workbook book;
-    writeItems(book.addSheet(QStringLiteral("Вопросы")), result);
-    writeSummary(book.addSheet(QStringLiteral("Сводка")), title, result.summary);
-    writeResponses(book.addSheet(QStringLiteral("Ответы")), result);
+    writeItems(book.addSheet(adminText("sAnalysisItemsPage")), result);
+    writeSummary(book.addSheet(adminText("sAnalysisSummaryPage")), title, result.summary);
+    writeResponses(book.addSheet(adminText("sAnalysisAnswersPage")), result);
     book.save(path);
 }

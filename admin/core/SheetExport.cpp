@@ -1,4 +1,5 @@
 #include "admin/core/SheetExport.h"
+#include "admin/core/AdminMessages.h"
 
 namespace admin {
 
@@ -34,8 +35,8 @@ Sheet reportSheet(const QVector<ReportRow> &rows)
 {
     Sheet sheet;
     setRow(sheet, 1,
-           {QStringLiteral("#"), QStringLiteral("ФИО"), QStringLiteral("Группа"), QStringLiteral("Тест"),
-            QStringLiteral("Результат"), QStringLiteral("Баллы"), QStringLiteral("Дата")});
+           {QStringLiteral("#"), adminText("sSheetName"), adminText("sSheetGroup"), adminText("sSheetTest"),
+            adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate")});
     sheet.bold.append(Sheet::range("A1", "G1"));
     sheet.tahoma.append(Sheet::range("A1", "G1"));
     for (int i = 0; i < rows.size(); ++i) {
@@ -51,10 +52,9 @@ Sheet reportSheet(const QVector<ReportRow> &rows)
 Sheet attemptSheet(const AttemptView &attempt)
 {
     Sheet sheet;
-    const QStringList headings = {QStringLiteral("Тест"),           QStringLiteral("Дата"),
-                                  QStringLiteral("Время"),          QStringLiteral("Задано вопросов"),
-                                  QStringLiteral("Верно отвеченных"), QStringLiteral("Баллы"),
-                                  QStringLiteral("Оценка")};
+    const QStringList headings = {adminText("sSheetTest"), adminText("sSheetDate"), adminText("sSheetTime"),
+                                  adminText("sSheetAsked"), adminText("sSheetRight"), adminText("sSheetPoints"),
+                                  adminText("sSheetMark")};
     // The statistics grid: date, start, end, questions, right, skipped, points. "Время" is the
     // end of the attempt; the start and the skipped questions are not exported.
     const QStringList stats = attempt.Statistics.cells();
@@ -65,10 +65,10 @@ Sheet attemptSheet(const AttemptView &attempt)
         sheet.set(row, 3, values[row - 1]);
         mergeRow(sheet, row, 3, 4);
     }
-    sheet.set(9, 1, QStringLiteral("Баллы"));
-    sheet.set(9, 2, QStringLiteral("Вопрос"));
+    sheet.set(9, 1, adminText("sSheetPoints"));
+    sheet.set(9, 2, adminText("sSheetQuestion"));
     mergeRow(sheet, 9, 2, 3);
-    sheet.set(9, 4, QStringLiteral("Ответ"));
+    sheet.set(9, 4, adminText("sSheetAnswer"));
     sheet.bold.append(Sheet::range("A1", "G1"));
     sheet.tahoma.append(Sheet::range("A1", "G1"));
     sheet.bold.append(Sheet::range("A9", "G9"));
@@ -87,8 +87,8 @@ Sheet learnerSheet(const UserItem &learner, const QVector<AttemptItem> &attempts
                    const std::function<std::optional<AttemptView>(qint32 id)> &find)
 {
     Sheet sheet;
-    sheet.set(1, 1, QStringLiteral("Тестируемый"));
-    sheet.set(2, 1, QStringLiteral("Группа"));
+    sheet.set(1, 1, adminText("sSheetLearner"));
+    sheet.set(2, 1, adminText("sSheetGroup"));
     sheet.set(1, 3, learner.Name);
     sheet.set(2, 3, learner.GroupName);
     for (int row : {1, 2}) {
@@ -101,8 +101,8 @@ Sheet learnerSheet(const UserItem &learner, const QVector<AttemptItem> &attempts
         sheet.bold.append({n, 1, n, 4});
         sheet.set(n, 1, attempts[i].Caption);
         setRow(sheet, n + 1,
-               {QStringLiteral("Дата"), QStringLiteral("Время"), QStringLiteral("Задано вопросов"),
-                QStringLiteral("Верно отвеченных"), QStringLiteral("Баллы"), QStringLiteral("Оценка")});
+               {adminText("sSheetDate"), adminText("sSheetTime"), adminText("sSheetAsked"), adminText("sSheetRight"),
+                adminText("sSheetPoints"), adminText("sSheetMark")});
         const std::optional<AttemptView> attempt = find(attempts[i].Id);
         if (!attempt)
             continue;

@@ -1,5 +1,6 @@
 #include "admin/core/Workbook.h"
 
+#include "admin/core/AdminMessages.h"
 #include "store/AtomicFile.h"
 #include "store/TableFormat.h"
 
@@ -16,7 +17,7 @@ namespace {
 void check(lxw_error error)
 {
     if (error != LXW_NO_ERROR)
-        throw SheetWriteError(QStringLiteral("Не удалось записать книгу Excel: %1").arg(QString::fromUtf8(lxw_strerror(error))));
+        throw SheetWriteError(adminText("sWorkbookNotWritten").arg(QString::fromUtf8(lxw_strerror(error))));
 }
 
 }  // namespace
@@ -34,11 +35,11 @@ size_t qHash(const CellStyle &style, size_t seed)
 Workbook::Workbook()
 {
     if (!m_scratch.isValid())
-        throw SheetWriteError(QStringLiteral("Не удалось создать временную папку: %1").arg(m_scratch.errorString()));
+        throw SheetWriteError(adminText("sScratchFolderFailed").arg(m_scratch.errorString()));
     m_draft = m_scratch.filePath(QStringLiteral("book.xlsx"));
     m_book = workbook_new(QFile::encodeName(m_draft).constData());
     if (!m_book)
-        throw SheetWriteError(QStringLiteral("Не удалось создать книгу Excel %1").arg(m_draft));
+        throw SheetWriteError(adminText("sWorkbookNotCreated").arg(m_draft));
 }
 
 Workbook::~Workbook()
@@ -51,20 +52,20 @@ Workbook::Page Workbook::addSheet(const QString &name)
 {
     lxw_worksheet *sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
     if (!sheet)
-        throw SheetWriteError(QStringLiteral("Не удалось добавить лист \"%1\"").arg(name));
+        throw SheetWriteError(adminText("sSheetNotAdded").arg(name));
     return Page(*this, sheet);
 }
 
 void Workbook::save(const QString &path)
 {
     const auto failure = [&](const QString &reason) {
-        return SheetWriteError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, reason));
+        return SheetWriteError(adminText("sWorkbookFileNotWritten").arg(path, reason));
     };
     const lxw_error closed = workbook_close(std::exchange(m_book, nullptr));
     if (closed != LXW_NO_ERROR)
         throw failure(QString::fromUtf8(lxw_strerror(closed)));
     try {
-        writeFileAtomically(path, readWholeFile(m_draft, QStringLiteral("не удалось прочитать %1").arg(m_draft)));
+        writeFileAtomically(path, readWholeFile(m_draft, adminText("sWorkbookNotRead").arg(m_draft)));
     } catch (const EDatabaseError &e) {
         throw failure(e.message());
     }

@@ -1,5 +1,7 @@
 #include "admin/core/XlsxFile.h"
 
+#include "admin/core/AdminMessages.h"
+
 #include <QMap>
 
 #include <algorithm>
@@ -88,7 +90,7 @@ private:
 void writeXlsx(const Sheet &sheet, const QString &path)
 {
     Workbook book;
-    SheetWriter(book.addSheet(QStringLiteral("Лист1")), sheet).write();
+    SheetWriter(book.addSheet(adminText("sSheetPage")), sheet).write();
     book.save(path);
 }
 

@@ -3,6 +3,7 @@
 MessageRegistry &testerStrRes()
 {
     static MessageRegistry registry(QStringLiteral("UStrRes"), {
+        {QStringLiteral("sApplicationTitle"), QStringLiteral("Тестер")},
         {QStringLiteral("sNoAnswerChosen"), QStringLiteral("Вы не выделили ни одного ответа.")},
         {QStringLiteral("sMatchingHelp"),
          QStringLiteral("Для установления соответствия щелкните на элементе в правом списке, а затем на "

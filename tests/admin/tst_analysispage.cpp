@@ -3,6 +3,7 @@
 
 #include "admin/AnalysisCharts.h"
 #include "admin/AnalysisPage.h"
+#include "admin/core/AdminMessages.h"
 #include "common/DateTime.h"
 #include "ui/UrlOpener.h"
 
@@ -216,6 +217,26 @@ private Q_SLOTS:
         QCOMPARE(counts->min(), 0.0);
         QTEST(int(counts->max()), "top");
         QTEST(counts->tickCount(), "ticks");
+    }
+
+    // The charts are made with the page, before the language file translates the messages;
+    // their titles are the translated ones when the page is first shown.
+    void chartTitlesFollowTheTranslatedMessages()
+    {
+        HistogramView histogram;
+        ItemScatterView scatter;
+        admin::adminStrRes().translate([](const QString &name, const QString &current) {
+            if (name == QLatin1String("sChartResults"))
+                return QStringLiteral("Results, % correct");
+            return name == QLatin1String("sChartItems") ? QStringLiteral("Item facility and discrimination") : current;
+        });
+        histogram.show();
+        scatter.show();
+        const QString histogramTitle = histogram.chart()->title();
+        const QString scatterTitle = scatter.chart()->title();
+        admin::adminStrRes().restoreBuiltIn();
+        QCOMPARE(histogramTitle, QStringLiteral("Results, % correct"));
+        QCOMPARE(scatterTitle, QStringLiteral("Item facility and discrimination"));
     }
 
     void emptyDatabaseSaysSo()

@@ -5,15 +5,20 @@
 #include "admin/core/AdminMessages.h"
 #include "admin/ReportsPage.h"
 #include "common/IniFile.h"
+#include "XlsxContent.h"
 #include "support/LanguageWalk.h"
+#include "ui/UrlOpener.h"
 
 #include <QAbstractAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 using languagewalk::LanguageCheck;
 
@@ -36,6 +41,25 @@ void click(QWidget *window, const char *name)
         button->click();
     else
         QTest::qFail(name, __FILE__, __LINE__);
+}
+
+// The file names and cell texts of the spreadsheets that hold a Cyrillic letter; the files go.
+QStringList spreadsheetTexts(const QStringList &paths)
+{
+    QStringList found;
+    for (const QString &path : paths) {
+        if (showntexts::hasCyrillic(QFileInfo(path).fileName()))
+            found.append(path);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            found.append(path + QStringLiteral(" can't be read"));
+        for (const QString &text : XlsxContent::read(file.readAll()).values) {
+            if (showntexts::hasCyrillic(text))
+                found.append(text);
+        }
+        file.remove();
+    }
+    return found;
 }
 
 }  // namespace
@@ -73,8 +97,24 @@ private Q_SLOTS:
         f.selectUser(QStringLiteral("Peter Smith"));
         AdminWindowFixture::clickItem(f.page()->attemptList(), QStringLiteral("Sums"));
         check.walk(main);
+        // The spreadsheets of the attempt, the learner and the report, with their file names.
+        QStringList sheets;
+        const ui::UrlOpener previous = ui::setUrlOpener([&sheets](const QUrl &url) {
+            sheets.append(url.toLocalFile());
+            return true;
+        });
+        for (const char *button : {"BitBtn4", "BitBtn5"})
+            QTest::mouseClick(f.page()->findChild<QToolButton *>(QLatin1String(button)), Qt::LeftButton);
         click(main->reportsPage(), "BitBtn3");
         check.walk(main);
+        click(main->reportsPage(), "BitBtn2");
+        ui::setUrlOpener(previous);
+        QCOMPARE(sheets.size(), 3);
+        const QStringList sheetTexts = spreadsheetTexts(sheets);
+        if (english)
+            QCOMPARE(sheetTexts, QStringList());
+        else
+            QVERIFY(!sheetTexts.isEmpty());
         auto *pages = main->findChild<QTabWidget *>();
         QVERIFY(pages);
         pages->setCurrentWidget(main->analysisPage());

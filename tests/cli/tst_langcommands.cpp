@@ -87,6 +87,20 @@ private Q_SLOTS:
         QVERIFY(made.out.contains(QStringLiteral("FMain.BtnNext.Caption=")));
     }
 
+    // A profile file drops the blanks at the ends of a value unless it is quoted: texts that end
+    // with a blank, followed by a name or a number in the window, keep it.
+    void templateKeepsBlanksAtTheEnds()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tester.lang"));
+        QCOMPARE(kelvra({"lang", "template", "tester", "--output", path}).exitCode, 0);
+        const QString text = cp1251::toUnicode(readFile(path));
+        QVERIFY(text.contains(QStringLiteral("sControlInfo=\"Контрольное тестирование.<br>Тестируемый: \"\r\n")));
+        QVERIFY(text.contains(QStringLiteral("FMain.BtnCheck.Caption=Принять ответ\r\n")));
+        const IniFile file(path);
+        QCOMPARE(file.readText("Messages", "sControlInfo"), QStringLiteral("Контрольное тестирование.<br>Тестируемый: "));
+    }
+
     void wrongArgumentsAreRefused_data()
     {
         QTest::addColumn<QStringList>("args");

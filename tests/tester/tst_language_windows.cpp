@@ -8,6 +8,7 @@
 #include "testdoc/TestFile.h"
 #include "tester/MainWindow.h"
 #include "tester/TesterApp.h"
+#include "ui/MessageService.h"
 #include "tst_testerwindows_support.h"
 
 #include <QApplication>
@@ -180,6 +181,8 @@ private Q_SLOTS:
         TesterApp app(layout::Places::portable(m_folder), {}, services());
         walkStart(check);
         QVERIFY(app.start());
+        // Message boxes without a caption show the program's name.
+        QCOMPARE(showntexts::hasCyrillic(ui::captionOrTitle(QString())), !english);
         TFMain *main = app.mainWindow();
         QVERIFY(main);
         main->timer()->stop();

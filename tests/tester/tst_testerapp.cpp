@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -208,22 +209,23 @@ private Q_SLOTS:
         app.mainWindow()->timer()->stop();
     }
 
-    // The attempt window stays on top of other programs; a window manager keeps the results
-    // above it only when they belong to it.
-    void resultsBelongToTheAttemptWindow()
+    // The main window stays on top of all others: the results open as its transient, or a
+    // window manager keeps them behind it and the learner can neither see nor close them.
+    void resultsOpenAboveTheMainWindow()
     {
         TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
         QVERIFY(app.start());
-        TFMain *attempt = app.mainWindow();
-        QWidget *owner = nullptr;
-        attempt->timer()->stop();
-        attempt->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
-        onNextDialog([&owner](QWidget *results) {
-            owner = results->parentWidget();
+        TFMain *w = app.mainWindow();
+        QWindow *resultsParent = nullptr;
+        onNextDialog([&resultsParent](QWidget *results) {
+            resultsParent = results->windowHandle() ? results->windowHandle()->transientParent() : nullptr;
             results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
         });
-        attempt->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
-        QCOMPARE(owner, static_cast<QWidget *>(attempt));
+        w->timer()->stop();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QVERIFY(w->windowHandle());
+        QCOMPARE(resultsParent, w->windowHandle());
     }
 
     void educationRefusedByTheTestAsksForControl()

@@ -156,20 +156,15 @@ private Q_SLOTS:
         QVERIFY(logged("FCategories", u"Change theme to "_qs + root() + u"Физика"_qs));
     }
 
-    void okNeedsAClickedRow()
+    void okNeedsAChosenRow()
     {
         TFCategories dialog(m_options, {});
         dialog.show();
         selectCategory(dialog, u"Физика"_qs);
         auto *tests = child<QTreeWidget>(&dialog, "Tests");
         auto *ok = child<QPushButton>(&dialog, "BtnOk");
+        // The focused row of a new list is not chosen.
         ok->click();
-        QVERIFY(dialog.isVisible());
-        // A row chosen with the keyboard is selected but not chosen.
-        tests->setFocus();
-        QTest::keyClick(tests, Qt::Key_Home);
-        QTest::keyClick(tests, Qt::Key_End);
-        QVERIFY(!tests->selectedItems().isEmpty());
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QVERIFY(dialog.chosenFile().isEmpty());
@@ -180,6 +175,59 @@ private Q_SLOTS:
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // A learner without a mouse picks a test with the arrow keys and starts it with Enter.
+    void arrowKeysAndEnterStartATest()
+    {
+        TFCategories dialog(m_options, {});
+        dialog.show();
+        selectCategory(dialog, u"Физика"_qs);
+        auto *tests = child<QTreeWidget>(&dialog, "Tests");
+        tests->setFocus();
+        QTest::keyClick(tests, Qt::Key_Home);
+        const QString first = tests->topLevelItem(0)->text(0) == u"Механика"_qs ? u"a.test"_qs : u"b.test"_qs;
+        const QString second = first == u"a.test"_qs ? u"b.test"_qs : u"a.test"_qs;
+        QCOMPARE(dialog.chosenFile(), root() + u"Физика/"_qs + first);
+        QTest::keyClick(tests, Qt::Key_Down);
+        QCOMPARE(dialog.chosenFile(), root() + u"Физика/"_qs + second);
+        QTest::keyClick(tests, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    // A new list has a focused row and no selection: Enter in the list starts the focused row.
+    void enterInTheListStartsItsFocusedRow()
+    {
+        TFCategories dialog(m_options, {});
+        dialog.show();
+        selectCategory(dialog, u"Физика"_qs);
+        auto *tests = child<QTreeWidget>(&dialog, "Tests");
+        QVERIFY(tests->selectedItems().isEmpty());
+        const QString focused = tests->currentItem()->text(0) == u"Механика"_qs ? u"a.test"_qs : u"b.test"_qs;
+        // The list has the keyboard only in the active window.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        tests->setFocus();
+        QVERIFY(tests->hasFocus());
+        QTest::keyClick(tests, Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.chosenFile(), root() + u"Физика/"_qs + focused);
+    }
+
+    void doubleClickStartsATest()
+    {
+        TFCategories dialog(m_options, {});
+        dialog.show();
+        selectCategory(dialog, u"Физика"_qs);
+        auto *tests = child<QTreeWidget>(&dialog, "Tests");
+        QTreeWidgetItem *row = rowNamed(tests, u"Механика"_qs);
+        // A double click is a click followed by a second press.
+        clickRow(tests, row);
+        QTest::mouseDClick(tests->viewport(), Qt::LeftButton, {}, tests->visualItemRect(row).center());
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.chosenFile(), root() + u"Физика/a.test"_qs);
     }
 
     void emptyCategoryOkDoesNothing()

@@ -208,6 +208,19 @@ private Q_SLOTS:
         QCOMPARE(dialog.themes->currentData().toString(), QStringLiteral("XP Blue"));
     }
 
+    // The tester's theme box takes typed text: a setting that is not the selected item (the
+    // box still selects its first one) stays as it is when the items are translated.
+    void editableComboKeepsItsTypedText()
+    {
+        SettingsDialog dialog;
+        dialog.themes->setEditable(true);
+        dialog.themes->setCurrentIndex(0);
+        dialog.themes->setCurrentText(QStringLiteral("XP Olive"));
+        QVERIFY(separatedLanguage().Apply(QStringLiteral("FOptionsDlg.Theme.Items"), QStringLiteral("Standard|>Blue")));
+        QCOMPARE(dialog.themes->itemText(0), QStringLiteral("Standard"));
+        QCOMPARE(dialog.themes->currentText(), QStringLiteral("XP Olive"));
+    }
+
     void untranslatedControlIsLeftAlone()
     {
         SettingsDialog dialog;

@@ -142,6 +142,9 @@ private Q_SLOTS:
                                           << QStringList{QStringLiteral("Картинки (*.bmp *.png)")};
         QTest::newRow("description without pattern dropped") << QStringLiteral("rtf|*.rtf|Лишнее")
                                                              << QStringList{QStringLiteral("rtf (*.rtf)")};
+        QTest::newRow("patterns named in the description")
+            << QStringLiteral("Книга Excel (*.xlsx)|*.xlsx|Картинки (*.bmp;*.png)|*.bmp;*.png")
+            << QStringList{QStringLiteral("Книга Excel (*.xlsx)"), QStringLiteral("Картинки (*.bmp *.png)")};
         QTest::newRow("empty") << QString() << QStringList{};
     }
     void fileFiltersAsQtNameFilters()
@@ -173,7 +176,9 @@ private Q_SLOTS:
     void realInputBoxReturnsTheTypedText()
     {
         DialogMessageService service;
-        onNextModal([](QWidget *modal) {
+        int width = 0;
+        onNextModal([&width](QWidget *modal) {
+            width = modal->width();
             auto *edit = modal->findChild<QLineEdit *>();
             QCOMPARE(edit->text(), QStringLiteral("старое"));
             edit->clear();
@@ -182,6 +187,8 @@ private Q_SLOTS:
         });
         QCOMPARE(service.askText(QStringLiteral("Изменение"), QStringLiteral("Текст:"), QStringLiteral("старое")),
                  std::optional<QString>(QStringLiteral("новое")));
+        // Wide enough for a caption such as "Edit the answer" and a line of text.
+        QVERIFY2(width >= 320, qPrintable(QString::number(width)));
     }
 
     void realServiceAsksWithItsPasswordDialog()

@@ -2,6 +2,7 @@
 #include "UiTestHelpers.h"
 #include "tst_editor_support.h"
 
+#include "ui/Language.h"
 #include "ui/ScriptedMessageService.h"
 #include "ui/UrlOpener.h"
 #include "workshop/ColorMenu.h"
@@ -160,6 +161,24 @@ private Q_SLOTS:
             QCOMPARE(menu->colour(13), QColor(0xFF, 0, 0xFF));
             QVERIFY(!entries[9]->icon().isNull());
         }
+    }
+
+    // The colour names are reached by a language file, for each menu on its own.
+    void colourNamesAreTranslatable()
+    {
+        QWidget window;
+        window.setObjectName(QStringLiteral("FEditor"));
+        auto *frame = new TRTFEditor(&window);
+        ui::TLanguage language;
+        QVERIFY(language.Apply(QStringLiteral("FEditor.ColorMenu.clRed.Caption"), QStringLiteral("Красный")));
+        QVERIFY(language.Apply(QStringLiteral("FEditor.BackgroundMenu.clAutomatic.Caption"), QStringLiteral("Авто")));
+        const QList<QAction *> font = qobject_cast<QMenu *>(frame->findChild<QToolButton *>("ColorBtn")->menu())->actions();
+        const QList<QAction *> background =
+            qobject_cast<QMenu *>(frame->findChild<QToolButton *>("BackgroundBtn")->menu())->actions();
+        QCOMPARE(font[9]->text(), QStringLiteral("Красный"));
+        QCOMPARE(background[9]->text(), QStringLiteral("Red"));
+        QCOMPARE(background.last()->text(), QStringLiteral("Авто"));
+        QCOMPARE(font.last()->text(), QStringLiteral("Automatic"));
     }
 
     void redColoursTheWordAtTheCaret()

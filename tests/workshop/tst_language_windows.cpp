@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using languagewalk::LanguageCheck;
 
@@ -84,6 +87,8 @@ private Q_SLOTS:
         // The start panel, a new test from it, then a question of every kind: each kind's
         // answer editor shows.
         check.walk(main);
+        // The blank test the window starts with has its texts in the language too.
+        walkDialogOf(check, main, "AGeneral");
         if (QAction *a = actionOf(main, "ANew"))
             a->trigger();
         for (const char *kind : {"ASingleNew", "AFewNew", "ACompareNew", "AEnterNew", "ASortNew"}) {
@@ -91,18 +96,33 @@ private Q_SLOTS:
                 a->trigger();
             check.walk(main);
         }
-        for (const char *action : {"ANewQuestion", "AWelcome", "ASecurity", "AGeneral", "ATime", "ACriteries",
-                                   "AExport", "AAbout"})
+        for (const char *action : {"ANewQuestion", "AWelcome", "ASecurity", "AGeneral", "ATime", "ACriteries", "AAbout"})
             walkDialogOf(check, main, action);
+        // The export dialog, up to the file dialog of its document (a box of the message service).
+        walkDialogOf(check, main, "AExport", [](QWidget *exportDialog) {
+            exportDialog->findChildren<QRadioButton *>().first()->click();
+            exportDialog->findChild<QPushButton *>(QStringLiteral("BtnExport"))->click();
+        });
+        // The test's file dialogs, cancelled.
+        actionOf(main, "ASaveAs")->trigger();
         walkDialogOf(check, main, "ACategories", [&check](QWidget *categories) { walkRights(check, categories); });
         actionOf(main, "ACheckBugs")->trigger();
         check.walk(main->findChild<QWidget *>(QStringLiteral("FCheckBug")));
-        QCOMPARE(check.walked().mid(6), (QStringList{"FNewQ", "FEditor", "FSecurity", "FGeneralOpt", "FTimeDlg",
-                                                     "FCriteriesNew", "FExport", "FAbout", "FCategories",
+        QCOMPARE(check.walked().mid(1, 1), QStringList{"FGeneralOpt"});
+        QCOMPARE(check.walked().mid(7), (QStringList{"FNewQ", "FEditor", "FSecurity", "FGeneralOpt", "FTimeDlg",
+                                                     "FCriteriesNew", "FAbout", "FExport", "FCategories",
                                                      "FCatRights", "FCheckBug"}));
         QVERIFY2(check.passed(), qPrintable(check.report()));
+        const auto fileBoxes = std::count_if(messages->boxes().begin(), messages->boxes().end(), [](const auto &box) {
+            return box.kind == ui::ScriptedMessageService::Kind::SaveFile;
+        });
+        QCOMPARE(fileBoxes, 2);
+        // Message boxes without a caption show the program's name.
+        QCOMPARE(showntexts::hasCyrillic(ui::captionOrTitle(QString())), !english);
         if (english)
             QCOMPARE(languagewalk::russianBoxes(messages->boxes()), QStringList());
+        else
+            QVERIFY(languagewalk::russianBoxes(messages->boxes()).size() >= 2);
     }
 };
 

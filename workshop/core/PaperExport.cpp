@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/Lines.h"
 #include "richtext/RichText.h"
+#include "workshop/core/Messages.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -105,7 +106,7 @@ void appendAnswers(QTextCursor &cursor, const PaperAnswers &answers)
         appendPlainParagraph(cursor, variant);
     appendMatchingTable(cursor, answers);
     if (answers.answerLine)
-        appendPlainParagraph(cursor, QStringLiteral("Ответ: ______________________________"));
+        appendPlainParagraph(cursor, creatorText("sPaperAnswerLine"));
 }
 
 QByteArrayList storedLines(const QByteArray &text)
@@ -231,7 +232,7 @@ void appendAnswerKey(QTextCursor &cursor, const QStringList &keys)
     QTextCharFormat heading = plainCharFormat();
     heading.setFontWeight(QFont::Bold);
     cursor.insertBlock(QTextBlockFormat(), heading);
-    cursor.insertText(QStringLiteral("Ответы"), heading);
+    cursor.insertText(creatorText("sPaperAnswers"), heading);
     for (qsizetype i = 0; i < keys.size(); ++i)
         appendPlainParagraph(cursor, QStringLiteral("%1. %2").arg(i + 1).arg(keys[i]));
 }
@@ -253,7 +254,7 @@ QVector<int> exportSelectionOrder(TKVTest &test, const RandomSource &random)
 
 QString variantLetter(int position)
 {
-    static const QString letters = QStringLiteral("абвгдежзиклмнопрстуфхцчшщэюя");
+    const QString letters = creatorText("sPaperLetters");
     return position < letters.size() ? QString(letters[position]) : QString::number(position + 1);
 }
 
