@@ -4,6 +4,7 @@
 #include "admin/core/Access.h"
 #include "admin/core/AdminMessages.h"
 #include "common/EventLog.h"
+#include "common/IniFile.h"
 #include "common/ParamStr.h"
 #include "store/StoreMessages.h"
 #include "testdoc/Digest.h"
@@ -11,6 +12,7 @@
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
+#include "ui/TooLargeFile.h"
 
 AdminApp::AdminApp(layout::Places places, QStringList arguments, AdminServices services)
     : m_places(std::move(places))
@@ -25,7 +27,8 @@ std::optional<int> AdminApp::start()
 {
     EmptyPasswordDigest();
     admin::TShowOptions options;
-    admin::LoadOptions(options, admin::optionsFilePath(m_places.settings));
+    const QString settingsFile = admin::optionsFilePath(m_places.settings);
+    admin::LoadOptions(options, settingsFile);
     ui::installInterfaceLanguage(options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // "/Backup" runs without a window and without the password: the scheduled copy of the
@@ -35,8 +38,14 @@ std::optional<int> AdminApp::start()
             LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR> unattended backup is not available"));
             return 1;
         }
+        // Unread settings name the default database: a copy of it would pass for the real one.
+        if (IniFile(settingsFile).tooLarge()) {
+            LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR> ") + tooLargeFileText(settingsFile));
+            return 1;
+        }
         return m_services.unattendedBackup(params);
     }
+    ui::reportTooLarge(settingsFile);
 
     m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     if (!accessGranted())

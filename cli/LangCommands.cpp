@@ -39,6 +39,11 @@ std::optional<LanguageReport> programReport(const QString &program, const QStrin
         error = QStringLiteral("%1 not found beside kelvra").arg(program);
         return std::nullopt;
     }
+    // The program would take it for an empty file.
+    if (!languageFile.isEmpty() && IniFile(languageFile).tooLarge()) {
+        error = tooLargeFileText(languageFile);
+        return std::nullopt;
+    }
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -182,12 +187,17 @@ int useLanguage(const QStringList &args)
         printErr(QStringLiteral("kelvra: warning: there is no folder Languages/%1; the built-in texts will show\n").arg(language));
     const QString tester = folder + QStringLiteral("tester.ini");
     const QString admin = admin::optionsFilePath(folder);
+    // Checked before any is written, so that the three programs keep one language.
+    for (const QString &path : {tester, creatorSettingsFile(folder), admin}) {
+        if (IniFile(path).tooLarge())
+            return fail(tooLargeFileText(path));
+    }
     const bool written =
         setLanguage(tester, "show", language, [&] {
             TShowOptions options;
             LoadOptions(options, tester);
         }) &&
-        setLanguage(folder + QStringLiteral("Creator.ini"), "Interface", language, [&] { LoadCreatorOptions(places); }) &&
+        setLanguage(creatorSettingsFile(folder), "Interface", language, [&] { LoadCreatorOptions(places); }) &&
         setLanguage(admin, "misc", language, [&] {
             admin::TShowOptions options;
             admin::LoadOptions(options, admin);

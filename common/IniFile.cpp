@@ -9,9 +9,10 @@
 
 namespace {
 
-bool sameName(QByteArrayView a, QByteArrayView b)
+// Two names are the same when their folded forms are equal.
+QByteArray folded(QByteArrayView name)
 {
-    return cp1251::equalsIgnoreCase(a.trimmed(), b.trimmed());
+    return cp1251::toUpper(name.trimmed());
 }
 
 QByteArray unquoted(const QByteArray &value)
@@ -56,11 +57,15 @@ void IniFile::reload()
 
 void IniFile::parse(const QByteArray &bytes)
 {
+    changed();
     m_lines.clear();
     const QByteArrayList raw = lines::split(bytes.left(kMaxBytes), kMaxLines + 1);
     m_tooLarge = bytes.size() > kMaxBytes || raw.size() > kMaxLines;
-    for (qsizetype i = 0; i < std::min(raw.size(), kMaxLines); ++i)
-        m_lines.append(parseLine(raw[i]));
+    // Half a file would give settings nobody wrote (a rule without its exceptions): none at all.
+    if (m_tooLarge)
+        return;
+    for (const QByteArray &line : raw)
+        m_lines.append(parseLine(line));
 }
 
 IniFile::Line IniFile::parseLine(const QByteArray &raw)
@@ -88,13 +93,35 @@ IniFile::Line IniFile::keyLine(QByteArrayView key, QByteArrayView value)
     return parseLine(key.trimmed().toByteArray() + '=' + value.toByteArray());
 }
 
+const IniFile::Index &IniFile::index() const
+{
+    if (m_index)
+        return *m_index;
+    Index index;
+    // Keys before the first header, and those under a repeated header, are never looked up.
+    QHash<QByteArray, qsizetype> *keys = nullptr;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines[i];
+        if (line.isSection) {
+            const QByteArray name = folded(line.section);
+            keys = nullptr;
+            if (!index.sections.contains(name)) {
+                index.sections.insert(name, i);
+                keys = &index.keys[name];
+            }
+        } else if (keys && !line.key.isEmpty()) {
+            const QByteArray name = folded(line.key);
+            if (!keys->contains(name))
+                keys->insert(name, i);
+        }
+    }
+    m_index = std::move(index);
+    return *m_index;
+}
+
 qsizetype IniFile::findSection(QByteArrayView section) const
 {
-    for (qsizetype i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].isSection && sameName(m_lines[i].section, section))
-            return i;
-    }
-    return -1;
+    return index().sections.value(folded(section), -1);
 }
 
 // Index just past the section's last key or comment line (blank lines before the next
@@ -111,14 +138,8 @@ qsizetype IniFile::sectionEnd(qsizetype header) const
 
 qsizetype IniFile::findKey(QByteArrayView section, QByteArrayView key) const
 {
-    const qsizetype header = findSection(section);
-    if (header < 0)
-        return -1;
-    for (qsizetype i = header + 1; i < m_lines.size() && !m_lines[i].isSection; ++i) {
-        if (!m_lines[i].key.isEmpty() && sameName(m_lines[i].key, key))
-            return i;
-    }
-    return -1;
+    const auto keys = index().keys.constFind(folded(section));
+    return keys == index().keys.cend() ? -1 : keys->value(folded(key), -1);
 }
 
 bool IniFile::sectionExists(QByteArrayView section) const
@@ -191,6 +212,7 @@ bool IniFile::writeString(QByteArrayView section, QByteArrayView key, QByteArray
         m_lines.append(parseLine('[' + section.trimmed().toByteArray() + ']'));
         m_lines.append(keyLine(key, value));
     }
+    changed();
     return written();
 }
 
@@ -215,6 +237,7 @@ bool IniFile::deleteKey(QByteArrayView section, QByteArrayView key)
     if (i < 0)
         return true;
     m_lines.remove(i);
+    changed();
     return written();
 }
 
@@ -227,6 +250,7 @@ bool IniFile::eraseSection(QByteArrayView section)
     while (end < m_lines.size() && !m_lines[end].isSection)
         ++end;
     m_lines.remove(header, end - header);
+    changed();
     return written();
 }
 
@@ -247,4 +271,11 @@ bool IniFile::save() const
         return false;
     file.write(toBytes());
     return file.commit();
+}
+
+QString tooLargeFileText(const QString &path)
+{
+    return QStringLiteral("Файл «%1» слишком велик (больше %2 МБ или %3 строк) и не прочитан. "
+                          "Программа работает со значениями по умолчанию и не изменит этот файл.")
+        .arg(path, QString::number(IniFile::kMaxBytes / (1024 * 1024)), QString::number(IniFile::kMaxLines));
 }

@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHash>
 #include <QString>
 #include <QVector>
+
+#include <optional>
 
 // An INI file with the rules of the Windows profile functions: section and key names compared
 // without regard to letter case (Windows-1251 rules), values kept as Windows-1251 bytes,
@@ -11,8 +14,9 @@
 // a missing file read as empty. A write changes only its own line and rewrites the file at once,
 // keeping every other section, key and comment as it was.
 //
-// A profile is some kilobytes. A file beyond kMaxBytes or kMaxLines is read only up to the
-// limit and is never written back, so that what was left unread is not lost.
+// A profile is some kilobytes. A file beyond kMaxBytes or kMaxLines is not read at all (every
+// value reads as its default) and is never written back, so that nothing in it is lost; the
+// programs tell the user with tooLargeFileText.
 class IniFile
 {
 public:
@@ -28,7 +32,7 @@ public:
     bool exists() const;
     // Reads the file again (another program may have changed it).
     void reload();
-    // The file was larger than the limits: only its beginning was read, and it is not saved.
+    // The file was larger than the limits: it reads as empty, and it is not saved.
     bool tooLarge() const { return m_tooLarge; }
 
     bool sectionExists(QByteArrayView section) const;
@@ -68,6 +72,16 @@ private:
         QByteArray value;
     };
 
+    // Where the first header of each section and the first line of each key in it are, made on
+    // the first look-up after a change: a file of many lines would otherwise cost a pass over
+    // all of them for every value read. Names are held in upper case (Windows-1251 rules).
+    struct Index {
+        QHash<QByteArray, qsizetype> sections;
+        QHash<QByteArray, QHash<QByteArray, qsizetype>> keys;
+    };
+    const Index &index() const;
+    void changed() { m_index.reset(); }
+
     qsizetype findSection(QByteArrayView section) const;
     qsizetype sectionEnd(qsizetype header) const;
     qsizetype findKey(QByteArrayView section, QByteArrayView key) const;
@@ -80,4 +94,8 @@ private:
     QVector<Line> m_lines;
     bool m_deferred = false;
     bool m_tooLarge = false;
+    mutable std::optional<Index> m_index;
 };
+
+// What the programs tell the user about a file that tooLarge() refused.
+QString tooLargeFileText(const QString &path);

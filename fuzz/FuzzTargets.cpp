@@ -3,6 +3,7 @@
 #include "cli/TestJson.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
+#include "common/MessageRegistry.h"
 #include "fuzz/FuzzInput.h"
 #include "richtext/PlainText.h"
 #include "richtext/RtfReader.h"
@@ -112,14 +113,6 @@ struct WindowTree {
     }
 };
 
-QStringList keysText(const IniFile &ini, QByteArrayView section)
-{
-    QStringList keys;
-    for (const QByteArray &key : ini.keys(section))
-        keys.append(cp1251::toUnicode(key));
-    return keys;
-}
-
 }  // namespace
 
 void fuzzTestLoad(const uint8_t *data, size_t size)
@@ -206,17 +199,18 @@ void fuzzIni(const uint8_t *data, size_t size)
 
 void fuzzLanguage(const uint8_t *data, size_t size)
 {
-    const QString path = writeScratchFile(QStringLiteral("fuzz.lng"), bytesOf(data, size));
-    WindowTree tree;
-    ui::TLanguage language;
-    language.addRoot(&tree.window);
-    language.addRoot(&tree.module);
-    language.setLanguageFile(path);
-    const IniFile file = IniFile::fromBytes(bytesOf(data, size));
-    language.setProperties(keysText(file, "Translations"));
-    language.Translate();
-    for (const QString &name : keysText(file, "Messages"))
-        language.TranslateMessage(name, QStringLiteral("built-in"));
+    // Made once: building widgets costs far more than reading and applying a file, and what an
+    // earlier input set is just another starting state.
+    static WindowTree *const tree = new WindowTree;
+    static MessageRegistry registry(QStringLiteral("UFuzzStrRes"),
+                                    {{QStringLiteral("sFirst"), QStringLiteral("Первое")},
+                                     {QStringLiteral("sSecond"), QStringLiteral("Второе")}});
+    registry.restoreBuiltIn();
+    ui::TTranslateModule module(IniFile::fromBytes(bytesOf(data, size)), {&registry});
+    module.translator().addRoot(&tree->module);
+    module.translator().Translate(tree->module.objectName());
+    for (const QString &name : module.translator().messageNames())
+        module.translator().TranslateMessage(name, QStringLiteral("built-in"));
 }
 
 void fuzzAliases(const uint8_t *data, size_t size)

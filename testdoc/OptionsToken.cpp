@@ -3,9 +3,13 @@
 #include "common/IniFile.h"
 #include "testdoc/Digest.h"
 
+QString OptionsTokenFile(const QString &programFolder)
+{
+    return programFolder + QStringLiteral("kelvra.ini");
+}
+
 QByteArray OptionsToken(const QString &programFolder)
 {
-    const QByteArray word =
-        IniFile(programFolder + QStringLiteral("kelvra.ini")).readString("security", "OptionsWord");
+    const QByteArray word = IniFile(OptionsTokenFile(programFolder)).readString("security", "OptionsWord");
     return word.isEmpty() ? QByteArray() : DigestText(word);
 }

@@ -9,3 +9,5 @@
 // installation means no token is built into the code. Empty when the word is missing, and an
 // empty token is never accepted.
 QByteArray OptionsToken(const QString &programFolder);
+// The file holding the word: "kelvra.ini" in programFolder.
+QString OptionsTokenFile(const QString &programFolder);

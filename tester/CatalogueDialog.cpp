@@ -9,6 +9,7 @@
 #include "tester/core/Messages.h"
 #include "ui/MessageService.h"
 #include "ui/TestFileDialogs.h"
+#include "ui/TooLargeFile.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -133,6 +134,7 @@ void TFCategories::fillCategories()
 {
     const QString &root = m_options.TestDir;
     const IniFile aliases(catalogue::aliasesPath(root));
+    ui::reportTooLarge(aliases);
     m_folders.clear();
     for (const QString &folder : catalogue::categoryFolders(root)) {
         const QString group = m_options.StripAccess && m_groupName ? m_groupName() : QString();

@@ -27,6 +27,7 @@
 #include "ui/ManualHelp.h"
 #include "ui/MessageService.h"
 #include "ui/ProgramName.h"
+#include "ui/TooLargeFile.h"
 #include "ui/TestFileDialogs.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ QString TesterApp::resolved(const QString &folder) const
 bool TesterApp::start()
 {
     LoadOptions(m_options, m_places.settings + QStringLiteral("tester.ini"));
+    ui::reportTooLarge(m_places.settings + QStringLiteral("tester.ini"));
     ui::installInterfaceLanguage(m_options.Language);
     const TParamStr params(QLatin1Char('/'), m_arguments);
     // Before any window: at start only the messages take effect; the about box translates
@@ -153,6 +155,9 @@ bool TesterApp::start()
 bool TesterApp::settingsRun(const TParamStr &params)
 {
     const QStringList *values = params.KeyValues(QStringLiteral("/setoptions"));
+    // The word the token is made from is unreadable in a file beyond the limits.
+    if (values)
+        ui::reportTooLarge(OptionsTokenFile(m_places.settings));
     const QByteArray token = OptionsToken(m_places.settings);
     if (!values || values->isEmpty() || token.isEmpty() || values->first().toLatin1() != token)
         return false;

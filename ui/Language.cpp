@@ -3,6 +3,7 @@
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "common/MessageRegistry.h"
+#include "ui/TooLargeFile.h"
 #include "ui/TranslatableProperty.h"
 
 #include <QApplication>
@@ -49,12 +50,25 @@ QObject *findInside(QObject *owner, const QString &name)
     return nullptr;
 }
 
+QStringList keysText(const IniFile &file, QByteArrayView section)
+{
+    QStringList names;
+    for (const QByteArray &key : file.keys(section))
+        names.append(cp1251::toUnicode(key));
+    return names;
+}
+
 }  // namespace
 
 void TLanguage::setLanguageFile(const QString &path)
 {
-    m_languageFile = path;
-    m_file = IniFile(path);
+    setLanguageFile(IniFile(path));
+}
+
+void TLanguage::setLanguageFile(IniFile file)
+{
+    m_languageFile = file.path();
+    m_file = std::move(file);
 }
 
 void TLanguage::setSeparator(const QString &separator)
@@ -95,10 +109,12 @@ bool TLanguage::hasMessage(const QString &name) const
 
 QStringList TLanguage::messageNames() const
 {
-    QStringList names;
-    for (const QByteArray &key : m_file.keys(kMessages))
-        names.append(cp1251::toUnicode(key));
-    return names;
+    return keysText(m_file, kMessages);
+}
+
+QStringList TLanguage::translationKeys() const
+{
+    return keysText(m_file, kTranslations);
 }
 
 QList<QObject *> TLanguage::rootObjects() const
@@ -181,6 +197,11 @@ QString TLanguage::TranslateMessage(const QString &name, const QString &builtIn)
 
 TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageRegistry *> registries,
                                    QObject *parent)
+    : TTranslateModule(IniFile(languageFile), std::move(registries), parent)
+{
+}
+
+TTranslateModule::TTranslateModule(IniFile languageFile, QVector<MessageRegistry *> registries, QObject *parent)
     : QObject(parent)
     , m_registries(registries)
 {
@@ -188,9 +209,10 @@ TTranslateModule::TTranslateModule(const QString &languageFile, QVector<MessageR
     setObjectName(QStringLiteral("TranslateModule"));
     LogEvent(title, QStringLiteral("CREATE"));
     LogEvent(title, QStringLiteral("INIT"));
-    m_translator.setLanguageFile(languageFile);
+    reportTooLarge(languageFile);
+    m_translator.setLanguageFile(std::move(languageFile));
     m_translator.setSeparator(QStringLiteral("|>"));
-    m_translator.setProperties(translationKeys(languageFile));
+    m_translator.setProperties(m_translator.translationKeys());
     m_translator.Translate();
     for (MessageRegistry *registry : registries) {
         // From the built-in texts, even when a module of the same process translated them before.
@@ -231,10 +253,7 @@ bool TTranslateModule::eventFilter(QObject *watched, QEvent *event)
 
 QStringList TTranslateModule::translationKeys(const QString &languageFile)
 {
-    QStringList paths;
-    for (const QByteArray &key : IniFile(languageFile).keys(kTranslations))
-        paths.append(cp1251::toUnicode(key));
-    return paths;
+    return keysText(IniFile(languageFile), kTranslations);
 }
 
 TTranslateModule::~TTranslateModule()

@@ -25,6 +25,8 @@ class TLanguage
 public:
     const QString &languageFile() const { return m_languageFile; }
     void setLanguageFile(const QString &path);
+    // A file read already, or one held in memory.
+    void setLanguageFile(IniFile file);
     const QStringList &properties() const { return m_properties; }
     void setProperties(const QStringList &paths) { m_properties = paths; }
     const QString &separator() const { return m_separator; }
@@ -54,6 +56,8 @@ public:
     QString translation(const QString &path) const;
     bool hasMessage(const QString &name) const;
     QStringList messageNames() const;
+    // The keys of "Translations", in file order.
+    QStringList translationKeys() const;
 
     // A list value cut into items at the separator.
     QStringList splitItems(const QString &value) const;
@@ -76,6 +80,8 @@ class TTranslateModule : public QObject
 public:
     TTranslateModule(const QString &languageFile, QVector<MessageRegistry *> registries,
                      QObject *parent = nullptr);
+    // A language file too large to read is reported to the user and leaves the built-in texts.
+    TTranslateModule(IniFile languageFile, QVector<MessageRegistry *> registries, QObject *parent = nullptr);
     ~TTranslateModule() override;
 
     // The keys of "Translations" in a language file, in file order.

@@ -6,6 +6,7 @@
 #include "testdoc/Catalogue.h"
 #include "ui/DialogButtons.h"
 #include "ui/NamedLabel.h"
+#include "ui/TooLargeFile.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -75,6 +76,7 @@ void TFCatRights::setCategory(const QString &root, const QString &folder)
     m_aliasesPath = catalogue::aliasesPath(root);
     m_folder = folder;
     const IniFile aliases(m_aliasesPath);
+    ui::reportTooLarge(aliases);
     const QByteArray section = cp1251::fromUnicode(folder);
     // Only the two known rules can be shown; any other stored number shows as neither.
     const int type = aliases.readInteger(section, "Type", 0);

@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "ui/MessageService.h"
+#include "ui/TooLargeFile.h"
 #include "workshop/CatRightsDialog.h"
 #include "workshop/TestFileFilters.h"
 #include "workshop/core/Messages.h"
@@ -174,6 +175,7 @@ void TFCategories::showEvent(QShowEvent *event)
 void TFCategories::reload()
 {
     m_folders = catalogue::categoryFolders(m_root);
+    ui::reportTooLarge(catalogue::aliasesPath(m_root));
     m_names = LoadCategoryNames(m_root, m_folders);
     const QSignalBlocker blocker(m_categories);
     m_categories->clear();

@@ -7,6 +7,7 @@
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
+#include "ui/TooLargeFile.h"
 #include "workshop/core/CreatorSettings.h"
 #include "workshop/core/Messages.h"
 
@@ -46,6 +47,7 @@ int WorkshopApp::reportLanguage()
 void WorkshopApp::start()
 {
     const TCreatorOptions options = LoadCreatorOptions(m_places);
+    ui::reportTooLarge(creatorSettingsFile(m_places.settings));
     createWindows(options, ui::languageFilePath(m_places, options.Language, QStringLiteral("creator.lang")));
     const TParamStr params(QLatin1Char('/'), m_arguments);
     if (!params.GlobalParam().isEmpty())

@@ -6,6 +6,7 @@
 #include "ui/ProgramName.h"
 #include "workshop/WorkshopApp.h"
 #include "workshop/core/Messages.h"
+#include "workshop/core/CreatorSettings.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -19,7 +20,7 @@ int main(int argc, char *argv[])
     const bool languageReport = ui::isLanguageReportRun(app.arguments());
     if (!languageReport) {
         ui::installInterfaceLanguage(
-            IniFile(layout::settingsFolder() + QStringLiteral("Creator.ini")).readText("Interface", "Language"));
+            IniFile(creatorSettingsFile(layout::settingsFolder())).readText("Interface", "Language"));
         OpenEventLog();
     }
 

@@ -132,6 +132,30 @@ private Q_SLOTS:
         QCOMPARE(kelvra({"lang", "use", QStringLiteral("Русский"), folder}).exitCode, 0);
         QCOMPARE(IniFile(folder + QStringLiteral("Creator.ini")).readString("Interface", "Language"), QByteArray());
     }
+
+    // A settings or language file beyond the limits is named, and nothing is written: the three
+    // programs keep one language.
+    void tooLargeFilesAreRefused()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        const QString creator = folder + QStringLiteral("Creator.ini");
+        const QByteArray large = "[Interface]\r\nLanguage=\r\n" + QByteArray(IniFile::kMaxLines, '\n');
+        writeFile(creator, large);
+        const KelvraRun used = kelvra({"lang", "use", "English", folder});
+        QCOMPARE(used.exitCode, 1);
+        // After the warning that the folder has no language "English".
+        QVERIFY2(used.err.endsWith(QStringLiteral("kelvra: ") + tooLargeFileText(creator) + QLatin1Char('\n')),
+                 qPrintable(used.err));
+        QVERIFY(!QFile::exists(folder + QStringLiteral("tester.ini")));
+        QCOMPARE(readFile(creator), large);
+
+        const QString language = folder + QStringLiteral("tester.lang");
+        writeFile(language, "[Translations]\r\n" + QByteArray(IniFile::kMaxBytes, ' '));
+        const KelvraRun checked = kelvra({"lang", "check", language, "tester"});
+        QCOMPARE(checked.exitCode, 1);
+        QCOMPARE(checked.err, QStringLiteral("kelvra: ") + tooLargeFileText(language) + QLatin1Char('\n'));
+    }
 };
 
 KELVRA_REGISTER_TEST(LangCommandsTest)

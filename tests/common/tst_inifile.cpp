@@ -2,7 +2,6 @@
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
-#include "common/Lines.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,28 +91,29 @@ private Q_SLOTS:
         QCOMPARE(ini.readString("show", "time"), QByteArray("6"));
     }
 
-    // A hostile or damaged file costs memory in proportion to the limits, not to its lines;
-    // what was left unread is never lost by writing the rest back.
-    void fileBeyondTheLimitsIsReadInPartAndNeverWritten_data()
+    // A hostile or damaged file costs memory in proportion to the limits, not to its lines.
+    // None of it is read (half a file would give settings nobody wrote), and nothing in it is
+    // lost by writing back what was read.
+    void fileBeyondTheLimitsIsNotReadAndNeverWritten_data()
     {
         QTest::addColumn<QByteArray>("tail");
-        QTest::addColumn<int>("linesRead");
-        QTest::newRow("too many lines") << QByteArray(IniFile::kMaxLines, '\n') << int(IniFile::kMaxLines);
-        QTest::newRow("too many bytes") << QByteArray(IniFile::kMaxBytes, 'x') << 3;
+        QTest::newRow("too many lines") << QByteArray(IniFile::kMaxLines, '\n');
+        QTest::newRow("too many bytes") << QByteArray(IniFile::kMaxBytes, 'x');
     }
-    void fileBeyondTheLimitsIsReadInPartAndNeverWritten()
+    void fileBeyondTheLimitsIsNotReadAndNeverWritten()
     {
         QFETCH(QByteArray, tail);
-        QFETCH(int, linesRead);
         const QString p = path("large.ini");
         const QByteArray content = "[a]\r\nk=1\r\n" + tail;
         writeAll(p, content);
         IniFile ini(p);
         QVERIFY(ini.tooLarge());
-        QCOMPARE(ini.readString("a", "k"), QByteArray("1"));
-        QCOMPARE(lines::count(ini.toBytes()), linesRead);
+        QVERIFY(!ini.sectionExists("a"));
+        QCOMPARE(ini.readInteger("a", "k", 7), 7);
+        QVERIFY(ini.toBytes().isEmpty());
         QVERIFY(!ini.writeString("a", "k", "2"));
         QCOMPARE(readAll(p), content);
+        QVERIFY(tooLargeFileText(p).contains(p));
     }
 
     void fileAtTheLimitsIsWhole()
@@ -124,6 +124,24 @@ private Q_SLOTS:
         QVERIFY(!ini.tooLarge());
         QCOMPARE(ini.readString("a", "k"), QByteArray("1"));
         QVERIFY(ini.writeString("a", "k", "2"));
+    }
+
+    // Look-ups after every kind of change see the lines as they now are.
+    void readsFollowEveryChange()
+    {
+        IniFile ini = IniFile::fromBytes("[a]\r\nk=1\r\n[b]\r\nk=2\r\n[A]\r\nk=3\r\nx=9\r\n");
+        ini.setDeferredWrites(true);
+        QVERIFY(ini.eraseSection("a"));
+        QCOMPARE(ini.readString("a", "k"), QByteArray("3"));  // the repeated header is now the first
+        QVERIFY(ini.deleteKey("a", "K"));
+        QVERIFY(!ini.valueExists("a", "k"));
+        QCOMPARE(ini.readString("a", "x"), QByteArray("9"));
+        QVERIFY(ini.writeString("b", "n", "5"));  // a line inserted before [A]
+        QCOMPARE(ini.readString("b", "n"), QByteArray("5"));
+        QCOMPARE(ini.readString("A", "X"), QByteArray("9"));
+        QVERIFY(ini.writeString("c", "m", "7"));
+        QCOMPARE(ini.readString("C", "m"), QByteArray("7"));
+        QCOMPARE(ini.toBytes(), QByteArray("[b]\r\nk=2\r\nn=5\r\n[A]\r\nx=9\r\n[c]\r\nm=7\r\n"));
     }
 
     void firstDuplicateWins()

@@ -1,4 +1,5 @@
 #include "HelpFixtures.h"
+#include "TestFiles.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
@@ -197,6 +198,36 @@ private Q_SLOTS:
         QVERIFY(!app.start());
         QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("Указанный файл теста не найден:\n\r") + missing});
         QCOMPARE(m_messages->boxes().first().caption, QStringLiteral("Ошибка"));
+    }
+
+    // A settings file beyond the limits is named once, read as the defaults and left as it
+    // was: the run goes on.
+    void tooLargeSettingsAreReportedAndKept()
+    {
+        const QString settings = m_folder + QStringLiteral("tester.ini");
+        const QByteArray content = "[show]\r\nTime=0\r\n" + QByteArray(IniFile::kMaxLines, '\n');
+        writeAll(settings, content);
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        QCOMPARE(m_messages->texts(), QStringList{tooLargeFileText(settings)});
+        QVERIFY(app.options().Time);
+        QCOMPARE(readAll(settings), content);
+    }
+
+    // The hand-off word can't be read from a file beyond the limits: admin's request to open
+    // the settings is refused with the reason.
+    void tooLargeHandOffFileIsReported()
+    {
+        const QString kelvra = m_folder + QStringLiteral("kelvra.ini");
+        writeAll(kelvra, "[security]\r\nOptionsWord=school-word\r\n" + QByteArray(IniFile::kMaxBytes, ' '));
+        const QString token = QString::fromLatin1(DigestText("school-word"));
+        const QString missing = m_folder + QStringLiteral("none.test");
+        TesterApp app(layout::Places::portable(m_folder), {QStringLiteral("/setoptions"), token, QStringLiteral("/file"), missing},
+                      services());
+        QVERIFY(!app.start());
+        QCOMPARE(m_messages->texts(), QStringList({tooLargeFileText(kelvra),
+                                                   QStringLiteral("Указанный файл теста не найден:\n\r") + missing}));
     }
 
     void educationRunNeedsNoSignIn()

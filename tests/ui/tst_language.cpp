@@ -4,6 +4,7 @@
 #include "common/MessageRegistry.h"
 #include "ui/HtmlLabel.h"
 #include "ui/Language.h"
+#include "ui/ScriptedMessageService.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -182,6 +183,40 @@ private Q_SLOTS:
         QCOMPARE(log.lines(), QStringList({"UTranslateModule>CREATE", "UTranslateModule>INIT",
                                            "UTypesStrRes>TRANSLATING", "UTranslateModule>Translating...",
                                            "UTranslateModule>END INIT", "UTranslateModule>DESTROY"}));
+    }
+
+    // A file beyond the limits is named to the user once, however often it is read, and the
+    // built-in texts stay.
+    void tooLargeFileIsReportedOnceAndChangesNothing()
+    {
+        QTemporaryDir dir;
+        const QString path = writeLanguageFile(dir, QStringLiteral("[Translations]\r\nFMain.Caption=Testing\r\n"
+                                                                    "[Messages]\r\nsIncorrectPassword=Wrong password\r\n") +
+                                                         QString(IniFile::kMaxLines, QLatin1Char('\n')));
+        NamedWindow named;
+        MessageRegistry registry(QStringLiteral("UTypesStrRes"), {{"sIncorrectPassword", "Пароль не верен"}});
+        ScopedScriptedMessages boxes;
+        for (int run = 0; run < 2; ++run) {
+            TTranslateModule module(path, {&registry});
+            QVERIFY(module.translator().properties().isEmpty());
+        }
+        QCOMPARE(boxes->texts(), QStringList{tooLargeFileText(path)});
+        QCOMPARE(boxes->boxes().first().icon, Icon::Error);
+        QCOMPARE(named.window.windowTitle(), QStringLiteral("Тестирование"));
+        QCOMPARE(registry.text("sIncorrectPassword"), QStringLiteral("Пароль не верен"));
+    }
+
+    // A language file held in memory applies as one read from disk.
+    void fileInMemoryTranslates()
+    {
+        NamedWindow named;
+        MessageRegistry registry(QStringLiteral("UTypesStrRes"), {{"sIncorrectPassword", "Пароль не верен"}});
+        TTranslateModule module(IniFile::fromBytes("[Translations]\r\nFMain.BtnCheck.Caption=Accept\r\n"
+                                                   "[Messages]\r\nsIncorrectPassword=Wrong password\r\n"),
+                                {&registry});
+        QCOMPARE(module.translator().translationKeys(), QStringList{QStringLiteral("FMain.BtnCheck.Caption")});
+        QCOMPARE(named.check->text(), QStringLiteral("Accept"));
+        QCOMPARE(registry.text("sIncorrectPassword"), QStringLiteral("Wrong password"));
     }
 
     void windowsMadeLaterAreTranslatedAgain()

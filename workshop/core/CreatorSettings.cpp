@@ -25,9 +25,14 @@ bool isAbsoluteSetting(const QString &folder)
 
 }  // namespace
 
+QString creatorSettingsFile(const QString &settingsFolder)
+{
+    return settingsFolder + QStringLiteral("Creator.ini");
+}
+
 TCreatorOptions LoadCreatorOptions(const layout::Places &places)
 {
-    IniFile ini(places.settings + QStringLiteral("Creator.ini"));
+    IniFile ini(creatorSettingsFile(places.settings));
     TCreatorOptions options;
     if (!ini.exists()) {
         ini.setDeferredWrites(true);
@@ -47,7 +52,7 @@ TCreatorOptions LoadCreatorOptions(const layout::Places &places)
 
 bool SaveCreatorLanguage(const QString &settingsFolder, const QString &language)
 {
-    IniFile ini(settingsFolder + QStringLiteral("Creator.ini"));
+    IniFile ini(creatorSettingsFile(settingsFolder));
     ini.setDeferredWrites(true);
     return ini.writeText("Interface", "Language", language) && ini.save();
 }

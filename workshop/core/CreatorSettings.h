@@ -10,6 +10,9 @@ struct TCreatorOptions {
     QString Language;  // sub-folder of "Languages/"; empty for the built-in texts
 };
 
+// "Creator.ini" in the settings folder (given with its final '/').
+QString creatorSettingsFile(const QString &settingsFolder);
+
 // Reads "Creator.ini" in the settings folder. A missing file is created with the defaults. A
 // relative TestDir is taken from the data folder.
 TCreatorOptions LoadCreatorOptions(const layout::Places &places);
