@@ -2,11 +2,14 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
+#include "common/Format.h"
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "ui/DialogButtons.h"
+#include "ui/MessageService.h"
 #include "ui/NamedLabel.h"
 #include "ui/TooLargeFile.h"
+#include "workshop/core/Messages.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -98,6 +101,10 @@ void TFCatRights::save()
     aliases.setDeferredWrites(true);
     aliases.writeInteger(section, "Type", m_allowType->checkedId());
     aliases.writeText(section, "Data", m_data->text());
-    aliases.save();
+    // The dialog stays open with the author's choice when the file can't be written.
+    if (!aliases.save()) {
+        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {m_aliasesPath}));
+        return;
+    }
     accept();
 }

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
+#include "common/Format.h"
 #include "common/IniFile.h"
 #include "testdoc/Catalogue.h"
 #include "ui/MessageService.h"
@@ -253,7 +254,8 @@ void TFCategories::renameCategory()
     if (!typed || typed->isEmpty())
         return;
     IniFile aliases(catalogue::aliasesPath(m_root));
-    aliases.writeText(kAliasesSection, cp1251::fromUnicode(folder), *typed);
+    if (!aliases.writeText(kAliasesSection, cp1251::fromUnicode(folder), *typed))
+        ui::messages().error(formatMessage(creatorText("sSettingsNotSaved"), {catalogue::aliasesPath(m_root)}));
     reload();
 }
 

@@ -475,6 +475,37 @@ private Q_SLOTS:
         QVERIFY(msgs->boxes().isEmpty());
     }
 
+    // A catalogue whose aliases.ini can't be written (here a folder stands in its place, which
+    // stops root too): the author is told, nothing is claimed saved, the rights dialog stays open.
+    void unwritableAliasesAreReported()
+    {
+        makeCategory(QStringLiteral("Физика"));
+        QVERIFY(QDir().mkpath(catalogue::aliasesPath(root())));
+        ui::ScopedScriptedMessages msgs;
+        openManager();
+        clickItem(categories(), QStringLiteral("Физика"));
+        msgs->queueText(QStringLiteral("Физика 9"));
+        press("BtnEditCat");
+        const QString notSaved = QStringLiteral("Не удалось записать файл настроек ") + catalogue::aliasesPath(root());
+        QVERIFY2(msgs->texts().last().startsWith(notSaved), qPrintable(msgs->texts().join('|')));
+        QVERIFY(itemTexts(categories()).contains(QStringLiteral("Физика")));
+        QVERIFY(!itemTexts(categories()).contains(QStringLiteral("Физика 9")));
+
+        clickItem(categories(), QStringLiteral("Физика"));
+        const qsizetype before = msgs->texts().size();
+        bool stayedOpen = false;
+        onNextModal([&stayedOpen](QWidget *modal) {
+            QTest::mouseClick(child<QRadioButton>(modal, "AllowType1"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(modal, "BtnOk"), Qt::LeftButton);
+            stayedOpen = modal->isVisible();
+            QTest::mouseClick(child<QPushButton>(modal, "BtnCancel"), Qt::LeftButton);
+        });
+        press("BtnRightsCat");
+        QCOMPARE(msgs->texts().size(), before + 1);
+        QVERIFY(stayedOpen);
+        QVERIFY(msgs->texts().last().startsWith(notSaved));
+    }
+
     void rightsShowTheStoredValuesAndCancelWritesNothing()
     {
         makeCategory(QStringLiteral("Физика"));
