@@ -269,8 +269,9 @@ private Q_SLOTS:
         QCOMPARE(layoutPaperAnswers(test, 0, first, false).key, key);
     }
 
-    // A shuffle that leaves the lines solved is drawn again; lines that all read the same
-    // can't be anything but solved and are printed as they are.
+    // A shuffle that leaves the lines solved is drawn again, and moved on by one place if the source
+    // keeps drawing it; lines that all read the same can't be anything but solved and are printed
+    // as they are.
     void orderingAndMatchingAreNeverPrintedSolved_data()
     {
         QTest::addColumn<int>("kind");
@@ -300,6 +301,10 @@ private Q_SLOTS:
             QCOMPARE(shown.size(), solved.size());
             QCOMPARE(shown != solved, canDiffer);
         }
+        // A source that always draws the last place leaves every shuffle as stored.
+        const RandomSource asStored = [](quint32 bound) { return bound - 1; };
+        const PaperAnswers answers = layoutPaperAnswers(test, 0, asStored, false);
+        QCOMPARE((kind == qkSort ? answers.variants : answers.right) != solved, canDiffer);
     }
 
     // Choice variants stay as stored unless the export asks as an attempt would.

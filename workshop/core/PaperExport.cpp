@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -137,20 +138,35 @@ QVector<int> shuffled(qsizetype count, const RandomSource &random)
     return order;
 }
 
-// A shuffle that leaves the lines as stored gives the answer away: draw again, unless all the
-// lines read the same and no order can differ.
+bool leavesSolved(const QByteArrayList &items, const QVector<int> &order)
+{
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        if (items[order[i]] != items[i])
+            return false;
+    }
+    return true;
+}
+
+// The order moved on by one place: it differs from the stored lines unless they all read the same.
+QVector<int> rotatedByOne(QVector<int> order)
+{
+    if (!order.isEmpty())
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    return order;
+}
+
+// A shuffle that leaves the lines as stored gives the answer away: draw again a few times, then
+// move the last draw on by one place, so a source that keeps drawing the same can't hold the
+// export up. Lines that all read the same can't be anything but solved.
 QVector<int> shuffledUnsolved(const QByteArrayList &items, const RandomSource &random)
 {
-    const bool canDiffer = QSet<QByteArray>(items.begin(), items.end()).size() > 1;
-    for (;;) {
-        const QVector<int> order = shuffled(items.size(), random);
-        if (!canDiffer)
-            return order;
-        for (qsizetype i = 0; i < order.size(); ++i) {
-            if (items[order[i]] != items[i])
-                return order;
-        }
-    }
+    constexpr int kDraws = 16;
+    QVector<int> order = shuffled(items.size(), random);
+    if (QSet<QByteArray>(items.begin(), items.end()).size() < 2)
+        return order;
+    for (int draw = 1; draw < kDraws && leavesSolved(items, order); ++draw)
+        order = shuffled(items.size(), random);
+    return leavesSolved(items, order) ? rotatedByOne(order) : order;
 }
 
 // The printed lines "а) ..." of items shown in the given order.
