@@ -40,8 +40,13 @@ int createOwned(const QByteArray &name, const QString &folder)
     if (fd < 0) {
         const int error = errno;
         struct stat st {};
+        const bool exists = ::stat(name.constData(), &st) == 0;
+        // A folder in the lock's place never goes away by itself: nobody can take the lock.
+        if (exists && S_ISDIR(st.st_mode))
+            throw EDatabaseError(QStringLiteral("Cannot lock database folder %1: %2 is a folder")
+                                     .arg(folder, QFile::decodeName(name)));
         // A server may refuse (rather than report it as existing) a file that is being removed.
-        if (error == EEXIST || ::stat(name.constData(), &st) == 0)
+        if (error == EEXIST || exists)
             return -1;
         throw EDatabaseError(QStringLiteral("Cannot lock database folder %1").arg(folder));
     }

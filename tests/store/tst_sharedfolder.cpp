@@ -50,6 +50,7 @@ private Q_SLOTS:
     void readerWaitsForATableBeingReplaced();
     void lockOfAnotherComputerIsTakenOverWhenUnchanged();
     void refreshedLockIsNeverTakenOver();
+    void folderInTheLocksPlaceFailsAtOnce();
 };
 
 void TestSharedFolder::sharingRefusalIsWaitedOut_data()
@@ -181,6 +182,20 @@ void TestSharedFolder::refreshedLockIsNeverTakenOver()
     const QByteArray before = readFile(FolderLock::lockFilePath(dir.path()));
     QVERIFY_THROWS_EXCEPTION(EDatabaseError, FolderLock(dir.path(), 600, 200));
     QCOMPARE(readFile(FolderLock::lockFilePath(dir.path())), before);
+}
+
+void TestSharedFolder::folderInTheLocksPlaceFailsAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("Tables.lock"));
+    // Said as it is, not waited out as a lock held by another program.
+    try {
+        FolderLock lock(dir.path(), 60000, 400);
+        QFAIL("the lock was taken");
+    } catch (const EDatabaseError &e) {
+        QVERIFY2(e.message().contains("is a folder"), qPrintable(e.message()));
+    }
+    QVERIFY(QFileInfo(FolderLock::lockFilePath(dir.path())).isDir());
 }
 
 KELVRA_REGISTER_TEST(TestSharedFolder)

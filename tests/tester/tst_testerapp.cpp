@@ -412,7 +412,7 @@ private Q_SLOTS:
             } else if (failure == QLatin1String("folder gone")) {
                 QDir(db).removeRecursively();
             } else {
-                // Root may write anywhere: a folder where the lock file goes stops it as well.
+                // Root may write anywhere: a folder where the lock file goes stops it as well, at once.
                 QDir(db).mkdir(QStringLiteral("Tables.lock"));
                 QFile::setPermissions(db, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
             }
