@@ -25,6 +25,7 @@
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
 #include "ui/ManualHelp.h"
+#include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "ui/ProgramName.h"
 #include "ui/TooLargeFile.h"
@@ -104,6 +105,8 @@ bool TesterApp::start()
         ui::HelpProgram::Tester, [this] { return m_options.Language; },
         [] { ui::messages().information(testerText("sHelpNoFount")); });
     m_help->watchHelpKey();
+    // The learner stays in the test: the attempt window keeps the manual in front of it.
+    m_help->readInsideWindowsKeptOnTop();
     if (settingsRun(params))
         return false;
     // Switches take effect before the database and the catalogue are used, so one run keeps
@@ -367,6 +370,7 @@ int TesterApp::reportLanguage()
     TFDBUsers signIn(m_data);
     TFOptionsDlg settings(m_options, QString());
     ui::TFAbout about(testerAboutInfo());
+    ui::TFManual manual;
     if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
         dialogs->passwordDialog();
     return ui::runLanguageReport(m_arguments, *m_translation);

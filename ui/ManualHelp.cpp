@@ -4,6 +4,7 @@
 #include "common/InstallLayout.h"
 #include "ui/Language.h"
 #include "ui/MakerAddresses.h"
+#include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "ui/UrlOpener.h"
 
@@ -82,8 +83,12 @@ ManualHelp::ManualHelp(HelpProgram program, std::function<QString()> languageSet
 {
 }
 
-void ManualHelp::showFor(const QWidget *widget)
+void ManualHelp::showFor(QWidget *widget)
 {
+    QWidget *window = widget->window();
+    // The reader is a page of the manual already.
+    if (window == m_viewer)
+        return;
     // The window's own focus names the page of a tabbed window that the user is on.
     if (widget->isWindow() && widget->focusWidget())
         widget = widget->focusWidget();
@@ -94,10 +99,26 @@ void ManualHelp::showFor(const QWidget *widget)
         return;
     }
     LogEvent(QStringLiteral("FMain"), QStringLiteral("Hint> help ") + page.toString());
+    if (m_readInside && keptOnTop(window)) {
+        showInProgram(page, window);
+        return;
+    }
     if (!openUrl(page)) {
         LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR no browser opened the manual"));
         m_fallback();
     }
+}
+
+// One reader at a time, in front of the window that asked for it.
+void ManualHelp::showInProgram(const QUrl &page, QWidget *window)
+{
+    if (m_viewer && m_viewer != window && m_viewer->parentWidget() != window)
+        delete m_viewer;
+    if (!m_viewer) {
+        m_viewer = new TFManual(window);
+        m_viewer->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_viewer->showPage(page);
 }
 
 void ManualHelp::watchHelpKey()

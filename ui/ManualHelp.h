@@ -3,10 +3,13 @@
 #include "ui/HelpTopics.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <functional>
 
 namespace ui {
+
+class TFManual;
 
 // Finds a read-only file of the installation ("Manual/en/admin.html"): its absolute path, or
 // empty. Tests replace it; an empty finder restores the installation's own.
@@ -26,8 +29,8 @@ QUrl manualPage(const QString &topic, const QString &languageSetting);
 void offerOnlineHelp(const QString &question, const QString &notFound);
 
 // The help of a program: F1 (or its help command) opens the manual's page for the window in
-// front with the desktop's browser. When the manual is not installed, or no browser opens
-// it, the program's own fallback runs instead.
+// front with the desktop's browser. When the manual is not installed, or no browser opens it,
+// the program's own fallback runs instead.
 class ManualHelp : public QObject
 {
     Q_OBJECT
@@ -36,17 +39,24 @@ public:
                QObject *parent = nullptr);
 
     // Opens the page for the window the widget is in (for a window, the page its focus is on).
-    void showFor(const QWidget *widget);
+    void showFor(QWidget *widget);
     // F1 in any window of the program shows help: dialogs have no help command of their own.
     void watchHelpKey();
+    // The windows that stay on top of the desktop show the page inside the program, in front
+    // of them: a browser would open behind them.
+    void readInsideWindowsKeptOnTop() { m_readInside = true; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showInProgram(const QUrl &page, QWidget *window);
+
     HelpProgram m_program;
     std::function<QString()> m_languageSetting;
     std::function<void()> m_fallback;
+    bool m_readInside = false;
+    QPointer<TFManual> m_viewer;
 };
 
 }  // namespace ui

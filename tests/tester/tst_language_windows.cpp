@@ -1,3 +1,4 @@
+#include "HelpFixtures.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
@@ -8,6 +9,7 @@
 #include "testdoc/TestFile.h"
 #include "tester/MainWindow.h"
 #include "tester/TesterApp.h"
+#include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "tst_testerwindows_support.h"
 
@@ -188,6 +190,17 @@ private Q_SLOTS:
         main->timer()->stop();
         check.walk(main);
 
+        // F1 in the attempt: the manual's page in the tester's own reader.
+        {
+            ManualFixture manual;
+            QTest::keyClick(main, Qt::Key_F1);
+            auto *reader = main->findChild<ui::TFManual *>();
+            QVERIFY(reader && reader->isVisible());
+            check.walk(reader);
+            click<QPushButton>(reader, "BtnClose");
+            QVERIFY(manual.opened.isEmpty());
+        }
+
         // The about box from the title bar's menu.
         walkNextDialog(check, reject);
         QMenu *menu = main->findChild<QMenu *>();
@@ -206,7 +219,7 @@ private Q_SLOTS:
         click<QPushButton>(main, "BtnHint");
 
         QCOMPARE(check.walked(), (QStringList{"FOptionsDlg", "FWelcome", "FDBUsers", "FDBNewUser", "FCategories",
-                                              "FTestType", "FMain", "FAbout", "FMain", "FMain", "FHint", "FResults"}));
+                                              "FTestType", "FMain", "FManual", "FAbout", "FMain", "FMain", "FHint", "FResults"}));
         QVERIFY2(check.passed(), qPrintable(check.report()));
         if (english)
             QCOMPARE(languagewalk::russianBoxes(messages->boxes()), QStringList());

@@ -16,6 +16,7 @@
 #include "tester/MainWindow.h"
 #include "tester/ResultsWindow.h"
 #include "tester/TesterApp.h"
+#include "ui/ManualViewer.h"
 #include "tester/core/Messages.h"
 #include "ui/ScriptedMessageService.h"
 #include "tst_testerwindows_support.h"
@@ -635,17 +636,20 @@ private Q_SLOTS:
             app.mainWindow()->timer()->stop();
     }
 
-    // F1 opens the learner's page of the window in front, in the language of the tester.
+    // F1 opens the learner's page of the window in front, in the language of the tester. The
+    // attempt and its results stay on top of the desktop: their page opens in the tester's own
+    // reader, in front of them, rather than in a browser behind them.
     void helpKeyInTheTestersWindows_data()
     {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("topic");
-        QTest::newRow("attempt") << "" << "ru" << "FMain" << "learner.html#attempt";
-        QTest::newRow("attempt in English") << "English" << "en" << "FMain" << "learner.html#attempt";
-        QTest::newRow("results") << "" << "ru" << "FResults" << "learner.html#results";
-        QTest::newRow("mode") << "English" << "en" << "FTestType" << "learner.html#mode";
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("attempt") << "" << "ru" << "FMain" << "learner.html#attempt" << true;
+        QTest::newRow("attempt in English") << "English" << "en" << "FMain" << "learner.html#attempt" << true;
+        QTest::newRow("results") << "" << "ru" << "FResults" << "learner.html#results" << true;
+        QTest::newRow("mode") << "English" << "en" << "FTestType" << "learner.html#mode" << false;
     }
     void helpKeyInTheTestersWindows()
     {
@@ -653,9 +657,16 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QString, window);
         QFETCH(QString, topic);
+        QFETCH(bool, inside);
         ManualFixture manual;
         IniFile(m_folder + QStringLiteral("tester.ini")).writeText("show", "Language", setting);
         QStringList arguments{m_folder + QStringLiteral("math.test")};
+        // The page the reader shows over the window it was asked from.
+        QUrl read;
+        auto readerOver = [&read](QWidget *asked) {
+            if (auto *reader = asked->findChild<ui::TFManual *>())
+                read = reader->isVisible() ? reader->page() : QUrl();
+        };
         if (window == QLatin1String("FTestType")) {
             onNextDialog([](QWidget *dialog) {
                 QTest::keyClick(dialog, Qt::Key_F1);
@@ -669,17 +680,22 @@ private Q_SLOTS:
         QVERIFY(app.start());
         TFMain *w = app.mainWindow();
         w->timer()->stop();
-        if (window == QLatin1String("FMain"))
+        if (window == QLatin1String("FMain")) {
             QTest::keyClick(w->findChild<QLineEdit *>(QStringLiteral("GroupEnter")), Qt::Key_F1);
+            readerOver(w);
+        }
         if (window == QLatin1String("FResults")) {
             w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
-            onNextDialog([](QWidget *results) {
+            onNextDialog([&readerOver](QWidget *results) {
                 QTest::keyClick(results, Qt::Key_F1);
+                readerOver(results);
                 results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
             });
             w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
         }
-        QCOMPARE(manual.opened, QVector<QUrl>{manual.page(language, topic)});
+        const QUrl page = manual.page(language, topic);
+        QCOMPARE(read, inside ? page : QUrl());
+        QCOMPARE(manual.opened, inside ? QVector<QUrl>() : QVector<QUrl>{page});
         QCOMPARE(m_messages->unexpected(), 0);
     }
 

@@ -5,6 +5,7 @@
 #include "ui/HelpTopics.h"
 #include "ui/MakerAddresses.h"
 #include "ui/ManualHelp.h"
+#include "ui/ManualViewer.h"
 #include "ui/ScriptedMessageService.h"
 
 #include <QDialog>
@@ -12,6 +13,11 @@
 #include <QMainWindow>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QWindow>
 #include <QVBoxLayout>
 
 using namespace ui;
@@ -29,6 +35,16 @@ std::unique_ptr<QDialog> namedDialog(const QString &name)
     field->setObjectName(QStringLiteral("Field"));
     (new QVBoxLayout(dialog.get()))->addWidget(field);
     return dialog;
+}
+
+QList<TFManual *> readers()
+{
+    QList<TFManual *> found;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *reader = qobject_cast<TFManual *>(window))
+            found.append(reader);
+    }
+    return found;
 }
 
 // Counts the runs of a program's own help for a missing manual.
@@ -195,6 +211,122 @@ private Q_SLOTS:
         help.showFor(dialog.get());
         QCOMPARE(fallback.runs, 1);
         QCOMPARE(manual.opened.size(), opened);
+    }
+
+    // A test in progress stays on top of the desktop: a browser would open behind it, so its
+    // windows show the page inside the program, in front of them.
+    void windowsKeptOnTopReadTheManualInside_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("topic");
+        QTest::newRow("the window itself") << "itself" << "learner.html#attempt";
+        QTest::newRow("a dialog it owns") << "owned" << "learner.html#hint";
+        QTest::newRow("a window given to it") << "transient" << "learner.html#results";
+    }
+    void windowsKeptOnTopReadTheManualInside()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, topic);
+        ManualFixture manual;
+        ManualHelp help(HelpProgram::Tester, [] { return QStringLiteral("English"); }, [] {});
+        help.readInsideWindowsKeptOnTop();
+        QWidget attempt(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        attempt.setObjectName(QStringLiteral("FMain"));
+        attempt.show();
+        std::unique_ptr<QDialog> given;
+        QWidget *window = &attempt;
+        if (how == QLatin1String("owned")) {
+            window = namedDialog(QStringLiteral("FHint")).release();
+            window->setParent(&attempt, Qt::Dialog);
+        } else if (how == QLatin1String("transient")) {
+            given = namedDialog(QStringLiteral("FResults"));
+            given->winId();
+            given->windowHandle()->setTransientParent(attempt.windowHandle());
+            window = given.get();
+        }
+        window->show();
+        help.showFor(window);
+        QVERIFY(manual.opened.isEmpty());
+        QCOMPARE(readers().size(), 1);
+        TFManual *viewer = readers().first();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->parentWidget(), window);
+        QVERIFY(keptOnTop(viewer));
+        QCOMPARE(viewer->page(), manual.page(QStringLiteral("en"), topic));
+        // F1 again, and F1 in the reader itself, keep the one reader at the window's page.
+        help.showFor(window);
+        help.showFor(viewer);
+        QCOMPARE(readers(), QList<TFManual *>{viewer});
+        QCOMPARE(viewer->page(), manual.page(QStringLiteral("en"), topic));
+    }
+
+    // An ordinary window opens the page in the desktop's browser, and so does one kept on top
+    // when the program reads nothing inside.
+    void browserForOrdinaryWindows()
+    {
+        ManualFixture manual;
+        ManualHelp help(HelpProgram::Workshop, [] { return QString(); }, [] {});
+        QWidget check(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+        check.setObjectName(QStringLiteral("FCheckBug"));
+        check.show();
+        help.showFor(&check);
+        QCOMPARE(manual.opened, QVector<QUrl>{manual.page(QStringLiteral("ru"), QStringLiteral("teacher.html#check"))});
+        QVERIFY(readers().isEmpty());
+
+        QWidget main;
+        main.show();
+        QVERIFY(!keptOnTop(&main));
+        QWidget *dialog = namedDialog(QStringLiteral("FGroup")).release();
+        dialog->setParent(&main, Qt::Dialog);
+        dialog->show();
+        QVERIFY(!keptOnTop(dialog));
+    }
+
+    // Inside the program the manual leads nowhere else: its own pages only.
+    void readerFollowsOnlyTheManualsPages_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("another page") << "admin.html#reports" << "admin.html#reports";
+        QTest::newRow("a section of the page") << "#results" << "learner.html#results";
+        QTest::newRow("the web") << "https://kelvra.example/" << "learner.html";
+        QTest::newRow("mail") << "mailto:support@kelvra.example" << "learner.html";
+        QTest::newRow("a file that is not a page") << "../../../../etc/passwd" << "learner.html";
+        QTest::newRow("a page that is not there") << "missing.html" << "learner.html";
+    }
+    void readerFollowsOnlyTheManualsPages()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, shown);
+        ManualFixture manual;
+        TFManual viewer;
+        viewer.showPage(manual.page(QStringLiteral("ru"), QStringLiteral("learner.html")));
+        Q_EMIT viewer.findChild<QTextBrowser *>(QStringLiteral("Page"))->anchorClicked(QUrl(link));
+        QCOMPARE(viewer.page(), manual.page(QStringLiteral("ru"), shown));
+        QVERIFY(manual.opened.isEmpty());
+    }
+
+    // The manual's screenshots are wider than the reader and sit in figures the reader does not
+    // know: each is drawn to the reader's width, in a block of its own after its heading.
+    void readerShowsFiguresApartAndToItsWidth()
+    {
+        QTemporaryDir dir;
+        QImage(800, 600, QImage::Format_RGB32).save(dir.filePath(QStringLiteral("shot.png")));
+        QFile page(dir.filePath(QStringLiteral("page.html")));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write(u"<html><body><h2 id=\"a\">Раздел</h2><figure><img src=\"shot.png\"><figcaption>Окно</figcaption>"
+                   u"</figure><p>Текст</p></body></html>"_qs.toUtf8());
+        page.close();
+        TFManual viewer;
+        viewer.showPage(QUrl::fromLocalFile(page.fileName()));
+        const QTextDocument *document = viewer.findChild<QTextBrowser *>(QStringLiteral("Page"))->document();
+        QStringList blocks;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            blocks.append(block.text());
+        QCOMPARE(blocks, (QStringList{u"Раздел"_qs, QString(QChar::ObjectReplacementCharacter), u"Окно"_qs, u"Текст"_qs}));
+        const QImage shown = document->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("shot.png"))).value<QImage>();
+        QVERIFY(shown.width() < viewer.width());
+        QCOMPARE(shown.width() * 600, shown.height() * 800);
     }
 
     // Dialogs have no help command: F1 anywhere in the program reaches the help.
