@@ -18,8 +18,8 @@ bool isManualPage(const QUrl &url)
            && QFileInfo(url.toLocalFile()).isFile();
 }
 
-// The pages' screenshots are wider than the reader: they are drawn to its width, as a browser
-// does with the manual's style sheet.
+// A page as the manual's style sheet has it in a browser, as far as Qt's rich text goes:
+// figures as blocks of their own, screenshots no wider than the reader.
 class PageView : public QTextBrowser
 {
 public:
