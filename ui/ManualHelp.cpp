@@ -112,7 +112,7 @@ void ManualHelp::showFor(QWidget *widget)
 // One reader at a time, in front of the window that asked for it.
 void ManualHelp::showInProgram(const QUrl &page, QWidget *window)
 {
-    if (m_viewer && m_viewer != window && m_viewer->parentWidget() != window)
+    if (m_viewer && m_viewer->parentWidget() != window)
         delete m_viewer;
     if (!m_viewer) {
         m_viewer = new TFManual(window);
