@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "store/AdminDatabase.h"
 #include "store/DBData.h"
+#include "store/FolderLock.h"
 #include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
@@ -29,12 +30,15 @@ int addLearnerCommand(const QStringList &arguments)
     try {
         if (!db.PrepareDB())
             return fail(QStringLiteral("%1: not a results database (run \"kelvra db init\" first)").arg(folder));
-        const qint32 groupId = groupIdOrNew(data, group);
+        // The group, the check for the name and the new learner under one lock, so that two
+        // programs can't both add the same learner.
+        const auto lock = data.lockFolder();
+        const qint32 groupId = groupIdOrNewLocked(data, group);
         TDBData::reopen(data.UsersTable);
         if (data.UsersTable.Locate(QStringLiteral("Name;Group_Id"), QVariantList{name, groupId}, loCaseInsensitive))
             return fail(QStringLiteral("%1: the group \"%2\" already has a learner \"%3\"").arg(folder, args[1], args[2]));
-        const qint32 userId = addLearner(data, name, DigestText(cp1251::fromUnicode(password)), groupId,
-                                         datetime::fromQDateTime(QDateTime::currentDateTime()));
+        const qint32 userId = addLearnerLocked(data, name, DigestText(cp1251::fromUnicode(password)), groupId,
+                                               datetime::fromQDateTime(QDateTime::currentDateTime()));
         printOut(QStringLiteral("%1: learner %2 \"%3\" in group %4 \"%5\"\n")
                      .arg(folder).arg(userId).arg(args[2]).arg(groupId).arg(args[1]));
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "store/AtomicFile.h"
 
+#include "store/FileIo.h"
 #include "store/TableFormat.h"
 
 #include <QDeadlineTimer>
@@ -60,7 +61,7 @@ public:
             QByteArray name = target + '.';
             for (int i = 0; i < 6; ++i)
                 name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-            m_fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m_fd = fileio::open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
             if (m_fd >= 0)
                 m_name = name;
             else if (errno != EEXIST)
@@ -75,7 +76,7 @@ public:
     {
         closeHandle();
         if (!m_name.isEmpty())
-            ::unlink(m_name.constData());
+            fileio::remove(m_name);
     }
 
     NewFile(const NewFile &) = delete;
@@ -86,7 +87,7 @@ public:
     // Flushes and closes the file; returns its identity as it will be found under the old name.
     FileIdentity finish()
     {
-        if (::fsync(m_fd) != 0 && errno != EINVAL && errno != EROFS)
+        if (fileio::flush(m_fd) != 0)
             throw writeError(m_path, errno);
         if (closeHandle() != 0)
             throw writeError(m_path, errno);
@@ -104,7 +105,7 @@ public:
     {
         const QByteArray target = QFile::encodeName(m_path);
         const int error = retrySharingRefusal(m_path, [&] {
-            return ::rename(m_name.constData(), target.constData()) == 0 ? 0 : errno;
+            return fileio::rename(m_name, target) == 0 ? 0 : errno;
         });
         if (error != 0)
             throw writeError(m_path, error);
@@ -125,7 +126,7 @@ private:
     {
         if (m_fd < 0)
             return 0;
-        const int result = ::close(m_fd);
+        const int result = fileio::close(m_fd);
         m_fd = -1;
         return result;
     }
@@ -136,6 +137,27 @@ private:
 };
 
 }  // namespace
+
+HandleDevice::HandleDevice(int fd)
+    : m_fd(fd)
+{
+    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+qint64 HandleDevice::writeData(const char *data, qint64 size)
+{
+    if (fileio::writeAll(m_fd, data, size))
+        return size;
+    setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+    return -1;
+}
+
+int permanentRefusal(const QByteArray &name, int error, int access)
+{
+    if ((error == EACCES || error == EPERM) && ::access(name.constData(), access) != 0 && errno == EACCES)
+        return kNoPermission;
+    return error;
+}
 
 int retrySharingRefusal(const QString &existingPath, const std::function<int()> &attempt,
                         std::chrono::milliseconds patience)
@@ -157,15 +179,12 @@ FileIdentity writeFileAtomically(const QString &path, const std::function<void(Q
 {
     NewFile newFile(path);
     {
-        QFile file;
-        if (!file.open(newFile.handle(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+        HandleDevice file(newFile.handle());
         write(file);  // on a throw the new file is removed and the old one stays
-        if (!file.flush())
-            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
     }
     const FileIdentity identity = newFile.finish();
     newFile.replaceOld();
+    fileio::flushFolder(QFile::encodeName(QFileInfo(path).path()));
     return identity;
 }
 
@@ -221,9 +240,11 @@ ReadHandle::ReadHandle(const QString &path, const QString &failureText)
     const QByteArray name = QFile::encodeName(path);
     const auto open = [&] {
         m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-        return m_fd >= 0 ? 0 : errno;
+        return m_fd >= 0 ? 0 : permanentRefusal(name, errno, R_OK);
     };
     int error = retrySharingRefusal(path, open);
+    if (error == kNoPermission)
+        throw EDatabaseError(failureText + QStringLiteral(": ") + systemError(EACCES));
     // Some SMB clients (libsmbclient, under smbnetfs) replace a file by removing it and then
     // renaming the new one: for that moment the file is missing.
     // The rename may end between our open and our look for the new file, so one more open

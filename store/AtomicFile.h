@@ -21,6 +21,30 @@ constexpr std::chrono::milliseconds kReplaceGap{2000};
 int retrySharingRefusal(const QString &existingPath, const std::function<int()> &attempt,
                         std::chrono::milliseconds patience = kSharingPatience);
 
+// A device over an open file handle that writes through the store's file seam, at the
+// handle's position. Reading is not offered.
+class HandleDevice : public QIODevice
+{
+public:
+    explicit HandleDevice(int fd);
+    int handle() const { return m_fd; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override;
+
+private:
+    int m_fd;
+};
+
+// What a failed open returns in place of its error when the file's own permissions refuse
+// this user (rather than a server's passing refusal): there is nothing to wait for.
+constexpr int kNoPermission = -2;
+// `error` of a failed open of `name`, or kNoPermission when the permissions (`access` as for
+// access(2)) refuse it.
+int permanentRefusal(const QByteArray &name, int error, int access);
+
 // Replaces a file in one step: the bytes go to a new file in the same folder, which is
 // flushed to disk, closed and then renamed over the old one. A crash, a kill or a full disk
 // leaves either the old file or the new one. Throws EDatabaseError when the file can't be

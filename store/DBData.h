@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/FileTable.h"
+#include "store/Pager.h"
 
 #include <memory>
 
@@ -26,3 +27,19 @@ public:
     // Closes and opens a table so that it holds what its file holds now.
     static void reopen(TFileTable &table);
 };
+
+// Runs `change` (a reload -> change -> save under the folder lock) again when a program that
+// takes no folder lock changed a table between the reload and the save.
+template <typename Change>
+auto redoIfChangedMeanwhile(Change &&change)
+{
+    constexpr int kTries = 3;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return change();
+        } catch (const ETableChanged &) {
+            if (attempt == kTries)
+                throw;
+        }
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "common/Cp1251.h"
 #include "store/AtomicFile.h"
+#include "store/FileIo.h"
+#include "store/Pager.h"
 #include "store/TableCache.h"
 
 #include <QFileInfo>
@@ -13,6 +15,10 @@
 #include <unistd.h>
 
 namespace {
+
+// A changed tail up to this size (or up to half the file) is rewritten in place under a journal;
+// a longer one means the change is scattered through the table, which is then written whole.
+constexpr qint64 kInPlaceTail = 1024 * 1024;
 
 constexpr qint64 kDateDelta = 693594;  // day number of 30 December 1899
 constexpr double kMsPerDay = 86400000.0;
@@ -425,29 +431,8 @@ void TFileTable::Open()
 {
     if (Active())
         return;
-    const QString path = filePath();
-    const QString openError = QStringLiteral("Error opening file %1").arg(path);
     m_partialOpenMessage.clear();
-    // The identity comes from the opened file, not from the path: a network share may answer
-    // a lookup by path from its attribute cache, but opening asks the server. The file is
-    // closed before the records are parsed, so that no handle of ours keeps another program
-    // from replacing it.
-    ReadHandle file(path, openError);
-    const FileIdentity identity = file.identity();
-    ReadResult result;
-    if (std::optional<TableStore> cached = tablecache::find(path, identity)) {
-        file.close();
-        m_store = std::move(*cached);
-    } else {
-        const QByteArray bytes = file.readAll();
-        const bool unchangedMeanwhile = file.identity() == identity && identity.size == bytes.size();
-        file.close();
-        result = readTableImage(bytes, m_store);
-        m_store.source = unchangedMeanwhile ? identity : FileIdentity();
-        if (result.ok)
-            tablecache::remember(path, m_store.source, m_store);
-    }
-    activate(result);
+    activate(Pager(filePath()).read(m_store));
 }
 
 void TFileTable::OpenImage(const QByteArray &image)
@@ -1044,28 +1029,97 @@ void TFileTable::writeFile()
         if (info.isFile())
             writeFileAtomically(backup, readWholeFile(path, QStringLiteral("Error opening file %1").arg(path)));
     }
-    if ((m_saveOptions & savSortOnIndex) && !m_indexFields.isEmpty())
+    const Pager pager(path);
+    const bool sorting = (m_saveOptions & savSortOnIndex) && !m_indexFields.isEmpty();
+    if (!sorting) {
+        encodeChangedRecords(m_store);
+        if (const std::optional<InPlaceChange> change = inPlaceChange()) {
+            if (change->bytes.isEmpty() && change->from == m_store.sourceEnd && change->header == m_store.sourceHeader)
+                return;  // nothing left to write
+            const FileIdentity identity = pager.writeInPlace(m_store.source, m_store.sourceHeader, m_store.sourceEnd, *change);
+            wrote(identity, change->header, change->from, false);
+            return;
+        }
+    } else {
         sortStore();
+    }
     settleRecords(m_store);
+    QByteArray header = tableHeader(m_store);
     std::vector<qsizetype> positions;
     FileIdentity identity;
     try {
-        identity = writeCopyingFrom(path, positions);
+        identity = writeCopyingFrom(pager, positions);
     } catch (const SourceChanged &) {
-        identity = writeFileAtomically(path, [&](QIODevice &file) { positions = writeTable(m_store, file); });
+        identity = pager.replace(m_store.source, [&](QIODevice &file) { positions = writeTable(m_store, file); });
     }
-    for (size_t i = 0; i < m_store.records.size(); ++i)
-        m_store.records[i].filePos = positions[i];
-    m_store.source = identity;
-    tablecache::remember(path, identity, unchangedCopy());
+    wrote(identity, header, header.size(), true);
 }
 
-FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsizetype> &positions)
+std::optional<InPlaceChange> TFileTable::inPlaceChange() const
+{
+    if (!m_store.source.valid() || m_store.sourceHeader.isEmpty())
+        return std::nullopt;
+    InPlaceChange change;
+    change.header = tableHeader(m_store);
+    if (QByteArrayView(change.header).sliced(9) != QByteArrayView(m_store.sourceHeader).sliced(9))
+        return std::nullopt;  // another layout of the header: written whole
+    // The records that are still where the file has them stay; the change starts at the first
+    // that is not.
+    qint64 from = change.header.size();
+    size_t first = 0;
+    for (; first < m_store.records.size(); ++first) {
+        const StoredRecord &r = m_store.records[first];
+        if (!r.isLive() && r.filePos < 0)
+            continue;
+        if (!r.isLive() || !r.isRaw() || r.filePos != from)
+            break;
+        from += r.rawSize;
+    }
+    const qint64 oldTail = m_store.sourceEnd - from;
+    if (oldTail > kInPlaceTail && 2 * oldTail > m_store.source.size)
+        return std::nullopt;  // scattered through the table: written whole
+    quint32 count = 0;
+    for (size_t i = 0; i < m_store.records.size(); ++i) {
+        const StoredRecord &r = m_store.records[i];
+        if (!r.isLive())
+            continue;
+        ++count;
+        if (i >= first)
+            change.bytes.append(m_store.rawData(r), r.rawSize);
+    }
+    change.from = from;
+    setHeaderCounts(change.header, quint64(from + change.bytes.size()), count);
+    return change;
+}
+
+void TFileTable::wrote(const FileIdentity &identity, const QByteArray &header, qint64 from, bool whole)
+{
+    qint64 at = header.size();
+    quint32 count = 0;
+    for (StoredRecord &r : m_store.records) {
+        if (!r.isLive()) {
+            r.filePos = -1;
+            continue;
+        }
+        if (whole || at >= from)
+            r.filePos = at;
+        at += r.rawSize;
+        ++count;
+    }
+    m_store.source = identity;
+    m_store.sourceHeader = header;
+    setHeaderCounts(m_store.sourceHeader, quint64(at), count);
+    m_store.sourceEnd = at;
+    tablecache::remember(filePath(), identity, unchangedCopy());
+}
+
+FileIdentity TFileTable::writeCopyingFrom(const Pager &pager, std::vector<qsizetype> &positions)
 {
     // Unchanged records are copied from the file as it is by the kernel, which is much
     // cheaper than writing them from memory, as long as the file is the one they came from.
     // The old file is closed before the new one replaces it: a file server refuses to replace
     // a file that is open.
+    const QString path = filePath();
     std::optional<ReadHandle> source;
     if (m_store.source.valid() && isOnLocalDisk(path)) {
         try {
@@ -1075,20 +1129,10 @@ FileIdentity TFileTable::writeCopyingFrom(const QString &path, std::vector<qsize
         }
     }
     const bool usable = source && source->identity() == m_store.source;
-    return writeFileAtomically(path, [&](QIODevice &file) {
-        const int to = static_cast<QFileDevice &>(file).handle();
+    return pager.replace(m_store.source, [&](QIODevice &file) {
+        const int to = static_cast<HandleDevice &>(file).handle();
         const FileRangeCopier copier = [&](qint64 filePos, qint64 size) -> qint64 {
-            if (!static_cast<QFileDevice &>(file).flush())
-                return 0;
-            loff_t from = filePos;
-            qint64 copied = 0;
-            while (copied < size) {
-                const ssize_t n = ::copy_file_range(source->handle(), &from, to, nullptr, size_t(size - copied), 0);
-                if (n <= 0)
-                    break;
-                copied += n;
-            }
-            return copied;
+            return fileio::copyRange(source->handle(), filePos, to, size);
         };
         positions = writeTable(m_store, file, usable ? copier : FileRangeCopier());
         const bool changedMeanwhile = usable && !(source->identity() == m_store.source);
@@ -1106,6 +1150,8 @@ TableStore TFileTable::unchangedCopy() const
     copy.hasNotes = m_store.hasNotes;
     copy.buffers = m_store.buffers;
     copy.source = m_store.source;
+    copy.sourceHeader = m_store.sourceHeader;
+    copy.sourceEnd = m_store.sourceEnd;
     copy.records.reserve(m_store.records.size());
     for (const StoredRecord &r : m_store.records) {
         if (!r.isLive())

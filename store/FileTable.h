@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Pager.h"
 #include "store/TableFormat.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // The folder that holds the table files of one database.
 class TTableDatabase
@@ -172,9 +174,15 @@ private:
     void endEdit();
     void changed(int delta);
     void writeFile();
+    // The change as bytes from the first record that is no longer where the file has it, when
+    // that tail is small enough to be rewritten in place.
+    std::optional<InPlaceChange> inPlaceChange() const;
+    // Takes the written file as the table's source: records from `from` on (all when `whole`)
+    // now lie where the header of `header`'s size and the records before them put them.
+    void wrote(const FileIdentity &identity, const QByteArray &header, qint64 from, bool whole);
     TableStore unchangedCopy() const;
     struct SourceChanged {};
-    FileIdentity writeCopyingFrom(const QString &path, std::vector<qsizetype> &positions);
+    FileIdentity writeCopyingFrom(const Pager &pager, std::vector<qsizetype> &positions);
     void moveTo(int pos);
 
     TTableDatabase *m_database;

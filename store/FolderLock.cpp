@@ -1,6 +1,7 @@
 #include "store/FolderLock.h"
 
 #include "store/AtomicFile.h"
+#include "store/Pager.h"
 #include "store/TableCache.h"
 #include "store/TableFormat.h"
 
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSysInfo>
 #include <QThread>
 
@@ -151,22 +154,47 @@ void breakLock(const LockFileWatch &lock, LockFileWatch &guard, const QString &f
     ::unlink(guard.name().constData());
 }
 
+// The folders whose lock this process holds.
+QMutex &heldMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &heldFolders()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
+QString folderKey(const QString &folder)
+{
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
 }  // namespace
 
 // The lock file, open and touched well within the stale age until it is released.
 class FolderLock::Holder
 {
 public:
-    Holder(QByteArray name, int fd, int staleMs)
+    Holder(QByteArray name, int fd, int staleMs, QString folder)
         : m_name(std::move(name))
         , m_fd(fd)
         , m_refreshMs(staleMs / 6)
+        , m_folder(folderKey(folder))
         , m_refresher([this] { refresh(); })
     {
+        QMutexLocker locker(&heldMutex());
+        heldFolders().insert(m_folder);
     }
 
     ~Holder()
     {
+        {
+            QMutexLocker locker(&heldMutex());
+            heldFolders().remove(m_folder);
+        }
         {
             std::lock_guard<std::mutex> guard(m_mutex);
             m_stopping = true;
@@ -194,6 +222,7 @@ private:
     QByteArray m_name;
     int m_fd;
     int m_refreshMs;
+    QString m_folder;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
@@ -216,7 +245,8 @@ FolderLock::FolderLock(const QString &folder, int timeoutMs, int staleMs)
     for (;;) {
         const int fd = createOwned(name, folder);
         if (fd >= 0) {
-            m_holder = std::make_unique<Holder>(name, fd, staleMs);
+            m_holder = std::make_unique<Holder>(name, fd, staleMs, folder);
+            pager::recoverFolder(folder);
             return;
         }
         if (lock.isAbandoned())
@@ -229,3 +259,9 @@ FolderLock::FolderLock(const QString &folder, int timeoutMs, int staleMs)
 }
 
 FolderLock::~FolderLock() = default;
+
+bool FolderLock::isHeld(const QString &folder)
+{
+    QMutexLocker locker(&heldMutex());
+    return heldFolders().contains(folderKey(folder));
+}

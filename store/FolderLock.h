@@ -13,6 +13,9 @@
 // over: at once when that program ran on this computer and is gone, else once the waiter has
 // seen the file unchanged for the stale age (kStaleMs) by its own clock (another computer's process can't be
 // checked, and the clocks of workstations and server may differ).
+//
+// Whoever takes the lock first puts back what a program that crashed while holding it left
+// half-done (a table changed in place under a journal, a new table file not yet renamed).
 class FolderLock
 {
 public:
@@ -27,6 +30,8 @@ public:
     FolderLock &operator=(const FolderLock &) = delete;
 
     static QString lockFilePath(const QString &folder);
+    // Whether this process holds the lock of the folder now.
+    static bool isHeld(const QString &folder);
 
 private:
     class Holder;

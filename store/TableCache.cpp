@@ -12,7 +12,8 @@ namespace {
 FileIdentity fromStat(const struct stat &st)
 {
     return {quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
-            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+            qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 struct Entry {
@@ -64,6 +65,15 @@ std::optional<TableStore> find(const QString &path, const FileIdentity &identity
     QMutexLocker locker(&cacheMutex());
     const auto it = entries().constFind(keyOf(path));
     if (it == entries().constEnd() || !(it->identity == identity))
+        return std::nullopt;
+    return it->store;
+}
+
+std::optional<TableStore> latest(const QString &path)
+{
+    QMutexLocker locker(&cacheMutex());
+    const auto it = entries().constFind(keyOf(path));
+    if (it == entries().constEnd())
         return std::nullopt;
     return it->store;
 }

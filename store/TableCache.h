@@ -14,6 +14,8 @@ FileIdentity identityOfPath(const QString &path);
 namespace tablecache {
 
 std::optional<TableStore> find(const QString &path, const FileIdentity &identity);
+// The last table the file was read or written as, whatever the file is now.
+std::optional<TableStore> latest(const QString &path);
 void remember(const QString &path, const FileIdentity &identity, TableStore store);
 void forget(const QString &path);
 

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QtEndian>
 #include <cstring>
+#include <functional>
 
 EDatabaseError::EDatabaseError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -437,56 +438,135 @@ Cells TableStore::cells(const StoredRecord &record) const
     return result;
 }
 
+namespace {
+
+// The header of an image: its fields, notes and declared record count.
+struct ParsedHeader {
+    QVector<TTableField> fields;
+    QByteArray notes;
+    bool hasNotes = false;
+    qint32 declared = 0;
+    qsizetype size = 0;  // where the first record starts
+};
+
+ParsedHeader parseHeader(const QByteArray &image)
+{
+    ParsedHeader header;
+    const qsizetype size = image.size();
+    if (size >= 5 && image[4] == 'E')
+        throw ReadFailure{cp1251::toUnicode(QByteArrayView(image).sliced(5))};
+    if (size < 17 || image[4] != 'S')
+        throw ReadFailure{corruption()};
+    header.declared = qint32(readLittle(image.constData() + 5, 4));
+    const qint32 fieldCount = qint32(readLittle(image.constData() + 9, 4));
+    const qint32 definitionLength = qint32(readLittle(image.constData() + 13, 4));
+    if (fieldCount < 0 || definitionLength < 0 || definitionLength > size - 17)
+        throw ReadFailure{corruption()};
+    header.fields = parseDefinitions(image.mid(17, definitionLength), fieldCount);
+    qsizetype pos = 17 + definitionLength;
+
+    const qsizetype notesNeed = header.declared == 0 ? 3 : fieldCount;
+    if (size - pos > 0 && size - pos >= notesNeed && image[pos] == '*') {
+        if (size - pos < 3)
+            throw ReadFailure{corruption()};
+        const qint16 length = qint16(readLittle(image.constData() + pos + 1, 2));
+        if (length < 0 || length > size - pos - 3)
+            throw ReadFailure{corruption()};
+        header.notes = image.mid(pos + 3, length);
+        header.hasNotes = true;
+        pos += 3 + length;
+    }
+    header.size = pos;
+    return header;
+}
+
+// Reads up to `wanted` records from `buffer` (the store's buffer number `bufferIndex`) from
+// `pos` on, where the buffer's first byte lies at `filePosBase` of the file; returns the end.
+qsizetype scanRecords(TableStore &store, int bufferIndex, qsizetype pos, qsizetype filePosBase, qint64 wanted)
+{
+    const QByteArray &buffer = store.buffers[bufferIndex];
+    const qsizetype fieldCount = store.fields.size();
+    qint64 read = 0;
+    while (fieldCount > 0 && buffer.size() - pos >= fieldCount && read < wanted) {
+        bool canonical = false;
+        const qint64 recordNo = qint64(store.records.size()) + 1;
+        const qsizetype recordSize = scanRecord(buffer, pos, store.fields, recordNo, canonical);
+        StoredRecord record;
+        record.rawOffset = pos;
+        record.rawSize = recordSize;
+        record.buffer = bufferIndex;
+        record.filePos = filePosBase + pos;
+        record.canonical = canonical;
+        store.records.push_back(std::move(record));
+        ++read;
+        pos += recordSize;
+    }
+    return pos;
+}
+
+void requireDeclaredCount(const TableStore &store, qint32 declared)
+{
+    if (qint64(store.records.size()) != declared)
+        throw ReadFailure{QStringLiteral("Number of records read (%1) does not match declared record count (%2)")
+                              .arg(store.records.size()).arg(declared)};
+}
+
+}  // namespace
+
 ReadResult readTableImage(const QByteArray &image, TableStore &store)
 {
     store = TableStore();
     store.buffers = {image};
-    qint64 recordsRead = 0;
     try {
-        const qsizetype size = image.size();
-        if (size >= 5 && image[4] == 'E')
-            throw ReadFailure{cp1251::toUnicode(QByteArrayView(image).sliced(5))};
-        if (size < 17 || image[4] != 'S')
-            throw ReadFailure{corruption()};
-        const qint32 declared = qint32(readLittle(image.constData() + 5, 4));
-        const qint32 fieldCount = qint32(readLittle(image.constData() + 9, 4));
-        const qint32 definitionLength = qint32(readLittle(image.constData() + 13, 4));
-        if (fieldCount < 0 || definitionLength < 0 || definitionLength > size - 17)
-            throw ReadFailure{corruption()};
-        store.fields = parseDefinitions(image.mid(17, definitionLength), fieldCount);
-        qsizetype pos = 17 + definitionLength;
-
-        const qsizetype notesNeed = declared == 0 ? 3 : fieldCount;
-        if (size - pos > 0 && size - pos >= notesNeed && image[pos] == '*') {
-            if (size - pos < 3)
-                throw ReadFailure{corruption()};
-            const qint16 length = qint16(readLittle(image.constData() + pos + 1, 2));
-            if (length < 0 || length > size - pos - 3)
-                throw ReadFailure{corruption()};
-            store.notes = image.mid(pos + 3, length);
-            store.hasNotes = true;
-            pos += 3 + length;
-        }
-
-        while (fieldCount > 0 && size - pos >= fieldCount && recordsRead < declared) {
-            bool canonical = false;
-            const qsizetype recordSize = scanRecord(image, pos, store.fields, recordsRead + 1, canonical);
-            StoredRecord record;
-            record.rawOffset = pos;
-            record.rawSize = recordSize;
-            record.filePos = pos;
-            record.canonical = canonical;
-            store.records.push_back(std::move(record));
-            ++recordsRead;
-            pos += recordSize;
-        }
-        if (recordsRead != declared)
-            throw ReadFailure{QStringLiteral("Number of records read (%1) does not match declared record count (%2)")
-                                  .arg(recordsRead).arg(declared)};
+        ParsedHeader header = parseHeader(image);
+        store.fields = std::move(header.fields);
+        store.notes = std::move(header.notes);
+        store.hasNotes = header.hasNotes;
+        store.sourceHeader = image.left(header.size);
+        store.sourceEnd = scanRecords(store, 0, header.size, 0, header.declared);
+        requireDeclaredCount(store, header.declared);
     } catch (const ReadFailure &failure) {
         return {false, failure.text};
     }
     return {};
+}
+
+ReadResult readTableTail(const TableStore &known, int keep, const QByteArray &header, qsizetype tailStart,
+                         const QByteArray &tail, TableStore &store)
+{
+    store = TableStore();
+    try {
+        const ParsedHeader parsed = parseHeader(header);
+        if (parsed.size != header.size() || parsed.size != known.sourceHeader.size() ||
+            QByteArrayView(header).sliced(9) != QByteArrayView(known.sourceHeader).sliced(9) || keep > parsed.declared)
+            throw ReadFailure{corruption()};
+        store.fields = known.fields;
+        store.notes = known.notes;
+        store.hasNotes = known.hasNotes;
+        store.buffers = known.buffers;
+        store.sourceHeader = header;
+        store.records.reserve(size_t(parsed.declared));
+        for (int i = 0; i < keep; ++i)
+            store.records.push_back(known.records[size_t(i)]);
+        store.buffers.append(tail);
+        const qsizetype end = scanRecords(store, int(store.buffers.size()) - 1, 0, tailStart, parsed.declared - keep);
+        store.sourceEnd = tailStart + end;
+        requireDeclaredCount(store, parsed.declared);
+        dropUnusedBuffers(store);
+    } catch (const ReadFailure &failure) {
+        store = TableStore();
+        return {false, failure.text};
+    }
+    return {};
+}
+
+qsizetype tableHeaderSize(const QByteArray &bytes)
+{
+    try {
+        return parseHeader(bytes).size;
+    } catch (const ReadFailure &) {
+        return -1;
+    }
 }
 
 QByteArray definitionText(const QVector<TTableField> &fields)
@@ -510,11 +590,14 @@ QByteArray definitionText(const QVector<TTableField> &fields)
     return text;
 }
 
-void settleRecords(TableStore &store)
+namespace {
+
+// Encodes the live records that `needs` picks into one new buffer and points them there.
+void encodeRecords(TableStore &store, const std::function<bool(const StoredRecord &)> &needs)
 {
     QByteArray fresh;
     for (StoredRecord &r : store.records) {
-        if (!r.isLive() || (r.isRaw() && r.canonical))
+        if (!r.isLive() || !needs(r))
             continue;
         const qsizetype offset = fresh.size();
         if (r.isRaw())
@@ -533,7 +616,36 @@ void settleRecords(TableStore &store)
     }
     if (!fresh.isEmpty())
         store.buffers.append(fresh);
+    dropUnusedBuffers(store);
+}
 
+}  // namespace
+
+void settleRecords(TableStore &store)
+{
+    encodeRecords(store, [](const StoredRecord &r) { return !r.isRaw() || !r.canonical; });
+}
+
+void encodeChangedRecords(TableStore &store)
+{
+    encodeRecords(store, [](const StoredRecord &r) { return !r.isRaw(); });
+}
+
+QByteArray tableHeader(const TableStore &store)
+{
+    QByteArray header;
+    writeHeader(header, store.fields, store.notes, store.hasNotes);
+    return header;
+}
+
+void setHeaderCounts(QByteArray &header, quint64 imageLength, quint32 count)
+{
+    patchLittle(header, 0, imageLength);
+    patchLittle(header, 5, count);
+}
+
+void dropUnusedBuffers(TableStore &store)
+{
     QVector<qint32> renumbered(store.buffers.size(), -1);
     for (const StoredRecord &r : store.records)
         if (r.isRaw())

@@ -34,12 +34,14 @@ enum class FieldType : quint8 {
 };
 
 // What tells one content of a file from another: a replaced file is a new inode, a file
-// rewritten in place gets a new modification time (and usually size).
+// rewritten in place gets a new modification time (and usually size), and a file whose
+// modification time was set back still gets a new change time.
 struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = -1;
     qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
 
     bool valid() const { return size >= 0; }
     bool operator==(const FileIdentity &) const = default;
@@ -148,6 +150,8 @@ struct TableStore {
     bool hasNotes = false;
     QVector<QByteArray> buffers;  // the bytes that raw records point into
     FileIdentity source;           // the file that the records' filePos refer to
+    QByteArray sourceHeader;       // that file's bytes before its first record
+    qsizetype sourceEnd = 0;       // where its last record ends
     std::vector<StoredRecord> records;
 
     int fieldIndex(QByteArrayView name) const;  // case-insensitive, -1 when missing
@@ -169,6 +173,24 @@ struct ReadResult {
 // Reads a whole image. On failure the store holds the records read before it (callers that
 // don't open partially clear it).
 ReadResult readTableImage(const QByteArray &image, TableStore &store);
+// Reads a table of which only the header and the bytes from `tailStart` on were read again:
+// the first `keep` records of `known` (the same file as it was before) lie before `tailStart`
+// unchanged, the rest are in `tail`. Fails, leaving `store` empty, unless the header declares
+// the same fields and notes as `known` and the tail holds exactly the records it declares.
+ReadResult readTableTail(const TableStore &known, int keep, const QByteArray &header, qsizetype tailStart,
+                         const QByteArray &tail, TableStore &store);
+// The length of a table header: the fixed part, the definitions and the notes; -1 when the
+// bytes don't hold a whole header.
+qsizetype tableHeaderSize(const QByteArray &bytes);
+// Drops the buffers that no raw record points into any more.
+void dropUnusedBuffers(TableStore &store);
+// Encodes every record that holds decoded values into one new buffer and points it there,
+// leaving records that are still the bytes they were read as alone.
+void encodeChangedRecords(TableStore &store);
+// The header that writing the store would give, without its length and count (bytes 0-8 zero).
+QByteArray tableHeader(const TableStore &store);
+// Sets the image length and the record count of a header.
+void setHeaderCounts(QByteArray &header, quint64 imageLength, quint32 count);
 
 QByteArray definitionText(const QVector<TTableField> &fields);
 // Encodes every changed record into one new buffer and points it there, so that all records

@@ -144,6 +144,11 @@ void TUserAPI::RegisterInfo(const QByteArray &caption)
         return;
     }
     const auto lock = m_data.lockFolder();
+    redoIfChangedMeanwhile([&] { appendAttempt(caption); });
+}
+
+void TUserAPI::appendAttempt(const QByteArray &caption)
+{
     TDBData::reopen(m_data.GroupsTable);
     // The number must come from the table as it is now, not as it was at start.
     TDBData::reopen(m_data.TestsTable);
@@ -187,12 +192,17 @@ void TUserAPI::AddInfo(const QByteArray &caption, const AttemptEnd &end)
         return;
     }
     const auto lock = m_data.lockFolder();
+    if (!redoIfChangedMeanwhile([&] { return completeAttempt(caption, end, right, skipped, balls, details); }))
+        m_prompts.showMessage(sAddInfoFailed());
+}
+
+bool TUserAPI::completeAttempt(const QByteArray &caption, const AttemptEnd &end, qint32 right, qint32 skipped,
+                               qint32 balls, const QByteArray &details)
+{
     TFileTable &tests = m_data.TestsTable;
     TDBData::reopen(tests);
-    if (m_user.TestId < 0 || !tests.Locate(QStringLiteral("Id"), m_user.TestId)) {
-        m_prompts.showMessage(sAddInfoFailed());
-        return;
-    }
+    if (m_user.TestId < 0 || !tests.Locate(QStringLiteral("Id"), m_user.TestId))
+        return false;
     const double moment = now();
     tests.Edit();
     tests.FieldByName(QStringLiteral("Caption")).setString(caption + end.Suffix);
@@ -208,6 +218,7 @@ void TUserAPI::AddInfo(const QByteArray &caption, const AttemptEnd &end)
     tests.FieldByName(QStringLiteral("Details")).setBlob(details);
     tests.Post();
     tests.SaveChanges();
+    return true;
 }
 
 void TUserAPI::writeResultFile(const QByteArray &bytes)
@@ -281,29 +292,11 @@ qint32 appendGroup(TFileTable &groups, const QByteArray &name, const QByteArray 
     return id;
 }
 
-}  // namespace
-
-qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment)
+// Appends a learner with the smallest free number to the table as it is now; the caller holds
+// the folder lock.
+qint32 appendLearner(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
+                     double registerDate)
 {
-    const auto lock = data.lockFolder();
-    TDBData::reopen(data.GroupsTable);
-    return appendGroup(data.GroupsTable, name, comment);
-}
-
-qint32 groupIdOrNew(TDBData &data, const QByteArray &name)
-{
-    const auto lock = data.lockFolder();
-    TFileTable &groups = data.GroupsTable;
-    TDBData::reopen(groups);
-    if (groups.Locate(QStringLiteral("Name"), name, loCaseInsensitive))
-        return groups.FieldByName(QStringLiteral("Id")).asInteger();
-    return appendGroup(groups, name, {});
-}
-
-qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
-                  double registerDate)
-{
-    const auto lock = data.lockFolder();
     TFileTable &users = data.UsersTable;
     TDBData::reopen(users);
     const qint32 id = newNumber(users, QStringLiteral("User_Id"));
@@ -316,4 +309,45 @@ qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passw
     users.Post();
     users.SaveChanges();
     return id;
+}
+
+}  // namespace
+
+qint32 addGroup(TDBData &data, const QByteArray &name, const QByteArray &comment)
+{
+    const auto lock = data.lockFolder();
+    return redoIfChangedMeanwhile([&] {
+        TDBData::reopen(data.GroupsTable);
+        return appendGroup(data.GroupsTable, name, comment);
+    });
+}
+
+qint32 groupIdOrNewLocked(TDBData &data, const QByteArray &name)
+{
+    return redoIfChangedMeanwhile([&] {
+        TFileTable &groups = data.GroupsTable;
+        TDBData::reopen(groups);
+        if (groups.Locate(QStringLiteral("Name"), name, loCaseInsensitive))
+            return groups.FieldByName(QStringLiteral("Id")).asInteger();
+        return appendGroup(groups, name, {});
+    });
+}
+
+qint32 groupIdOrNew(TDBData &data, const QByteArray &name)
+{
+    const auto lock = data.lockFolder();
+    return groupIdOrNewLocked(data, name);
+}
+
+qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
+                  double registerDate)
+{
+    const auto lock = data.lockFolder();
+    return addLearnerLocked(data, name, passwordDigest, groupId, registerDate);
+}
+
+qint32 addLearnerLocked(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
+                        double registerDate)
+{
+    return redoIfChangedMeanwhile([&] { return appendLearner(data, name, passwordDigest, groupId, registerDate); });
 }

@@ -75,6 +75,10 @@ private:
     void writeUnfinishedFile(const QByteArray &caption);
     void writeFinishedFile(const QByteArray &caption, const AttemptEnd &end, const QVector<DetailsEntry> &entries);
     void writeResultFile(const QByteArray &bytes);
+    // The reload -> change -> save of the two records of an attempt, under the folder lock.
+    void appendAttempt(const QByteArray &caption);
+    bool completeAttempt(const QByteArray &caption, const AttemptEnd &end, qint32 right, qint32 skipped, qint32 balls,
+                         const QByteArray &details);
 
     TDBData &m_data;
     TTestUser &m_user;
@@ -93,5 +97,9 @@ qint32 addLearner(TDBData &data, const QByteArray &name, const QByteArray &passw
 // The number of the group of that name (any letter case), the group added first when there is
 // none; look-up and addition under one folder lock, so two programs can't both add it.
 qint32 groupIdOrNew(TDBData &data, const QByteArray &name);
+// The same two for a caller that holds the folder lock already.
+qint32 groupIdOrNewLocked(TDBData &data, const QByteArray &name);
+qint32 addLearnerLocked(TDBData &data, const QByteArray &name, const QByteArray &passwordDigest, qint32 groupId,
+                        double registerDate);
 // The smallest unused number of an integer field, among all records, filtered or not.
 qint32 newNumber(TFileTable &table, const QString &field);

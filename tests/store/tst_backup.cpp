@@ -183,7 +183,10 @@ void TestBackup::restoreBringsTheTablesBack()
     QCOMPARE(learnerCount(f.db), 2);
     QCOMPARE(backup::RestoreDatabase(zip, f.db), (QStringList{"Groups.d", "Tests.d", "Users.d"}));
     QCOMPARE(learnerCount(f.db), 1);
-    QCOMPARE(f.files(), before);
+    // The change log of the addition stays; it no longer matches the restored tables.
+    auto after = f.files();
+    QVERIFY(after.remove("Tables.changes"));
+    QCOMPARE(after, before);
 }
 
 void TestBackup::restoreOfUsersAloneReplacesThatFileAlone()

@@ -113,7 +113,7 @@ private Q_SLOTS:
     void heldLockMakesOthersWait();
     void staleLockIsRecovered();
     void abandonedEmptyLockIsRecovered();
-    void saveReplacesTheFileInOneStep();
+    void newAttemptIsAppendedInPlace();
 
 private:
     std::unique_ptr<QTemporaryDir> m_logDir;
@@ -470,19 +470,24 @@ void TestResultsDatabase::abandonedEmptyLockIsRecovered()
     QVERIFY(QFileInfo(path).size() > 0);
 }
 
-void TestResultsDatabase::saveReplacesTheFileInOneStep()
+void TestResultsDatabase::newAttemptIsAppendedInPlace()
 {
     Setup s;
     s.addAttempt(1, "first", 1);
-    // A reader that holds the old file keeps reading the old table while the new one is saved.
-    QFile old(s.dbDir + "Tests.d");
-    QVERIFY(old.open(QIODevice::ReadOnly));
+    // A reader that holds the file open reads the new table through it: the old bytes stay
+    // where they were, the new record follows them, and the header counts it.
+    QFile held(s.dbDir + "Tests.d");
+    QVERIFY(held.open(QIODevice::ReadOnly));
     const QByteArray before = readFile(s.dbDir + "Tests.d");
     s.addAttempt(2, "second", 1);
-    QCOMPARE(old.readAll(), before);
-    QVERIFY(readFile(s.dbDir + "Tests.d") != before);
+    const QByteArray after = held.readAll();
+    QCOMPARE(after.mid(9, before.size() - 9), before.mid(9));
+    QCOMPARE(qFromLittleEndian<qint32>(after.constData()), after.size());
+    QCOMPARE(qFromLittleEndian<qint32>(after.constData() + 5), 2);
+    TableStore read;
+    QVERIFY(readTableImage(after, read).ok);
     const QStringList leftovers = QDir(s.dbDir).entryList(QDir::Files);
-    QCOMPARE(leftovers, (QStringList{"Groups.d", "Tests.d", "Users.d"}));
+    QCOMPARE(leftovers, (QStringList{"Groups.d", "Tables.changes", "Tests.d", "Users.d"}));
 }
 
 KELVRA_REGISTER_TEST(TestResultsDatabase)

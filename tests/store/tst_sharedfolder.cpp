@@ -144,7 +144,7 @@ void TestSharedFolder::saveWaitsForAReaderOfAnotherProcess()
     QCOMPARE(tests.RecordCount(), 1);
     QCOMPARE(tests.FieldByName("Caption").asString(), cp(u"Физика"));
     QCOMPARE(tests.FieldByName("Balls").asInteger(), 2);
-    QCOMPARE(entries(dbDir), (QStringList{"Groups.d", "Tests.d", "Users.d"}));
+    QCOMPARE(entries(dbDir), (QStringList{"Groups.d", "Tables.changes", "Tests.d", "Users.d"}));
 }
 
 void TestSharedFolder::readerWaitsForATableBeingReplaced()
