@@ -1,6 +1,7 @@
 #include "store/AdminDatabase.h"
 
 #include "store/FolderLock.h"
+#include "store/Pager.h"
 #include "store/ResultsSchema.h"
 
 #include <QFileInfo>
@@ -15,9 +16,10 @@ bool AdminDatabase::PrepareDB()
 {
     if (m_data.TestsTable.Active())
         return true;
-    for (const QString &table : schema::kTables)
-        if (!QFileInfo(m_dbPath + table).isFile())
-            return false;
+    if (!schema::databaseFilesExist(m_dbPath) && QFileInfo(m_dbPath).isDir())
+        pager::recoverMissingTables(m_dbPath);
+    if (!schema::databaseFilesExist(m_dbPath))
+        return false;
     m_data.DB.setDatabasePath(m_dbPath);
     m_data.GroupsTable.Open();
     m_data.UsersTable.Open();

@@ -255,6 +255,17 @@ void recoverNewFiles(const QDir &dir, const QString &table)
 
 }  // namespace
 
+void recoverMissingTables(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.d.??????")}, QDir::Files | QDir::Hidden)) {
+        if (!dir.exists(name.chopped(7))) {
+            const FolderLock lock(folder);
+            return;
+        }
+    }
+}
+
 void recoverFolder(const QString &folder)
 {
     const QDir dir(folder);

@@ -64,5 +64,8 @@ namespace pager {
 // removes the new files that a killed writer left beside the tables. The caller holds the
 // folder lock.
 void recoverFolder(const QString &folder);
+// Before a program concludes that a table is missing: when a killed writer's new file lies
+// where a table is missing, takes the folder lock, which puts it in its place.
+void recoverMissingTables(const QString &folder);
 
 }  // namespace pager

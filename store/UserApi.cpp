@@ -5,6 +5,7 @@
 #include "common/EventLog.h"
 #include "store/FolderLock.h"
 #include "store/NewNumber.h"
+#include "store/Pager.h"
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
 #include "store/StoreMessages.h"
@@ -77,10 +78,9 @@ bool TUserAPI::PrepareDB()
 {
     LogScope scope(QStringLiteral("Prepare DB"));
     log(QStringLiteral("Hint> ") + m_settings.DBDir);
-    bool found = true;
-    for (const QString &table : schema::kTables)
-        found = found && QFileInfo(m_settings.DBDir + table).isFile();
-    if (!found) {
+    if (!schema::databaseFilesExist(m_settings.DBDir) && QFileInfo(m_settings.DBDir).isDir())
+        pager::recoverMissingTables(m_settings.DBDir);
+    if (!schema::databaseFilesExist(m_settings.DBDir)) {
         log(QStringLiteral("ERROR can't find data files"));
         return false;
     }

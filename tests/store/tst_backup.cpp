@@ -183,10 +183,12 @@ void TestBackup::restoreBringsTheTablesBack()
     QCOMPARE(learnerCount(f.db), 2);
     QCOMPARE(backup::RestoreDatabase(zip, f.db), (QStringList{"Groups.d", "Tests.d", "Users.d"}));
     QCOMPARE(learnerCount(f.db), 1);
-    // The change log of the addition stays; it no longer matches the restored tables.
+    // The change log keeps the addition; it no longer matches the restored tables.
     auto after = f.files();
+    auto expected = before;
     QVERIFY(after.remove("Tables.changes"));
-    QCOMPARE(after, before);
+    expected.remove("Tables.changes");
+    QCOMPARE(after, expected);
 }
 
 void TestBackup::restoreOfUsersAloneReplacesThatFileAlone()
