@@ -5,6 +5,8 @@
 #include "store/DBData.h"
 #include "store/Details.h"
 #include "store/ResultsSchema.h"
+#include "store/SampleHistory.h"
+#include "store/TableCache.h"
 #include "store/UserApi.h"
 #include "testdoc/Digest.h"
 #include "testdoc/KVStreamer.h"
@@ -22,7 +24,9 @@
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -401,6 +405,54 @@ StressFigures checkStress(const QString &dbDir, const QString &run, int workers,
     return f;
 }
 
+// Reads a table over and over, the way a program of ours reads it without the folder lock,
+// and counts the times it was missing or did not read.
+class TableWatcher
+{
+public:
+    explicit TableWatcher(const QString &path)
+        : m_path(path)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~TableWatcher() { stop(); }
+
+    void stop()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    int reads = 0;
+    int missing = 0;
+    int unreadable = 0;
+    QString firstProblem;
+
+private:
+    void run()
+    {
+        while (!m_stop) {
+            tablecache::forget(m_path);
+            TFileTable table(nullptr, m_path);
+            try {
+                table.Open();
+                ++reads;
+            } catch (const EDatabaseError &e) {
+                const bool gone = e.message().startsWith(QStringLiteral("Error opening file"));
+                ++(gone ? missing : unreadable);
+                if (firstProblem.isEmpty())
+                    firstProblem = e.message();
+            }
+            QThread::msleep(3);
+        }
+    }
+
+    QString m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 struct Worker {
     int number = 0;
     std::unique_ptr<QProcess> process;
@@ -440,7 +492,9 @@ int runStress(QStringList args)
     const int workers = takeOption(args, QStringLiteral("--workers")).value_or(QStringLiteral("4")).toInt();
     const int attempts = takeOption(args, QStringLiteral("--attempts")).value_or(QStringLiteral("10")).toInt();
     int kills = takeOption(args, QStringLiteral("--kill")).value_or(QStringLiteral("0")).toInt();
-    if (args.size() != 1 || workers < 1 || attempts < 1 || kills < 0)
+    const int history = takeOption(args, QStringLiteral("--history")).value_or(QStringLiteral("0")).toInt();
+    const std::optional<QString> watchFolder = takeOption(args, QStringLiteral("--watch"));
+    if (args.size() != 1 || workers < 1 || attempts < 1 || kills < 0 || history < 0)
         return fail(QStringLiteral("db stress: expected DBDIR, --workers N (N >= 1) and --attempts M (M >= 1)"));
     const QString dbDir = folderPath(args.first());
     if (workerOption)
@@ -454,9 +508,18 @@ int runStress(QStringList args)
         TDBData data;
         data.DB.setDatabasePath(dbDir);
         subject = ensureStressLearner(data);
+        if (history > 0) {
+            QElapsedTimer filling;
+            filling.start();
+            samplehistory::appendAttempts(data, history, subject.userId, quint32(QDateTime::currentMSecsSinceEpoch()));
+            printOut(QStringLiteral("history: %1\nhistory_seconds: %2\n").arg(history).arg(double(filling.elapsed()) / 1000.0, 0, 'f', 2));
+        }
     } catch (const EDatabaseError &e) {
         return fail(e.message());
     }
+    std::unique_ptr<TableWatcher> watcher;
+    if (watchFolder)
+        watcher = std::make_unique<TableWatcher>(folderPath(*watchFolder) + schema::kTestsTable);
 
     const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8);
     QElapsedTimer clock;
@@ -510,6 +573,8 @@ int runStress(QStringList args)
         }
     }
     const double seconds = double(clock.elapsed()) / 1000.0;
+    if (watcher)
+        watcher->stop();
 
     StressFigures f;
     try {
@@ -528,8 +593,16 @@ int runStress(QStringList args)
              QStringLiteral("attempt_ms_median: %1\nattempt_ms_p95: %2\nattempt_ms_max: %3\n")
                  .arg(percentile(attemptTimes, 0.5), 0, 'f', 1).arg(percentile(attemptTimes, 0.95), 0, 'f', 1)
                  .arg(percentile(attemptTimes, 1.0), 0, 'f', 1));
+    bool watchedWell = true;
+    if (watcher) {
+        printOut(QStringLiteral("watch_reads: %1\nwatch_missing: %2\nwatch_unreadable: %3\n")
+                     .arg(watcher->reads).arg(watcher->missing).arg(watcher->unreadable));
+        if (!watcher->firstProblem.isEmpty())
+            printOut(QStringLiteral("watch_first_problem: %1\n").arg(watcher->firstProblem));
+        watchedWell = watcher->missing == 0 && watcher->unreadable == 0;
+    }
     const bool ok = f.finished == f.expected && f.missing == 0 && f.duplicateFinished == 0 && f.duplicateNumbers == 0 &&
-                    f.damagedDetails == 0 && failedWorkers == 0;
+                    f.damagedDetails == 0 && failedWorkers == 0 && watchedWell;
     printOut(ok ? QStringLiteral("result: nothing lost\n") : QStringLiteral("result: ATTEMPTS LOST OR DAMAGED\n"));
     return ok ? 0 : 1;
 }
@@ -553,7 +626,7 @@ QVector<Command> dbCommands()
          runDump},
         {QStringLiteral("db"), QStringLiteral("stress"),
          QStringLiteral("check that a shared database folder loses no attempts under load"),
-         QStringLiteral("kelvra db stress DBDIR --workers N --attempts M [--kill K]"),
+         QStringLiteral("kelvra db stress DBDIR --workers N --attempts M [--kill K] [--history N] [--watch DIR]"),
          QStringLiteral("Starts N processes that each record M complete attempts the way Tester does (with a\n"
                         "pause of 50-150 ms for the answers and between attempts), at the same time, then\n"
                         "checks that all N x M attempts are there, finished, with distinct numbers and\n"
@@ -561,7 +634,12 @@ QVector<Command> dbCommands()
                         "--kill K kills a running worker K times at random moments and restarts it; its\n"
                         "interrupted attempt stays unfinished. Prints the figures as \"name: value\" lines, among\n"
                         "them the time each recorded attempt took (attempt_ms_median, attempt_ms_p95).\n"
-                        "Exits with 1 when anything was lost."),
+                        "--history N first adds N finished attempts of 10-30 questions each (a school year's\n"
+                        "register), so that the figures are those of a full register.\n"
+                        "--watch DIR reads DIR/Tests.d every few milliseconds while the workers run (DIR is\n"
+                        "the same database folder as seen elsewhere, e.g. on the file server itself) and\n"
+                        "counts the times it was missing or unreadable (watch_missing, watch_unreadable).\n"
+                        "Exits with 1 when anything was lost, or the watched table was missing or unreadable."),
          runStress},
     };
 }

@@ -1,9 +1,13 @@
 #include "store/ChangeLog.h"
 
+#include "store/AtomicFile.h"
 #include "store/FileIo.h"
+#include "store/TableCache.h"
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 
 #include <fcntl.h>
 #include <zlib.h>
@@ -13,7 +17,7 @@ namespace changelog {
 namespace {
 
 const QByteArray kMagic = "KelvraChanges 1";
-constexpr qint64 kMaxLogSize = 64 * 1024;
+constexpr qint64 kMaxLogSize = 1024 * 1024;
 
 QByteArray identityText(const FileIdentity &id)
 {
@@ -36,6 +40,55 @@ std::optional<FileIdentity> identityFrom(const QList<QByteArray> &words, int at)
     return id;
 }
 
+// The log as this process last read or wrote it, with the identity the file had then.
+struct Seen {
+    FileIdentity identity;
+    QByteArray bytes;
+};
+
+QMutex &seenMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QString, Seen> &seenLogs()
+{
+    static QHash<QString, Seen> logs;
+    return logs;
+}
+
+void seen(const QString &path, const FileIdentity &identity, const QByteArray &bytes)
+{
+    QMutexLocker locker(&seenMutex());
+    seenLogs().insert(path, {identity, bytes});
+}
+
+void forgetSeen(const QString &path)
+{
+    QMutexLocker locker(&seenMutex());
+    seenLogs().remove(path);
+}
+
+std::optional<QByteArray> lastSeen(const QString &path)
+{
+    const FileIdentity now = identityOfPath(path);
+    QMutexLocker locker(&seenMutex());
+    const auto it = seenLogs().constFind(path);
+    if (!now.valid() || it == seenLogs().constEnd() || !(it->identity == now))
+        return std::nullopt;
+    return it->bytes;
+}
+
+// The file the newest change of `table` left.
+std::optional<FileIdentity> lastAfter(const QVector<Entry> &entries, const QString &table)
+{
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        if (entries[i].table == table)
+            return entries[i].after;
+    return std::nullopt;
+}
+
 QByteArray checksum(QByteArrayView text)
 {
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef *>(text.data()), uInt(text.size()));
@@ -49,81 +102,144 @@ QString pathIn(const QString &folder)
     return QDir(folder).filePath(QStringLiteral("Tables.changes"));
 }
 
+namespace {
+
+// One line of the log; its checksum covers the line before it.
+QByteArray formatLine(const Entry &e, const std::optional<FileIdentity> &previous)
+{
+    const QByteArray line = e.table.toUtf8() + ' ' + QByteArray::number(e.generation) + ' ' +
+                            QByteArray::number(e.from) + ' ' + identityText(e.after) + ' ' +
+                            (previous == e.before ? QByteArray("=") : identityText(e.before));
+    return line + ' ' + checksum(line) + '\n';
+}
+
+std::optional<Entry> parseLine(const QByteArray &line, const QVector<Entry> &before)
+{
+    const qsizetype sumAt = line.lastIndexOf(' ');
+    if (sumAt < 0 || line.mid(sumAt + 1) != checksum(QByteArrayView(line).first(sumAt)))
+        return std::nullopt;
+    const QList<QByteArray> words = line.left(sumAt).split(' ');
+    const bool continues = words.size() == 9 && words[8] == "=";
+    if (words.size() != 13 && !continues)
+        return std::nullopt;
+    Entry entry;
+    bool okGeneration = false, okFrom = false;
+    entry.table = QString::fromUtf8(words[0]);
+    entry.generation = words[1].toULongLong(&okGeneration);
+    entry.from = words[2].toLongLong(&okFrom);
+    const std::optional<FileIdentity> after = identityFrom(words, 3);
+    const std::optional<FileIdentity> previous = continues ? lastAfter(before, entry.table) : identityFrom(words, 8);
+    const bool inOrder = before.isEmpty() || entry.generation > before.last().generation;
+    if (!okGeneration || !okFrom || !after || !previous || !inOrder)
+        return std::nullopt;
+    entry.before = *previous;
+    entry.after = *after;
+    return entry;
+}
+
+// The entries up to the first line that does not read (a line cut short by a crash, or
+// damage); `whole` tells whether every line read.
+QVector<Entry> parseLines(const QByteArray &bytes, bool &whole)
+{
+    QVector<Entry> entries;
+    whole = bytes.startsWith(kMagic + '\n');
+    if (!whole)
+        return entries;
+    qsizetype at = kMagic.size() + 1;
+    while (at < bytes.size()) {
+        const qsizetype end = bytes.indexOf('\n', at);
+        const std::optional<Entry> entry = end < 0 ? std::nullopt : parseLine(bytes.mid(at, end - at), entries);
+        if (!entry) {
+            whole = false;
+            break;
+        }
+        entries.append(*entry);
+        at = end + 1;
+    }
+    return entries;
+}
+
+// The newest kKeptPerTable changes of each table.
+QVector<Entry> newest(const QVector<Entry> &entries)
+{
+    QHash<QString, int> kept;
+    QVector<Entry> result;
+    for (qsizetype i = entries.size() - 1; i >= 0; --i)
+        if (kept[entries[i].table]++ < kKeptPerTable)
+            result.prepend(entries[i]);
+    return result;
+}
+
+}  // namespace
+
 std::optional<QVector<Entry>> parse(const QByteArray &bytes)
 {
-    const qsizetype sumAt = bytes.lastIndexOf("sum ");
-    if (!bytes.startsWith(kMagic + '\n') || sumAt < 0 || !bytes.endsWith('\n'))
+    bool whole = false;
+    QVector<Entry> entries = parseLines(bytes, whole);
+    if (!bytes.startsWith(kMagic + '\n'))
         return std::nullopt;
-    const QByteArrayView body = QByteArrayView(bytes).first(sumAt);
-    if (bytes.mid(sumAt + 4).trimmed() != checksum(body))
-        return std::nullopt;
-    QVector<Entry> entries;
-    const QList<QByteArray> lines = body.toByteArray().split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        if (lines[i].isEmpty())
-            continue;
-        const QList<QByteArray> words = lines[i].split(' ');
-        if (words.size() != 13)
-            return std::nullopt;
-        Entry entry;
-        bool okGeneration = false, okFrom = false;
-        entry.table = QString::fromUtf8(words[0]);
-        entry.generation = words[1].toULongLong(&okGeneration);
-        entry.from = words[2].toLongLong(&okFrom);
-        const std::optional<FileIdentity> before = identityFrom(words, 3), after = identityFrom(words, 8);
-        if (!okGeneration || !okFrom || !before || !after)
-            return std::nullopt;
-        entry.before = *before;
-        entry.after = *after;
-        entries.append(entry);
-    }
     return entries;
 }
 
 QByteArray format(const QVector<Entry> &entries)
 {
     QByteArray text = kMagic + '\n';
-    for (const Entry &e : entries)
-        text += e.table.toUtf8() + ' ' + QByteArray::number(e.generation) + ' ' + QByteArray::number(e.from) + ' ' +
-                identityText(e.before) + ' ' + identityText(e.after) + '\n';
-    return text + "sum " + checksum(text) + '\n';
+    QVector<Entry> written;
+    for (const Entry &e : entries) {
+        text += formatLine(e, lastAfter(written, e.table));
+        written.append(e);
+    }
+    return text;
 }
 
-QByteArray readBytes(const QString &folder)
+QByteArray readBytes(const QString &folder, bool underLock)
 {
-    const int fd = fileio::open(QFile::encodeName(pathIn(folder)), O_RDONLY);
+    const QString path = pathIn(folder);
+    if (underLock) {
+        const std::optional<QByteArray> known = lastSeen(path);
+        if (known)
+            return *known;
+    }
+    const int fd = fileio::open(QFile::encodeName(path), O_RDONLY);
     if (fd < 0)
         return {};
     bool ok = false;
     QByteArray bytes = fileio::readAt(fd, 0, kMaxLogSize, ok);
+    const FileIdentity identity = identityOfHandle(fd);
     fileio::close(fd);
-    return ok ? bytes : QByteArray();
+    if (!ok)
+        return {};
+    seen(path, identity, bytes);
+    return bytes;
 }
 
 void record(const QString &folder, const QString &table, qint64 from, const FileIdentity &before,
             const FileIdentity &after)
 {
-    QVector<Entry> entries = parse(readBytes(folder)).value_or(QVector<Entry>());
-    quint64 generation = 0;
-    int ofTable = 0;
-    for (const Entry &e : std::as_const(entries)) {
-        generation = std::max(generation, e.generation);
-        ofTable += e.table == table;
-    }
-    for (qsizetype i = 0; i < entries.size() && ofTable >= kKeptPerTable; ++i) {
-        if (entries[i].table == table) {
-            entries.remove(i--);
-            --ofTable;
-        }
-    }
-    entries.append({table, generation + 1, from, before, after});
-    const QByteArray bytes = format(entries);
-    const int fd = fileio::open(QFile::encodeName(pathIn(folder)), O_RDWR | O_CREAT);
-    if (fd < 0)
+    const QString path = pathIn(folder);
+    const QByteArray old = readBytes(folder, true);
+    bool whole = false;
+    QVector<Entry> entries = parseLines(old, whole);
+    const Entry entry{table, entries.isEmpty() ? 1 : entries.last().generation + 1, from, before, after};
+    if (whole && entries.size() < kKeptPerTable * 2) {
+        // The usual case: one line added at the end.
+        const QByteArray line = formatLine(entry, lastAfter(entries, table));
+        const int fd = fileio::open(QFile::encodeName(path), O_WRONLY | O_APPEND);
+        if (fd >= 0 && fileio::writeAll(fd, line))
+            seen(path, identityOfHandle(fd), old + line);
+        else
+            forgetSeen(path);
+        fileio::close(fd);
         return;
-    if (fileio::writeAll(fd, bytes, 0))
-        fileio::truncate(fd, bytes.size());
-    fileio::close(fd);
+    }
+    // A new, damaged or long log is written anew with the newest changes of each table.
+    entries.append(entry);
+    const QByteArray bytes = format(newest(entries));
+    try {
+        seen(path, writeFileAtomically(path, bytes), bytes);
+    } catch (const EDatabaseError &) {
+        forgetSeen(path);
+    }
 }
 
 std::optional<qint64> changedSince(const QVector<Entry> &entries, const QString &table, const FileIdentity &known,

@@ -13,8 +13,11 @@
 // since; a table changed by anyone who does not keep this log (the Windows edition, a restore,
 // a copy) no longer matches the log and is read whole.
 //
-// A text file of a few kilobytes, rewritten in place with a checksum: a torn or damaged log
-// reads as no log, which costs whole reads and never a wrong one.
+// A text file with a line a change and a checksum on each line, kept by appending: a line cut
+// short by a crash ends the log there, which costs whole reads and never a wrong one. A
+// change that starts from the file the change before it left (as every change of ours does)
+// writes "=" for its file before. When it grows long it is written anew with the newest
+// changes of each table.
 namespace changelog {
 
 struct Entry {
@@ -27,16 +30,20 @@ struct Entry {
     bool operator==(const Entry &) const = default;
 };
 
-// How many changes of one table the log keeps.
-constexpr int kKeptPerTable = 16;
+// How many changes of one table the log keeps: more than a few classes make between the start
+// and the end of one attempt (each learner's start and end are two).
+constexpr int kKeptPerTable = 256;
 
 QString pathIn(const QString &folder);
 
-// The entries, oldest first; nullopt when the log is missing or damaged.
+// The entries, oldest first, up to the first line that does not read; nullopt when the log
+// is missing or not a log.
 std::optional<QVector<Entry>> parse(const QByteArray &bytes);
 QByteArray format(const QVector<Entry> &entries);
-// The log's bytes as they are now (empty when missing).
-QByteArray readBytes(const QString &folder);
+// The log's bytes as they are now (empty when missing). Under the folder lock nobody else
+// writes it, so `underLock` takes the bytes this process last read or wrote while the file is
+// still that one.
+QByteArray readBytes(const QString &folder, bool underLock = false);
 
 // Adds a change of `table` (a file name in the folder); the caller holds the folder lock.
 // A log that can't be written is left as it is: it then no longer matches the table, which

@@ -1036,7 +1036,8 @@ void TFileTable::writeFile()
         if (const std::optional<InPlaceChange> change = inPlaceChange()) {
             if (change->bytes.isEmpty() && change->from == m_store.sourceEnd && change->header == m_store.sourceHeader)
                 return;  // nothing left to write
-            const FileIdentity identity = pager.writeInPlace(m_store.source, m_store.sourceHeader, m_store.sourceEnd, *change);
+            const FileIdentity identity = pager.writeInPlace(m_store, *change);
+            knowSourceTail(m_store, change->bytes, change->from);
             wrote(identity, change->header, change->from, false);
             return;
         }
@@ -1052,6 +1053,8 @@ void TFileTable::writeFile()
     } catch (const SourceChanged &) {
         identity = pager.replace(m_store.source, [&](QIODevice &file) { positions = writeTable(m_store, file); });
     }
+    m_store.sourceTail.clear();
+    m_store.sourceTailAt = -1;
     wrote(identity, header, header.size(), true);
 }
 
@@ -1152,6 +1155,8 @@ TableStore TFileTable::unchangedCopy() const
     copy.source = m_store.source;
     copy.sourceHeader = m_store.sourceHeader;
     copy.sourceEnd = m_store.sourceEnd;
+    copy.sourceTail = m_store.sourceTail;
+    copy.sourceTailAt = m_store.sourceTailAt;
     copy.records.reserve(m_store.records.size());
     for (const StoredRecord &r : m_store.records) {
         if (!r.isLive())

@@ -125,7 +125,7 @@ bool exists(const QString &tablePath)
     return ::stat(QFile::encodeName(pathOf(tablePath)).constData(), &st) == 0;
 }
 
-void save(const QString &tablePath, int tableFd, qint64 from)
+void save(const QString &tablePath, int tableFd, qint64 from, const std::optional<QByteArray> &knownTail)
 {
     struct stat st {};
     if (::fstat(tableFd, &st) != 0)
@@ -137,7 +137,8 @@ void save(const QString &tablePath, int tableFd, qint64 from)
     saved.head = fileio::readAt(tableFd, 0, kHeadSize, okHead);
     const qint64 anchorFrom = std::max<qint64>(0, from - kAnchorSize);
     saved.anchor = fileio::readAt(tableFd, anchorFrom, from - anchorFrom, okAnchor);
-    saved.tail = fileio::readAt(tableFd, from, saved.oldSize - from, okTail);
+    saved.tail = knownTail ? *knownTail : fileio::readAt(tableFd, from, saved.oldSize - from, okTail);
+    okTail = okTail || knownTail.has_value();
     if (!okHead || !okAnchor || !okTail || saved.head.size() != kHeadSize || saved.anchor.size() != from - anchorFrom ||
         saved.tail.size() != saved.oldSize - from)
         throw EDatabaseError(QStringLiteral("Error reading file %1").arg(tablePath));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // The rollback journal of a table ("Tests.d-journal" beside "Tests.d"): the bytes that a change
 // in place is about to overwrite, written and flushed before the table's first byte changes and
@@ -13,9 +14,10 @@ QString pathOf(const QString &tablePath);
 bool exists(const QString &tablePath);
 
 // What a change starting at `from` of the open table `tableFd` will overwrite: its header's
-// length and count and every byte from `from` to the end of the file. Throws EDatabaseError
-// when the journal can't be written and flushed; nothing of the table has changed then.
-void save(const QString &tablePath, int tableFd, qint64 from);
+// length and count and every byte from `from` to the end of the file (`knownTail`, when the
+// caller holds them, is not read again). Throws EDatabaseError when the journal can't be
+// written and flushed; nothing of the table has changed then.
+void save(const QString &tablePath, int tableFd, qint64 from, const std::optional<QByteArray> &knownTail = {});
 // Removes the journal once the change is flushed; false when it could not be removed.
 bool remove(const QString &tablePath);
 

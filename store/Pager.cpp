@@ -50,6 +50,15 @@ int lockForWriting(const QString &path, int fd)
     });
 }
 
+// The bytes from `from` to `size` of the file `known` was read from, when it holds them.
+std::optional<QByteArray> knownBytes(const TableStore &known, qint64 from, qint64 size)
+{
+    const qint64 skip = from - known.sourceTailAt;
+    if (known.sourceTailAt < 0 || skip < 0 || known.sourceTailAt + known.sourceTail.size() != size)
+        return std::nullopt;
+    return known.sourceTail.mid(skip);
+}
+
 // The records of `known` that lie one after another from the header on and end by `from`.
 int recordsBefore(const TableStore &known, qint64 from, qint64 &end)
 {
@@ -82,7 +91,7 @@ Pager::Pager(const QString &tablePath)
 ReadResult Pager::read(TableStore &store) const
 {
     if (FolderLock::isHeld(m_folder))
-        return readOnce(store, changelog::readBytes(m_folder));
+        return readOnce(store, changelog::readBytes(m_folder, true));
     // Another program of ours may be changing the table in place: a read is good when no
     // journal was there before or after it and the change log stayed the same meanwhile.
     const QDeadlineTimer deadline(kChangeWait);
@@ -168,15 +177,15 @@ int Pager::openForChange(const FileIdentity &source, const QByteArray &sourceHea
     return fd;
 }
 
-FileIdentity Pager::writeInPlace(const FileIdentity &source, const QByteArray &sourceHeader, qint64 sourceEnd,
-                                 const InPlaceChange &change) const
+FileIdentity Pager::writeInPlace(const TableStore &known, const InPlaceChange &change) const
 {
-    const int fd = openForChange(source, sourceHeader);
-    const bool journaled = change.from < sourceEnd;
+    const FileIdentity &source = known.source;
+    const int fd = openForChange(source, known.sourceHeader);
+    const bool journaled = change.from < known.sourceEnd;
     const qint64 newEnd = change.from + change.bytes.size();
     try {
         if (journaled)
-            journal::save(m_path, fd, change.from);
+            journal::save(m_path, fd, change.from, knownBytes(known, change.from, source.size));
         // Appended records are flushed before the header counts them; a rewritten tail is
         // covered by the journal until both are flushed.
         const bool written = fileio::writeAll(fd, change.bytes, change.from) &&

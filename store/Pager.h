@@ -39,12 +39,11 @@ public:
     // the failure.
     ReadResult read(TableStore &store) const;
 
-    // Writes `change` into the file that was read as `source` (with the header `sourceHeader`
-    // and its last record ending at `sourceEnd`). Throws ETableChanged when the file is no
-    // longer that one, EDatabaseError when it can't be written (the table is then as before).
+    // Writes `change` into the file that `known` was read from or written as (its identity,
+    // header, end of records and the bytes known of it). Throws ETableChanged when the file is
+    // no longer that one, EDatabaseError when it can't be written (the table is then as before).
     // Returns the identity of the changed file.
-    FileIdentity writeInPlace(const FileIdentity &source, const QByteArray &sourceHeader, qint64 sourceEnd,
-                              const InPlaceChange &change) const;
+    FileIdentity writeInPlace(const TableStore &known, const InPlaceChange &change) const;
     // Replaces the whole file by the bytes that `write` puts; returns the new file's identity.
     FileIdentity replace(const FileIdentity &source, const std::function<void(QIODevice &)> &write) const;
 

@@ -523,6 +523,8 @@ ReadResult readTableImage(const QByteArray &image, TableStore &store)
         store.notes = std::move(header.notes);
         store.hasNotes = header.hasNotes;
         store.sourceHeader = image.left(header.size);
+        store.sourceTail = image;
+        store.sourceTailAt = 0;
         store.sourceEnd = scanRecords(store, 0, header.size, 0, header.declared);
         requireDeclaredCount(store, header.declared);
     } catch (const ReadFailure &failure) {
@@ -545,6 +547,9 @@ ReadResult readTableTail(const TableStore &known, int keep, const QByteArray &he
         store.hasNotes = known.hasNotes;
         store.buffers = known.buffers;
         store.sourceHeader = header;
+        store.sourceTail = known.sourceTail;
+        store.sourceTailAt = known.sourceTailAt;
+        knowSourceTail(store, tail, tailStart);
         store.records.reserve(size_t(parsed.declared));
         for (int i = 0; i < keep; ++i)
             store.records.push_back(known.records[size_t(i)]);
@@ -558,6 +563,20 @@ ReadResult readTableTail(const TableStore &known, int keep, const QByteArray &he
         return {false, failure.text};
     }
     return {};
+}
+
+void knowSourceTail(TableStore &store, const QByteArray &bytes, qsizetype at)
+{
+    // Kept so that a change in place finds the bytes it overwrites without reading them again;
+    // a long run before `at` (a whole image read earlier) is not worth copying.
+    constexpr qsizetype kJoined = 64 * 1024;
+    const qsizetype before = at - store.sourceTailAt;
+    if (store.sourceTailAt >= 0 && before >= 0 && before <= kJoined && before <= store.sourceTail.size()) {
+        store.sourceTail = store.sourceTail.left(before) + bytes;
+    } else {
+        store.sourceTail = bytes;
+        store.sourceTailAt = at;
+    }
 }
 
 qsizetype tableHeaderSize(const QByteArray &bytes)

@@ -152,6 +152,8 @@ struct TableStore {
     FileIdentity source;           // the file that the records' filePos refer to
     QByteArray sourceHeader;       // that file's bytes before its first record
     qsizetype sourceEnd = 0;       // where its last record ends
+    QByteArray sourceTail;         // its bytes from sourceTailAt to its end, where known
+    qsizetype sourceTailAt = -1;
     std::vector<StoredRecord> records;
 
     int fieldIndex(QByteArrayView name) const;  // case-insensitive, -1 when missing
@@ -182,6 +184,9 @@ ReadResult readTableTail(const TableStore &known, int keep, const QByteArray &he
 // The length of a table header: the fixed part, the definitions and the notes; -1 when the
 // bytes don't hold a whole header.
 qsizetype tableHeaderSize(const QByteArray &bytes);
+// Takes `bytes` as the source file's bytes from `at` to its end, joined to the bytes known
+// before them when those end at `at` and are few.
+void knowSourceTail(TableStore &store, const QByteArray &bytes, qsizetype at);
 // Drops the buffers that no raw record points into any more.
 void dropUnusedBuffers(TableStore &store);
 // Encodes every record that holds decoded values into one new buffer and points it there,

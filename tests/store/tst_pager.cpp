@@ -316,7 +316,10 @@ void TestPager::reopenReadsOnlyWhatOthersChanged()
     QVERIFY(reader.Locate("Caption", cp(u"Новая")));
     QCOMPARE(reader.FieldByName("Questions").asInteger(), 20);
     const qint64 size = QFileInfo(tests).size();
-    QVERIFY2(read < size / 10, qPrintable(QStringLiteral("%1 of %2 bytes read").arg(read).arg(size)));
+    // The change log (read before and after, as no lock is held) and the changed tail.
+    const qint64 logSize = QFileInfo(changelog::pathIn(r.dbDir)).size();
+    QVERIFY2(read < 2 * logSize + size / 10,
+             qPrintable(QStringLiteral("%1 of %2 bytes read, log %3").arg(read).arg(size).arg(logSize)));
 
     // Without a change log every reader reads the whole table, and still reads it right.
     tablecache::remember(tests, known->source, *known);
