@@ -156,7 +156,7 @@ double measureRecording(const QString &dbDir, int attempts, qint32 learner)
     qint64 appended = 0;
     const Figures afterOthers = measure([&] { mine.api.AddInfo(kCaption, kEnd); }, [&] {
         mine.api.RegisterInfo(kCaption);
-        const std::optional<TableStore> known = tablecache::latest(testsPath);
+        const tablecache::Shared known = tablecache::latest(testsPath);
         const qint64 before = QFileInfo(testsPath).size();
         for (int i = 0; i < kOthers; ++i) {
             others.api.RegisterInfo(kCaption);

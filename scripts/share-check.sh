@@ -11,10 +11,17 @@
 #
 # With DBDIR (a folder on a share that is already mounted) it runs the same checks there.
 #
+# Its smbd runs in a network namespace of its own (when the machine lets root make one), so
+# that no SMB server of the machine is in the way.
+#
 # The checks: a reader holds "Tests.d" open while an attempt is recorded (the save must wait
 # for it, not fail); `kelvra db stress` with 8 workers x 25 attempts; the same with workers
 # killed at random moments and, beside it, a loop of register changes (new learners), which
-# must all be there afterwards. Figures are printed as "name: value" lines.
+# must all be there afterwards; 10 workers x 2 attempts on the register as it is and again
+# after a school year of attempts (--history, 5000 by default, KELVRA_SHARE_HISTORY=N),
+# whose times are compared. On its own share a reader parses "Tests.d" straight from the
+# server's folder every few milliseconds meanwhile, which must never find it missing or
+# unreadable. Figures are printed as "name: value" lines.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,7 +32,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
     --install) install=1 ;;
     --kelvra) kelvra=$2; shift ;;
-    -h|--help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) dbdir=$1 ;;
     esac
     shift
@@ -41,6 +48,8 @@ if [ -z "$kelvra" ] || [ ! -x "$kelvra" ]; then
     exit 2
 fi
 
+history=${KELVRA_SHARE_HISTORY:-5000}
+
 skip() {
     echo "share-check: $1"
     echo "skipped"
@@ -48,6 +57,8 @@ skip() {
 }
 
 work=
+serverdir=
+last_output=
 smbd_pid=
 mounted=
 background=()
@@ -84,6 +95,22 @@ install_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
         { apt-get update >/dev/null 2>&1 && apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null 2>&1; }
 }
+
+# A share of its own gets a network of its own: the script starts again inside a new network
+# namespace with only the loopback interface, where port 445 is free whatever the machine runs.
+# Packages are fetched before: the new namespace has no way out.
+if [ -z "$dbdir" ] && [ -z "${KELVRA_SHARE_NETNS:-}" ] && [ "$(id -u)" = 0 ]; then
+    install_packages || true
+fi
+if [ -z "$dbdir" ] && [ -z "${KELVRA_SHARE_NETNS:-}" ] && [ "$(id -u)" = 0 ] && command -v unshare >/dev/null &&
+    command -v ip >/dev/null && unshare --net true 2>/dev/null; then
+    args=()
+    [ "$install" = 1 ] && args+=(--install)
+    exec unshare --net -- env KELVRA_SHARE_NETNS=1 bash "$0" "${args[@]}" --kelvra "$kelvra"
+fi
+if [ -n "${KELVRA_SHARE_NETNS:-}" ]; then
+    ip link set lo up
+fi
 
 # Starts smbd on 127.0.0.1 with everything it keeps under $work, and mounts its share.
 make_share() {
@@ -142,7 +169,8 @@ EOF
     done
     [ -d "$share" ] || { echo "share-check: the share did not mount" >&2; exit 1; }
     dbdir="$share/DB"
-    echo "share: smbd on 127.0.0.1, mounted through smbnetfs at $share"
+    serverdir="$work/share/DB"
+    echo "share: smbd on 127.0.0.1${KELVRA_SHARE_NETNS:+ in a network namespace of its own}, mounted through smbnetfs at $share"
 }
 
 figure() {  # figure NAME OUTPUT: the value of a "name: value" line
@@ -150,13 +178,18 @@ figure() {  # figure NAME OUTPUT: the value of a "name: value" line
 }
 
 stress() {  # stress LABEL ARGS...: runs kelvra db stress, prints its figures under LABEL
-    local label=$1 output status=0
+    local label=$1 output status=0 watch=()
     shift
-    output=$("$kelvra" db stress "$dbdir" --workers 8 --attempts 25 "$@" 2>&1) || status=$?
-    for name in finished missing duplicate_attempts duplicate_numbers damaged_details killed_workers \
-        unfinished_left failed_workers seconds attempt_ms_median attempt_ms_p95 attempt_ms_max; do
-        echo "${label}_$name: $(figure "$name" "$output")"
+    [ -n "$serverdir" ] && watch=(--watch "$serverdir")
+    output=$("$kelvra" db stress "$dbdir" "${watch[@]}" "$@" 2>&1) || status=$?
+    for name in history finished missing duplicate_attempts duplicate_numbers damaged_details killed_workers \
+        unfinished_left failed_workers seconds attempt_ms_median attempt_ms_p95 attempt_ms_max \
+        watch_reads watch_missing watch_unreadable; do
+        local value
+        value=$(figure "$name" "$output")
+        [ -n "$value" ] && echo "${label}_$name: $value"
     done
+    last_output=$output
     if [ "$status" != 0 ]; then
         echo "$output" >&2
         echo "share-check: $label lost or damaged attempts" >&2
@@ -199,12 +232,12 @@ else
 fi
 
 held_reader
-stress plain
+stress plain --workers 8 --attempts 25
 running=$(mktemp "${TMPDIR:-/tmp}/kelvra-register.XXXXXX")
 added=$(mktemp "${TMPDIR:-/tmp}/kelvra-added.XXXXXX")
 register_loop "$running" "$added" &
 background+=("$!")
-stress killed --kill 6
+stress killed --workers 8 --attempts 25 --kill 6
 rm -f "$running"
 wait "${background[-1]}"
 count=$(cat "$added")
@@ -214,6 +247,16 @@ present=$("$kelvra" db dump "$dbdir/Users.d" --csv | grep -c "Ученик $$ " 
 echo "register_changes: $count"
 echo "register_changes_present: $present"
 [ "$present" = "$count" ] || { echo "share-check: register changes were lost" >&2; exit 1; }
-leftovers=$(find "$dbdir" -maxdepth 1 -type f ! -name '*.d' ! -name 'Tables.lock' | wc -l)
+leftovers=$(find "$dbdir" -maxdepth 1 -type f ! -name '*.d' ! -name 'Tables.lock' ! -name 'Tables.changes' | wc -l)
 echo "other_files_in_folder: $leftovers"
+
+# A class finishing together on the register as it is, and after a school year more of it.
+stress class --workers 10 --attempts 2
+class_median=$(figure attempt_ms_median "$last_output")
+class_max=$(figure attempt_ms_max "$last_output")
+stress year --workers 10 --attempts 2 --history "$history"
+year_median=$(figure attempt_ms_median "$last_output")
+year_max=$(figure attempt_ms_max "$last_output")
+echo "year_to_class_median_ratio: $(awk -v a="$year_median" -v b="$class_median" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+echo "year_to_class_max_ratio: $(awk -v a="$year_max" -v b="$class_max" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
 echo "result: the share keeps every result"

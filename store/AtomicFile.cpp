@@ -13,10 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
@@ -302,12 +300,7 @@ void ReadHandle::close()
 
 bool isOnLocalDisk(const QString &path)
 {
-    constexpr decltype(statfs::f_type) kFuse = 0x65735546, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42;
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(path).constData(), &fs) != 0)
-        return false;
-    return fs.f_type != kFuse && fs.f_type != kCifs && fs.f_type != kSmb2 && fs.f_type != SMB_SUPER_MAGIC &&
-           fs.f_type != NFS_SUPER_MAGIC;
+    return fileio::isOnLocalDisk(QFile::encodeName(path));
 }
 
 QByteArray readWholeFile(const QString &path, const QString &failureText)

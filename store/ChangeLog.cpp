@@ -222,10 +222,11 @@ void record(const QString &folder, const QString &table, qint64 from, const File
     QVector<Entry> entries = parseLines(old, whole);
     const Entry entry{table, entries.isEmpty() ? 1 : entries.last().generation + 1, from, before, after};
     if (whole && entries.size() < kKeptPerTable * 2) {
-        // The usual case: one line added at the end.
+        // The usual case: one line added at the end (written at the end rather than opened
+        // for appending, which some SMB clients refuse).
         const QByteArray line = formatLine(entry, lastAfter(entries, table));
-        const int fd = fileio::open(QFile::encodeName(path), O_WRONLY | O_APPEND);
-        if (fd >= 0 && fileio::writeAll(fd, line))
+        const int fd = fileio::open(QFile::encodeName(path), O_WRONLY);
+        if (fd >= 0 && fileio::writeAll(fd, line, old.size()))
             seen(path, identityOfHandle(fd), old + line);
         else
             forgetSeen(path);

@@ -1,6 +1,10 @@
 #include "store/FileIo.h"
 
+#include <QHash>
 #include <QMutex>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -130,8 +134,29 @@ int remove(const QByteArray &path)
     return ::unlink(path.constData());
 }
 
+bool isOnLocalDisk(const QByteArray &path)
+{
+    constexpr decltype(statfs::f_type) kFuse = 0x65735546, kCifs = 0xFF534D42, kSmb2 = 0xFE534D42;
+    struct statfs fs {};
+    if (::statfs(path.constData(), &fs) != 0)
+        return false;
+    return fs.f_type != kFuse && fs.f_type != kCifs && fs.f_type != kSmb2 && fs.f_type != SMB_SUPER_MAGIC &&
+           fs.f_type != NFS_SUPER_MAGIC;
+}
+
 void flushFolder(const QByteArray &folder)
 {
+    // Asked once per folder: on a share each question is a trip to the server.
+    static QMutex mutex;
+    static QHash<QByteArray, bool> local;
+    {
+        QMutexLocker locker(&mutex);
+        const auto it = local.constFind(folder);
+        if (it == local.constEnd())
+            local.insert(folder, isOnLocalDisk(folder));
+        if (!local.value(folder))
+            return;
+    }
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;

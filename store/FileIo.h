@@ -33,9 +33,11 @@ int flush(int fd);
 int truncate(int fd, qint64 size);
 int rename(const QByteArray &from, const QByteArray &to);
 int remove(const QByteArray &path);
-// Flushes the folder's list of names, so a new or renamed file survives a power cut; a file
-// system that can't does nothing.
+// Flushes the folder's list of names, so a new or renamed file survives a power cut. On a
+// network share the server keeps its folders, and nothing is sent.
 void flushFolder(const QByteArray &folder);
+// The path is on a local disk, not on FUSE or a network file system.
+bool isOnLocalDisk(const QByteArray &path);
 
 // Reads up to `size` bytes at `offset`; the bytes read (fewer at the end of the file).
 // Throws nothing; a failure gives `ok` false.

@@ -8,6 +8,7 @@
 #include <QtEndian>
 
 #include <optional>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -125,7 +126,7 @@ bool exists(const QString &tablePath)
     return ::stat(QFile::encodeName(pathOf(tablePath)).constData(), &st) == 0;
 }
 
-void save(const QString &tablePath, int tableFd, qint64 from, const std::optional<QByteArray> &knownTail)
+void save(const QString &tablePath, int tableFd, qint64 from, const KnownBytes &known)
 {
     struct stat st {};
     if (::fstat(tableFd, &st) != 0)
@@ -133,14 +134,23 @@ void save(const QString &tablePath, int tableFd, qint64 from, const std::optiona
     Saved saved;
     saved.oldSize = st.st_size;
     saved.from = from;
-    bool okHead = false, okAnchor = false, okTail = false;
-    saved.head = fileio::readAt(tableFd, 0, kHeadSize, okHead);
     const qint64 anchorFrom = std::max<qint64>(0, from - kAnchorSize);
-    saved.anchor = fileio::readAt(tableFd, anchorFrom, from - anchorFrom, okAnchor);
-    saved.tail = knownTail ? *knownTail : fileio::readAt(tableFd, from, saved.oldSize - from, okTail);
-    okTail = okTail || knownTail.has_value();
-    if (!okHead || !okAnchor || !okTail || saved.head.size() != kHeadSize || saved.anchor.size() != from - anchorFrom ||
-        saved.tail.size() != saved.oldSize - from)
+    // A range of the file, from what the caller holds where it can.
+    bool ok = true;
+    const auto range = [&](qint64 start, qint64 end) {
+        if (end <= known.header.size())
+            return known.header.mid(start, end - start);
+        if (known.at >= known.header.size() && start >= known.at && end <= known.at + known.bytes.size())
+            return known.bytes.mid(start - known.at, end - start);
+        bool read = false;
+        const QByteArray bytes = fileio::readAt(tableFd, start, end - start, read);
+        ok = ok && read && bytes.size() == end - start;
+        return bytes;
+    };
+    saved.head = range(0, kHeadSize);
+    saved.anchor = range(anchorFrom, from);
+    saved.tail = range(from, saved.oldSize);
+    if (!ok)
         throw EDatabaseError(QStringLiteral("Error reading file %1").arg(tablePath));
 
     const QString path = pathOf(tablePath);

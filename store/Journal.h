@@ -13,11 +13,18 @@ namespace journal {
 QString pathOf(const QString &tablePath);
 bool exists(const QString &tablePath);
 
+// What the caller holds of the table's bytes, so that they are not read again: `bytes` from
+// `at` on (at < 0: nothing) and the header.
+struct KnownBytes {
+    QByteArray header;
+    QByteArray bytes;
+    qint64 at = -1;
+};
+
 // What a change starting at `from` of the open table `tableFd` will overwrite: its header's
-// length and count and every byte from `from` to the end of the file (`knownTail`, when the
-// caller holds them, is not read again). Throws EDatabaseError when the journal can't be
-// written and flushed; nothing of the table has changed then.
-void save(const QString &tablePath, int tableFd, qint64 from, const std::optional<QByteArray> &knownTail = {});
+// length and count and every byte from `from` to the end of the file. Throws EDatabaseError
+// when the journal can't be written and flushed; nothing of the table has changed then.
+void save(const QString &tablePath, int tableFd, qint64 from, const KnownBytes &known = {});
 // Removes the journal once the change is flushed; false when it could not be removed.
 bool remove(const QString &tablePath);
 

@@ -50,13 +50,16 @@ int lockForWriting(const QString &path, int fd)
     });
 }
 
-// The bytes from `from` to `size` of the file `known` was read from, when it holds them.
-std::optional<QByteArray> knownBytes(const TableStore &known, qint64 from, qint64 size)
+// What `known` holds of the bytes of the file it was read from. The header comes from
+// `sourceHeader` alone: every change rewrites its length and count, which the bytes kept from
+// earlier reads and writes don't follow.
+journal::KnownBytes knownBytes(const TableStore &known)
 {
-    const qint64 skip = from - known.sourceTailAt;
-    if (known.sourceTailAt < 0 || skip < 0 || known.sourceTailAt + known.sourceTail.size() != size)
-        return std::nullopt;
-    return known.sourceTail.mid(skip);
+    const qint64 headerSize = known.sourceHeader.size();
+    if (known.sourceTailAt < 0 || known.sourceTailAt + known.sourceTail.size() != known.source.size)
+        return {known.sourceHeader, {}, -1};
+    const qint64 skip = std::max<qint64>(0, headerSize - known.sourceTailAt);
+    return {known.sourceHeader, known.sourceTail.mid(skip), known.sourceTailAt + skip};
 }
 
 // The records of `known` that lie one after another from the header on and end by `from`.
@@ -118,11 +121,11 @@ ReadResult Pager::readOnce(TableStore &store, const QByteArray &changeLog) const
     // from replacing it.
     ReadHandle file(m_path, QStringLiteral("Error opening file %1").arg(m_path));
     const FileIdentity identity = file.identity();
-    if (std::optional<TableStore> cached = tablecache::find(m_path, identity)) {
-        store = std::move(*cached);
+    if (const tablecache::Shared cached = tablecache::find(m_path, identity)) {
+        store = *cached;
         return {};
     }
-    if (const std::optional<TableStore> known = tablecache::latest(m_path)) {
+    if (const tablecache::Shared known = tablecache::latest(m_path)) {
         const std::optional<QVector<changelog::Entry>> entries = changelog::parse(changeLog);
         const std::optional<qint64> from =
             entries ? changelog::changedSince(*entries, m_name, known->source, identity) : std::nullopt;
@@ -185,7 +188,7 @@ FileIdentity Pager::writeInPlace(const TableStore &known, const InPlaceChange &c
     const qint64 newEnd = change.from + change.bytes.size();
     try {
         if (journaled)
-            journal::save(m_path, fd, change.from, knownBytes(known, change.from, source.size));
+            journal::save(m_path, fd, change.from, knownBytes(known));
         // Appended records are flushed before the header counts them; a rewritten tail is
         // covered by the journal until both are flushed.
         const bool written = fileio::writeAll(fd, change.bytes, change.from) &&

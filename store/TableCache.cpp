@@ -18,7 +18,7 @@ FileIdentity fromStat(const struct stat &st)
 
 struct Entry {
     FileIdentity identity;
-    TableStore store;
+    tablecache::Shared store;
 };
 
 QMutex &cacheMutex()
@@ -58,23 +58,23 @@ FileIdentity identityOfPath(const QString &path)
 
 namespace tablecache {
 
-std::optional<TableStore> find(const QString &path, const FileIdentity &identity)
+Shared find(const QString &path, const FileIdentity &identity)
 {
     if (!identity.valid())
-        return std::nullopt;
+        return {};
     QMutexLocker locker(&cacheMutex());
     const auto it = entries().constFind(keyOf(path));
     if (it == entries().constEnd() || !(it->identity == identity))
-        return std::nullopt;
+        return {};
     return it->store;
 }
 
-std::optional<TableStore> latest(const QString &path)
+Shared latest(const QString &path)
 {
     QMutexLocker locker(&cacheMutex());
     const auto it = entries().constFind(keyOf(path));
     if (it == entries().constEnd())
-        return std::nullopt;
+        return {};
     return it->store;
 }
 
@@ -82,7 +82,7 @@ void remember(const QString &path, const FileIdentity &identity, TableStore stor
 {
     QMutexLocker locker(&cacheMutex());
     if (identity.valid())
-        entries().insert(keyOf(path), {identity, std::move(store)});
+        entries().insert(keyOf(path), {identity, std::make_shared<const TableStore>(std::move(store))});
     else
         entries().remove(keyOf(path));
 }

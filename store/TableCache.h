@@ -3,6 +3,7 @@
 #include "store/TableFormat.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 FileIdentity identityOfHandle(int fd);
@@ -13,9 +14,12 @@ FileIdentity identityOfPath(const QString &path);
 // they read or wrote, its records are taken from here instead of reading and parsing it again.
 namespace tablecache {
 
-std::optional<TableStore> find(const QString &path, const FileIdentity &identity);
+// Shared, not copied: a table copies it only when it takes it as its own.
+using Shared = std::shared_ptr<const TableStore>;
+
+Shared find(const QString &path, const FileIdentity &identity);
 // The last table the file was read or written as, whatever the file is now.
-std::optional<TableStore> latest(const QString &path);
+Shared latest(const QString &path);
 void remember(const QString &path, const FileIdentity &identity, TableStore store);
 void forget(const QString &path);
 

@@ -202,7 +202,7 @@ void appendLargeAttempts(const QString &path, int count)
     tests.SaveChanges();
 }
 
-enum class SaveKind { Append, TailRewrite, WholeRewrite, RecoverThenAppend };
+enum class SaveKind { Append, TailRewrite, WholeRewrite, RecoverThenAppend, StartThenFinish };
 
 }  // namespace
 Q_DECLARE_METATYPE(SaveKind)
@@ -223,6 +223,7 @@ private Q_SLOTS:
     void foreignChangeBeforeAnInPlaceSaveIsRedone();
     void crashAtAnyOperationLeavesOldOrNew_data();
     void crashAtAnyOperationLeavesOldOrNew();
+    void crashAfterOthersAppendedKeepsTheirRecords();
     void journalOfAReplacedTableIsDropped();
     void newFilesOfAKilledWriterAreRecovered();
     void unreadableTableFailsAtOnceWithItsCause();
@@ -302,7 +303,7 @@ void TestPager::reopenReadsOnlyWhatOthersChanged()
     const QString tests = r.dbDir + "Tests.d";
     TFileTable reader(nullptr, tests);
     reader.Open();
-    const std::optional<TableStore> known = tablecache::latest(tests);
+    const tablecache::Shared known = tablecache::latest(tests);
     QVERIFY(known);
     // Another program records an attempt; this process still holds the table as it read it.
     r.finish(cp(u"Новая"), r.start(cp(u"Новая")), 5, 20);
@@ -424,6 +425,7 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew_data()
     QTest::newRow("tail rewrite") << SaveKind::TailRewrite;
     QTest::newRow("whole rewrite") << SaveKind::WholeRewrite;
     QTest::newRow("journal recovered, then append") << SaveKind::RecoverThenAppend;
+    QTest::newRow("start and end of an attempt in one process") << SaveKind::StartThenFinish;
 }
 
 void TestPager::crashAtAnyOperationLeavesOldOrNew()
@@ -449,6 +451,9 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
             break;
         case SaveKind::TailRewrite:
             r.finish(cp(u"Незаконченная"), open, 7);
+            break;
+        case SaveKind::StartThenFinish:
+            r.finish(cp(u"Вся попытка"), r.start(cp(u"Вся попытка")), 9);
             break;
         case SaveKind::WholeRewrite: {
             AdminDatabase admin(*r.data, r.dbDir);
@@ -507,6 +512,14 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
     const QStringList newRecords = records(tests);
     QVERIFY(newRecords != oldRecords);
     QVERIFY(operations >= 3);
+    // The start of an attempt alone is a state of its own between the two.
+    QList<QStringList> states{oldRecords, newRecords};
+    if (kind == SaveKind::StartThenFinish) {
+        putFolderFiles(r.dbDir, pristine);
+        r.restart();
+        r.start(cp(u"Вся попытка"));
+        states.append(records(tests));
+    }
 
     for (int allowed = 0; allowed < operations; ++allowed) {
         putFolderFiles(r.dbDir, pristine);
@@ -515,8 +528,8 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
         const QStringList seen = records(tests, &readable);
         // Appends and whole rewrites keep the file readable as the old or the new table for
         // any reader, the Windows edition's included; a tail rewrite waits for the next lock.
-        if (kind != SaveKind::TailRewrite && !journal::exists(tests))
-            QVERIFY2(readable && (seen == oldRecords || seen == newRecords), qPrintable(QString::number(allowed)));
+        if (kind != SaveKind::TailRewrite && kind != SaveKind::StartThenFinish && !journal::exists(tests))
+            QVERIFY2(readable && states.contains(seen), qPrintable(QString::number(allowed)));
 
         r.restart();  // the next program
         {
@@ -524,12 +537,59 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
         }
         const QStringList recovered = records(tests, &readable);
         QVERIFY2(readable, qPrintable(QString::number(allowed)));
-        QVERIFY2(recovered == oldRecords || recovered == newRecords, qPrintable(QString::number(allowed)));
+        QVERIFY2(states.contains(recovered), qPrintable(QString::number(allowed)));
         QCOMPARE(leftovers(r.dbDir), QStringList());
         // And the next save goes on from there.
         r.restart();
         r.start(cp(u"После сбоя"));
         QCOMPARE(records(tests).size(), recovered.size() + 1);
+    }
+}
+
+void TestPager::crashAfterOthersAppendedKeepsTheirRecords()
+{
+    // A tester starts its attempt; another program starts one after it; the first, which still
+    // holds the table as it wrote it, dies while it completes its attempt. The other's record
+    // must survive the recovery.
+    for (int allowed = 0;; ++allowed) {
+        QTemporaryDir dir;
+        Register mine = Register::create(dir.filePath("DB/"));
+        const QString tests = mine.dbDir + "Tests.d";
+        // More than the journal's anchor before the attempt, which then lies past the header.
+        for (int i = 0; i < 3; ++i)
+            mine.finish("T" + QByteArray::number(i), mine.start("T" + QByteArray::number(i)), i, 40);
+        const qint32 id = mine.start(cp(u"Моя"));
+        const tablecache::Shared known = tablecache::latest(tests);
+        {
+            Register other(mine.dbDir);
+            other.user = mine.user;
+            other.start(cp(u"Чужая"));
+        }
+        const QStringList before = records(tests);
+        tablecache::remember(tests, known->source, *known);
+
+        CrashAfter crash{allowed};
+        {
+            GateScope gate(std::ref(crash));
+            try {
+                mine.finish(cp(u"Моя"), id, 5);
+            } catch (const std::exception &) {
+            }
+        }
+        const bool finished = crash.done < allowed;
+        const QStringList after = records(tests);
+        mine.restart();
+        {
+            const auto lock = mine.data->lockFolder();
+        }
+        const QStringList recovered = records(tests);
+        QVERIFY2(recovered == before || recovered == after, qPrintable(QString::number(allowed)));
+        QCOMPARE(recovered.size(), before.size());
+        TFileTable check(nullptr, tests);
+        check.Open();
+        QVERIFY2(check.Locate("Caption", cp(u"Чужая"), loPartialKey), qPrintable(QString::number(allowed)));
+        if (finished)
+            break;
     }
 }
 

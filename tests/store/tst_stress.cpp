@@ -1,5 +1,8 @@
 #include "TestRunner.h"
 
+#include "common/Cp1251.h"
+#include "store/Details.h"
+
 #include "store/DBData.h"
 #include "store/UserApi.h"
 
@@ -67,6 +70,7 @@ class TestStress : public QObject
 
 private Q_SLOTS:
     void concurrentWorkersLoseNothing();
+    void historyFillsASchoolYear();
 };
 
 void TestStress::concurrentWorkersLoseNothing()
@@ -84,13 +88,51 @@ void TestStress::concurrentWorkersLoseNothing()
     QCOMPARE(first.numbers, expected);
 
     // Killed workers leave their current attempt unfinished; restarted, they finish the rest.
-    QCOMPARE(runStress(dbDir, 25, {"--kill", "8"}, &output), 0);
+    // Meanwhile a reader that follows the journal and the change log reads the table over and
+    // over and must always find it.
+    QCOMPARE(runStress(dbDir, 25, {"--kill", "8", "--watch", dbDir}, &output), 0);
     QVERIFY2(figure(output, "killed_workers") > 0, output.constData());
+    QVERIFY2(figure(output, "watch_reads") > 0, output.constData());
+    QCOMPARE(figure(output, "watch_missing"), 0);
+    QCOMPARE(figure(output, "watch_unreadable"), 0);
     QCOMPARE(figure(output, "finished"), 100);
     const Tally second = tally(dbDir);
     QCOMPARE(second.finished, 140);
     QCOMPARE(second.records, 140 + second.unfinished);
     QCOMPARE(second.numbers.size(), second.records);
+}
+
+void TestStress::historyFillsASchoolYear()
+{
+    QTemporaryDir dir;
+    const QString dbDir = dir.filePath("DB") + '/';
+    QByteArray output;
+    QCOMPARE(runStress(dbDir, 1, {"--history", "300"}, &output), 0);
+    QCOMPARE(figure(output, "history"), 300);
+    TFileTable tests(nullptr, dbDir + "Tests.d");
+    tests.Open();
+    QCOMPARE(tests.RecordCount(), 304);
+    QSet<QByteArray> captions;
+    QSet<qint32> numbers;
+    int history = 0;
+    for (tests.First(); !tests.Eof(); tests.Next()) {
+        numbers.insert(tests.FieldByName("Id").asInteger());
+        const QVector<DetailsEntry> entries = decodeDetails(tests.FieldByName("Details").asBlob());
+        QCOMPARE(tests.FieldByName("Questions").asInteger(), entries.size());
+        if (tests.FieldByName("Caption").asString().startsWith(cp1251::fromUnicode(u"Нагрузка")))
+            continue;
+        ++history;
+        captions.insert(tests.FieldByName("Caption").asString());
+        QVERIFY(entries.size() >= 10 && entries.size() <= 30);
+        int right = 0;
+        for (const DetailsEntry &e : entries)
+            right += e.Balls != 0;
+        QCOMPARE(tests.FieldByName("Questions_right").asInteger(), right);
+        QVERIFY(!tests.FieldByName("Mark").asString().isEmpty());
+    }
+    QCOMPARE(history, 300);
+    QVERIFY(captions.size() > 1);
+    QCOMPARE(numbers.size(), 304);
 }
 
 KELVRA_REGISTER_TEST(TestStress)
