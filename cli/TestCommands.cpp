@@ -188,8 +188,7 @@ int testExportRtf(const QStringList &arguments)
     QStringList args = arguments;
     const std::optional<QString> password = takeOption(args, QStringLiteral("--password"));
     const bool selection = takeFlag(args, QStringLiteral("--selection"));
-    PaperOptions options;
-    options.answerKey = takeFlag(args, QStringLiteral("--key"));
+    const bool answerKey = takeFlag(args, QStringLiteral("--key"));
     if (args.size() != 2)
         return fail(QStringLiteral("test export-rtf: name the test file and the RTF file to write"));
     CliTestUi ui(password);
@@ -197,13 +196,13 @@ int testExportRtf(const QStringList &arguments)
     if (!test)
         return 1;
     const RandomSource random = systemRandomSource();
-    options.shuffleVariants = selection && test->Header.Details.ShuffleAnswers;
-    const QVector<int> positions = selection ? exportSelectionOrder(*test, random) : exportAllOrder(*test);
-    const QByteArray rtf = buildExportRtf(*test, positions, random, options);
+    const QVector<PaperQuestion> questions =
+        selection ? drawPaperVariant(*test, random) : layoutPaperQuestions(*test, exportAllOrder(*test), random, false);
+    const QByteArray rtf = buildExportRtf(*test, questions, answerKey);
     QSaveFile out(args[1]);
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit())
         return fail(QStringLiteral("%1: %2").arg(args[1], out.errorString()));
-    printOut(QStringLiteral("%1: %2 questions written\n").arg(args[1]).arg(positions.size()));
+    printOut(QStringLiteral("%1: %2 questions written\n").arg(args[1]).arg(questions.size()));
     return 0;
 }
 

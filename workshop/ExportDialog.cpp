@@ -144,12 +144,11 @@ void TFExport::exportTest()
     if (!path)
         return;
     const RandomSource random = systemRandomSource();
-    PaperOptions options;
-    options.shuffleVariants = option == 1 && m_test->Header.Details.ShuffleAnswers;
-    options.answerKey = m_answerKey->isChecked();
-    const QVector<int> positions = option == 0 ? exportAllOrder(*m_test) : exportSelectionOrder(*m_test, random);
+    const QVector<PaperQuestion> questions = option == 0
+                                                 ? layoutPaperQuestions(*m_test, exportAllOrder(*m_test), random, false)
+                                                 : drawPaperVariant(*m_test, random);
     QSaveFile file(*path);
-    const QByteArray rtf = buildExportRtf(*m_test, positions, random, options);
+    const QByteArray rtf = buildExportRtf(*m_test, questions, m_answerKey->isChecked());
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
         ui::messages().error(creatorText("sExportWriteError").arg(QDir::toNativeSeparators(*path), file.errorString()));
         return;
