@@ -413,23 +413,28 @@ private Q_SLOTS:
         QVERIFY2(pdftext::info(pdf, QStringLiteral("Page size")).endsWith(named), qPrintable(pdftext::info(pdf, QStringLiteral("Page size"))));
     }
 
-    // A picture keeps its place in the question; one wider than the page is scaled down whole.
+    // A picture keeps its place in the question; one wider than the page is scaled down whole;
+    // the variants print the same picture, which the PDF holds once.
     void picturesArePrintedWholeInTheirQuestion()
     {
         TKVTest test = sampleTest();
         test.Questions.Radio[0].Text = pictureRtf(3000, 200);
         test.Questions.Check[0].Text = pictureRtf(40, 30);
         test.Header.Details.AskCount = 0;
-        const QString pdf = writePdf(test, drawPaperSet(test, 1, 1, 5), {PaperQuestions, QPageSize::A4}, "pictures.pdf");
+        const QString pdf = writePdf(test, drawPaperSet(test, 1, 3, 5), {PaperQuestions, QPageSize::A4}, "pictures.pdf");
         const QList<QStringList> images = pdftext::images(pdf);
-        QCOMPARE(images.size(), 2);
+        QCOMPARE(images.size(), 6);
+        QSet<QString> objects;
+        for (const QStringList &image : images)
+            objects.insert(image.value(10));
+        QCOMPARE(objects.size(), 2);
         for (const QStringList &image : images) {
             if (image.value(3) != QLatin1String("3000"))
                 continue;
             // 3000 pixels across at most the 170 mm of the body: at least 448 pixels an inch.
             QVERIFY2(image.value(12).toInt() >= 448, qPrintable(image.join(QLatin1Char(' '))));
         }
-        QVERIFY(pdftext::lines(pdf).filter(QStringLiteral("Рисунок")).size() == 2);
+        QCOMPARE(pdftext::lines(pdf).filter(QStringLiteral("Рисунок")).size(), 6);
     }
 
     // A long variant goes on over pages, every question whole and every page numbered.

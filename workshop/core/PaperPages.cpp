@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -52,18 +53,23 @@ PaperPages::PaperPages(QPdfWriter &writer)
 
 PaperPages::~PaperPages() = default;
 
-QTextDocument &PaperPages::addBlock(const QString &section, bool startsPage)
+void PaperPages::addBlock(const QString &section, bool startsPage, const std::function<void(QTextDocument &)> &fill)
 {
     auto block = std::make_unique<Block>();
     block->section = section;
     block->startsPage = startsPage;
     QTextDocument &document = block->document;
+    document.setUndoRedoEnabled(false);
     // Laid out with the writer's own font metrics, so the text is placed as it is printed.
     document.documentLayout()->setPaintDevice(&m_writer);
     document.setDocumentMargin(0);
     document.setTextWidth(m_bodyWidth);
+    // One edit: the layout runs once at its end, not again after every cell of a table.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    fill(document);
+    edit.endEditBlock();
     m_blocks.push_back(std::move(block));
-    return document;
 }
 
 QVector<PaperPages::Placement> PaperPages::place()

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,9 +21,9 @@ public:
     explicit PaperPages(QPdfWriter &writer);
     ~PaperPages();
 
-    // A new empty document to fill, laid out at the width of the page's body. startsPage puts
+    // A new document, laid out at the width of the page's body, filled by fill. startsPage puts
     // it at the top of a new page.
-    QTextDocument &addBlock(const QString &section, bool startsPage);
+    void addBlock(const QString &section, bool startsPage, const std::function<void(QTextDocument &)> &fill);
     qreal bodyWidth() const { return m_bodyWidth; }
     qreal bodyHeight() const { return m_bodyHeight; }
     // Lays every block out and writes the pages.

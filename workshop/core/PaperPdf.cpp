@@ -5,6 +5,8 @@
 #include "workshop/core/PaperPages.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
+#include <QPixmap>
 #include <QPdfWriter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -192,14 +194,51 @@ void fitPictures(QTextDocument &document, const QSizeF &room)
     }
 }
 
+// The pictures of a question decoded once for the whole set: every variant then prints the same
+// pixmap, which the PDF holds once.
+class SharedPictures
+{
+public:
+    void share(QTextDocument &document, int row)
+    {
+        int number = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat image = it.fragment().charFormat().toImageFormat();
+                if (!image.isValid())
+                    continue;
+                const QUrl name(image.name());
+                const QString key = QStringLiteral("%1/%2").arg(row).arg(number++);
+                if (!m_pixmaps.contains(key))
+                    m_pixmaps.insert(key, pixmapOf(document.resource(QTextDocument::ImageResource, name)));
+                if (!m_pixmaps[key].isNull())
+                    document.addResource(QTextDocument::ImageResource, name, m_pixmaps[key]);
+            }
+        }
+    }
+
+private:
+    static QPixmap pixmapOf(const QVariant &resource)
+    {
+        if (resource.userType() == QMetaType::QPixmap)
+            return resource.value<QPixmap>();
+        const QImage image = resource.userType() == QMetaType::QImage ? resource.value<QImage>()
+                                                                       : QImage::fromData(resource.toByteArray());
+        return QPixmap::fromImage(image);
+    }
+
+    QHash<QString, QPixmap> m_pixmaps;
+};
+
 void fillQuestion(QTextDocument &document, const TKVTest &test, const PaperQuestion &question, int number,
-                  const QSizeF &pictureRoom)
+                  const QSizeF &pictureRoom, SharedPictures &pictures)
 {
     QTextCursor cursor(&document);
     cursor.insertText(QStringLiteral("%1. ").arg(number), textFormat(0, true));
     appendQuestionRichText(cursor, QuestionRichText(test, question.row), number);
     cursor.movePosition(QTextCursor::End);
     appendAnswers(cursor, test.Questions.QuestionTable[question.row].Kind, question.answers);
+    pictures.share(document, question.row);
     fitPictures(document, pictureRoom);
 }
 
@@ -326,24 +365,31 @@ void writePaperPdf(const TKVTest &test, const PaperSet &set, const PaperPrint &p
     writer.setCreator(creatorText("sApplicationTitle"));
     PaperPages pages(writer);
     const QSizeF pictureRoom(pages.bodyWidth(), pages.bodyHeight() * kPictureRoom);
+    SharedPictures pictures;
     if (print.parts & PaperQuestions) {
         for (const PaperVariant &variant : set.variants) {
             const QString section = creatorText("sPaperVariant").arg(variant.number);
-            QTextCursor heading(&pages.addBlock(section, true));
-            appendPaperHeading(heading, test, section);
-            for (int q = 0; q < variant.questions.size(); ++q)
-                fillQuestion(pages.addBlock(section, false), test, variant.questions[q], q + 1, pictureRoom);
+            pages.addBlock(section, true, [&](QTextDocument &document) {
+                QTextCursor heading(&document);
+                appendPaperHeading(heading, test, section);
+            });
+            for (int q = 0; q < variant.questions.size(); ++q) {
+                pages.addBlock(section, false, [&](QTextDocument &document) {
+                    fillQuestion(document, test, variant.questions[q], q + 1, pictureRoom, pictures);
+                });
+            }
         }
     }
     if (print.parts & PaperSheets) {
-        for (const PaperVariant &variant : set.variants)
-            fillSheet(pages.addBlock(creatorText("sPaperSheetTitle").arg(variant.number), true), test, variant);
+        for (const PaperVariant &variant : set.variants) {
+            pages.addBlock(creatorText("sPaperSheetTitle").arg(variant.number), true,
+                           [&](QTextDocument &document) { fillSheet(document, test, variant); });
+        }
     }
     if (print.parts & PaperKey) {
-        bool first = true;
         for (const PaperVariant &variant : set.variants) {
-            fillKey(pages.addBlock(creatorText("sPaperAnswers"), first), test, variant, set.seed);
-            first = false;
+            pages.addBlock(creatorText("sPaperAnswers"), &variant == &set.variants.first(),
+                           [&](QTextDocument &document) { fillKey(document, test, variant, set.seed); });
         }
     }
     pages.print();
