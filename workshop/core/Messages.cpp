@@ -127,6 +127,12 @@ MessageRegistry &creatorStrRes()
         {QStringLiteral("sPaperFromPercent"), QStringLiteral("от %1 %")},
         {QStringLiteral("sPaperFromPoints"), QStringLiteral("от %1")},
         {QStringLiteral("sPaperPage"), QStringLiteral("стр. %1 из %2")},
+        {QStringLiteral("sPaperPrintTitle"), QStringLiteral("Печать вариантов")},
+        {QStringLiteral("sPaperPrintFilter"), QStringLiteral("Документы PDF|*.pdf|Все файлы|*.*")},
+        {QStringLiteral("sPaperNothingChosen"), QStringLiteral("Выберите, что печатать: варианты, бланки ответов или ответы.")},
+        {QStringLiteral("sPaperNoQuestions"), QStringLiteral("В тесте нет вопросов: печатать нечего.")},
+        {QStringLiteral("sPaperNoViewer"),
+         QStringLiteral("Не найдена программа для просмотра PDF. Варианты сохранены в файле\n%1")},
     });
     return registry;
 }
