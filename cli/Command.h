@@ -16,10 +16,12 @@ struct Command {
     QString usage;    // "kelvra test info FILE..."
     QString help;     // what it does, its options
     std::function<int(const QStringList &args)> run;
+    bool needsFonts = false;  // lays text out (a PDF): runs as a GUI application without a window
 };
 
 // Each command group lives in its own file.
 QVector<Command> testCommands();
+QVector<Command> paperCommands();
 QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();

@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 #include "cli/TestJson.h"
+#include "cli/TestLoading.h"
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
@@ -11,75 +12,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// Messages of the loader become the error text; the password comes from the option or a prompt.
-class CliTestUi : public TestFileUi
-{
-public:
-    explicit CliTestUi(std::optional<QString> password = std::nullopt)
-        : m_password(std::move(password))
-    {
-    }
-
-    QStringList messages;
-
-    void showMessage(const QString &text) override { messages.append(text); }
-
-    std::optional<QString> askPassword() override
-    {
-        if (m_password)
-            return m_password;
-        return promptPassword();
-    }
-
-private:
-    static std::optional<QString> promptPassword()
-    {
-        const bool terminal = isatty(STDIN_FILENO);
-        termios saved{};
-        if (terminal) {
-            printErr(QStringLiteral("Пароль: "));
-            tcgetattr(STDIN_FILENO, &saved);
-            termios silent = saved;
-            silent.c_lflag &= ~tcflag_t(ECHO);
-            tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-        }
-        std::string line;
-        const bool read = bool(std::getline(std::cin, line));
-        if (terminal) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-            printErr(QStringLiteral("\n"));
-        }
-        if (!read)
-            return std::nullopt;
-        return QString::fromStdString(line);
-    }
-
-    std::optional<QString> m_password;
-};
-
-// Loads a whole test; nothing when it can't (the reason is on standard error).
-std::optional<TKVTest> loadTest(const QString &path, bool askPassword, CliTestUi &ui)
-{
-    TKVTest test;
-    ResetTest(test);
-    test.AskPassword = askPassword;
-    try {
-        if (OpenTest(test, path, ui))
-            return test;
-        fail(QStringLiteral("%1: %2").arg(path, ui.messages.join(QLatin1Char(' '))));
-    } catch (const TestFileError &e) {
-        fail(e.message());
-    }
-    return std::nullopt;
-}
 
 QString timeLimitText(double limit)
 {
@@ -188,8 +122,7 @@ int testExportRtf(const QStringList &arguments)
     QStringList args = arguments;
     const std::optional<QString> password = takeOption(args, QStringLiteral("--password"));
     const bool selection = takeFlag(args, QStringLiteral("--selection"));
-    PaperOptions options;
-    options.answerKey = takeFlag(args, QStringLiteral("--key"));
+    const bool answerKey = takeFlag(args, QStringLiteral("--key"));
     if (args.size() != 2)
         return fail(QStringLiteral("test export-rtf: name the test file and the RTF file to write"));
     CliTestUi ui(password);
@@ -197,13 +130,13 @@ int testExportRtf(const QStringList &arguments)
     if (!test)
         return 1;
     const RandomSource random = systemRandomSource();
-    options.shuffleVariants = selection && test->Header.Details.ShuffleAnswers;
-    const QVector<int> positions = selection ? exportSelectionOrder(*test, random) : exportAllOrder(*test);
-    const QByteArray rtf = buildExportRtf(*test, positions, random, options);
+    const QVector<PaperQuestion> questions =
+        selection ? drawPaperVariant(*test, random) : layoutPaperQuestions(*test, exportAllOrder(*test), random, false);
+    const QByteArray rtf = buildExportRtf(*test, questions, answerKey);
     QSaveFile out(args[1]);
     if (!out.open(QIODevice::WriteOnly) || out.write(rtf) != rtf.size() || !out.commit())
         return fail(QStringLiteral("%1: %2").arg(args[1], out.errorString()));
-    printOut(QStringLiteral("%1: %2 questions written\n").arg(args[1]).arg(positions.size()));
+    printOut(QStringLiteral("%1: %2 questions written\n").arg(args[1]).arg(questions.size()));
     return 0;
 }
 

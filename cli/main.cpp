@@ -2,8 +2,10 @@
 #include "common/EventLog.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -11,6 +13,7 @@ QVector<Command> allCommands()
 {
     QVector<Command> commands;
     commands += testCommands();
+    commands += paperCommands();
     commands += dbCommands();
     commands += backupCommands();
     commands += reportCommands();
@@ -30,6 +33,20 @@ void printUsage(const QVector<Command> &commands)
         text += QStringLiteral("  %1\n      %2\n").arg((c.group + QLatin1Char(' ') + c.name).trimmed(), c.summary);
     text += QStringLiteral("\n\"kelvra GROUP COMMAND --help\" tells more about one command.\n");
     printOut(text);
+}
+
+// Text layout (a PDF) needs the font database of a GUI application; kelvra never shows a window.
+std::unique_ptr<QCoreApplication> makeApplication(const QVector<Command> &commands, int &argc, char **argv)
+{
+    const QString group = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const QString name = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    for (const Command &c : commands) {
+        if (c.needsFonts && c.group == group && c.name == name) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+            return std::make_unique<QGuiApplication>(argc, argv);
+        }
+    }
+    return std::make_unique<QCoreApplication>(argc, argv);
 }
 
 }  // namespace
@@ -80,12 +97,12 @@ std::optional<QString> takeOption(QStringList &args, const QString &name)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const QVector<Command> commands = allCommands();
+    const std::unique_ptr<QCoreApplication> app = makeApplication(commands, argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kelvra"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
 
-    const QVector<Command> commands = allCommands();
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         printUsage(commands);
         return args.isEmpty() ? 2 : 0;

@@ -9,6 +9,8 @@ packages=(
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
   zip unzip
+  # Tests read printed variants back from their PDF (pdftotext) and look at the pages (pdftoppm).
+  poppler-utils
   # The Debian package: its icons drawn from SVG, its dependencies, the checks of its desktop files.
   librsvg2-bin dpkg-dev desktop-file-utils appstream
   "$@"

@@ -1,15 +1,14 @@
 #include "workshop/ExportDialog.h"
 
-#include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "testdoc/KVTest.h"
 #include "ui/MessageService.h"
+#include "workshop/DocumentFiles.h"
 #include "workshop/core/Messages.h"
 #include "workshop/core/PaperExport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -17,10 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,22 +27,11 @@ const QString kFirstHint = QStringLiteral("Настройка экспорта �
                                           "\n"
                                           "Оформление - способ подачи материала.");
 
-QString defaultFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-bool openWithDesktop(const QString &path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
-
 }  // namespace
 
 TFExport::TFExport(QWidget *parent)
     : QDialog(parent)
-    , m_folder(defaultFolder())
+    , m_folder(documentsFolder())
     , m_open(openWithDesktop)
 {
     setObjectName(kForm);
@@ -118,15 +103,9 @@ void TFExport::optionChosen(int id)
     m_hint->setPlainText(creatorText(id == 0 ? "sExportFull" : "sExportSmart"));
 }
 
-// The document is named after the test; characters that no file name may hold become "_".
 QString TFExport::suggestedPath() const
 {
-    QString name = cp1251::toUnicode(m_test->Header.Details.Name).trimmed();
-    static const QRegularExpression forbidden(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
-    name.replace(forbidden, QStringLiteral("_"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        name.prepend(creatorText("sExportFileName"));
-    return QDir(m_folder).filePath(name + QStringLiteral(".rtf"));
+    return QDir(m_folder).filePath(documentBaseName(*m_test) + QStringLiteral(".rtf"));
 }
 
 void TFExport::exportTest()
@@ -144,12 +123,11 @@ void TFExport::exportTest()
     if (!path)
         return;
     const RandomSource random = systemRandomSource();
-    PaperOptions options;
-    options.shuffleVariants = option == 1 && m_test->Header.Details.ShuffleAnswers;
-    options.answerKey = m_answerKey->isChecked();
-    const QVector<int> positions = option == 0 ? exportAllOrder(*m_test) : exportSelectionOrder(*m_test, random);
+    const QVector<PaperQuestion> questions = option == 0
+                                                 ? layoutPaperQuestions(*m_test, exportAllOrder(*m_test), random, false)
+                                                 : drawPaperVariant(*m_test, random);
     QSaveFile file(*path);
-    const QByteArray rtf = buildExportRtf(*m_test, positions, random, options);
+    const QByteArray rtf = buildExportRtf(*m_test, questions, m_answerKey->isChecked());
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit()) {
         ui::messages().error(creatorText("sExportWriteError").arg(QDir::toNativeSeparators(*path), file.errorString()));
         return;

@@ -18,6 +18,7 @@
 #include "workshop/FoldPanel.h"
 #include "workshop/GeneralOptionsDialog.h"
 #include "workshop/NewQuestionDialog.h"
+#include "workshop/PrintVariantsDialog.h"
 #include "workshop/QuestionTextEditor.h"
 #include "workshop/SecurityDialog.h"
 #include "workshop/TestFileFilters.h"
@@ -149,6 +150,8 @@ void TFMain::createActions()
         ->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     makeAction("ASaveAs", QStringLiteral("Сохранить как..."), QStringLiteral("Сохранить тест под другим именем"));
     makeAction("AExport", QStringLiteral("Экспорт..."), QStringLiteral("Экспорт теста в текстовый редактор"));
+    makeAction("APrintVariants", QStringLiteral("Печать вариантов…"),
+               QStringLiteral("Варианты теста для проверки на бумаге: PDF с ответами и бланками"));
     makeAction("ARunTest", QStringLiteral("Запустить тест"), QStringLiteral("Запускает тестирование"), QKeySequence(Qt::Key_F9))
         ->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
     makeAction("AExit", QStringLiteral("Выход"), QStringLiteral("Выход из программы"));
@@ -187,6 +190,10 @@ void TFMain::createActions()
     connect(action("ASave"), &QAction::triggered, this, &TFMain::saveTest);
     connect(action("ASaveAs"), &QAction::triggered, this, &TFMain::saveTestAs);
     connect(action("AExport"), &QAction::triggered, this, &TFMain::showExport);
+    connect(action("APrintVariants"), &QAction::triggered, this, [this] {
+        StoreQuestion(m_currentIndex);
+        m_printVariants->exec();
+    });
     connect(action("ARunTest"), &QAction::triggered, this, &TFMain::runTest);
     connect(action("AExit"), &QAction::triggered, this, &TFMain::close);
     connect(action("AWelcome"), &QAction::triggered, this, &TFMain::editWelcome);
@@ -262,6 +269,7 @@ void TFMain::createMenus()
     file->addActions({action("ANew"), action("AOpen"), action("ASave"), action("ASaveAs")});
     file->addSeparator();
     file->addActions({action("AExport"), action("ARunTest")});
+    file->insertAction(action("ARunTest"), action("APrintVariants"));
     file->addSeparator();
     file->addMenu(createLanguageMenu());
     file->addSeparator();
@@ -493,6 +501,8 @@ void TFMain::createDialogs()
     m_welcomeEditor = new TFEditor(this);
     m_export = new TFExport(this);
     m_export->setDocument(&m_test);
+    m_printVariants = new TFPrintVariants(this);
+    m_printVariants->setDocument(&m_test);
 
     connect(m_checkWindow, &TFCheckBug::saveRequested, this, &TFMain::saveTest);
     connect(m_checkWindow, &TFCheckBug::generalRequested, action("AGeneral"), &QAction::trigger);
@@ -507,7 +517,7 @@ void TFMain::createDialogs()
 QList<QWidget *> TFMain::windows() const
 {
     return {const_cast<TFMain *>(this), m_newQuestion, m_security, m_general, m_time, m_criteria,
-            m_checkWindow, m_about, m_categories, m_welcomeEditor, m_export};
+            m_checkWindow, m_about, m_categories, m_welcomeEditor, m_export, m_printVariants};
 }
 
 void TFMain::restoreLayout()

@@ -21,6 +21,7 @@ class TFCheckBug;
 class TFCriteriesNew;
 class TFEditor;
 class TFExport;
+class TFPrintVariants;
 class TFGeneralOpt;
 class TFNewQ;
 class TFSecurity;
@@ -152,4 +153,5 @@ private:
     TFCategories *m_categories = nullptr;
     TFEditor *m_welcomeEditor = nullptr;
     TFExport *m_export = nullptr;
+    TFPrintVariants *m_printVariants = nullptr;
 };

@@ -114,6 +114,12 @@ RandomSource seeded(quint32 seed)
     return [generator](quint32 bound) { return generator->bounded(bound); };
 }
 
+// The paper copy of the questions at the given rows, choice variants as stored.
+QByteArray exportRtf(const TKVTest &test, const QVector<int> &rows, const RandomSource &random, bool answerKey = false)
+{
+    return buildExportRtf(test, layoutPaperQuestions(test, rows, random, false), answerKey);
+}
+
 }  // namespace
 
 class PaperExportTest : public QObject
@@ -130,7 +136,7 @@ private Q_SLOTS:
 
         const QVector<int> order = exportAllOrder(test);
         QCOMPARE(order, (QVector<int>{0, 1, 2}));
-        const QStringList text = paragraphs(buildExportRtf(test, order, seeded(1)));
+        const QStringList text = paragraphs(exportRtf(test, order, seeded(1)));
         QCOMPARE(nonEmpty(text), (QStringList{QStringLiteral("1. Первый вопрос"), kAnswerLine,
                                               QStringLiteral("2. Столица России?"), QStringLiteral("а) Тверь"),
                                               QStringLiteral("б) Москва"), QStringLiteral("в) Псков"),
@@ -148,7 +154,7 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\qc centred\\par}", "1\r\n");
 
         QTextDocument doc;
-        richtext::readRtf(buildExportRtf(test, exportAllOrder(test), seeded(1)), doc);
+        richtext::readRtf(exportRtf(test, exportAllOrder(test), seeded(1)), doc);
         QStringList bold, italic;
         bool centred = false;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -173,7 +179,7 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, richEditRtf("blue " + pngPictureRtf(Qt::blue)), "1\r\n");
 
         QTextDocument doc;
-        richtext::readRtf(buildExportRtf(test, exportAllOrder(test), seeded(1)), doc);
+        richtext::readRtf(exportRtf(test, exportAllOrder(test), seeded(1)), doc);
         QList<QRgb> colours;
         for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -214,7 +220,7 @@ private Q_SLOTS:
         addQuestion(test, qkEnter, rtf, "1\r\n");
         addQuestion(test, qkEnter, richEditRtf(cp(QStringLiteral("После"))), "1\r\n");
 
-        const QByteArray joined = buildExportRtf(test, exportAllOrder(test), seeded(1));
+        const QByteArray joined = exportRtf(test, exportAllOrder(test), seeded(1));
         QVERIFY(joined.startsWith("{\\rtf1"));
         QVERIFY(joined.trimmed().endsWith('}'));
         // A text that starts with a table has its number on a line of its own above it.
@@ -232,24 +238,29 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("printed");
         QTest::addColumn<QString>("key");
+        QTest::addColumn<QVector<int>>("order");
         const QStringList lettered{QStringLiteral("а) альфа"), QStringLiteral("б) бета"), QStringLiteral("в) гамма")};
-        QTest::newRow("single choice") << int(qkRadio) << lettered << QStringLiteral("б");
-        QTest::newRow("multiple choice") << int(qkCheck) << lettered << QStringLiteral("а, в");
+        const QVector<int> asStored{0, 1, 2};
+        const QVector<int> drawn{1, 2, 0};
+        QTest::newRow("single choice") << int(qkRadio) << lettered << QStringLiteral("б") << asStored;
+        QTest::newRow("multiple choice") << int(qkCheck) << lettered << QStringLiteral("а, в") << asStored;
         QTest::newRow("matching")
             << int(qkSopost)
             << QStringList{QStringLiteral("1. альфа\tа) БЕТА"), QStringLiteral("2. бета\tб) ГАММА"),
                            QStringLiteral("3. гамма\tв) АЛЬФА")}
-            << QStringLiteral("1 — в; 2 — а; 3 — б");
-        QTest::newRow("typed answer") << int(qkEnter) << QStringList{kAnswerLine} << QStringLiteral("альфа; бета; гамма");
+            << QStringLiteral("1 — в; 2 — а; 3 — б") << drawn;
+        QTest::newRow("typed answer") << int(qkEnter) << QStringList{kAnswerLine} << QStringLiteral("альфа; бета; гамма")
+                                      << QVector<int>();
         QTest::newRow("ordering")
             << int(qkSort) << QStringList{QStringLiteral("а) бета"), QStringLiteral("б) гамма"), QStringLiteral("в) альфа")}
-            << QStringLiteral("в, а, б");
+            << QStringLiteral("в, а, б") << drawn;
     }
     void everyKindBringsItsAnswers()
     {
         QFETCH(int, kind);
         QFETCH(QStringList, printed);
         QFETCH(QString, key);
+        QFETCH(QVector<int>, order);
         TKVTest test = emptyTest();
         const QByteArray items = cp(QStringLiteral("альфа\r\nбета\r\nгамма\r\n"));
         addQuestion(test, quint8(kind), richEditRtf(cp(QStringLiteral("Вопрос"))), items);
@@ -261,12 +272,12 @@ private Q_SLOTS:
             test.Questions.Sopost[0].Right = cp(QStringLiteral("АЛЬФА\r\nБЕТА\r\nГАММА\r\n"));
         // A source that always draws 0 prints the stored lines 2, 3, 1.
         const RandomSource first = [](quint32) { return 0u; };
-        PaperOptions options;
-        options.answerKey = true;
         const QStringList expected = QStringList{QStringLiteral("1. Вопрос")} + printed
                                      + QStringList{QStringLiteral("Ответы"), QStringLiteral("1. ") + key};
-        QCOMPARE(nonEmpty(paragraphs(buildExportRtf(test, exportAllOrder(test), first, options))), expected);
-        QCOMPARE(layoutPaperAnswers(test, 0, first, false).key, key);
+        QCOMPARE(nonEmpty(paragraphs(exportRtf(test, exportAllOrder(test), first, true))), expected);
+        const PaperAnswers answers = layoutPaperAnswers(test, 0, first, false);
+        QCOMPARE(answers.key, key);
+        QCOMPARE(answers.order, order);
     }
 
     // A shuffle that leaves the lines solved is drawn again, and moved on by one place if the source
@@ -340,7 +351,7 @@ private Q_SLOTS:
     void noKeyUnlessAsked()
     {
         TKVTest test = numberedTest(0, false);
-        QVERIFY(!paragraphs(buildExportRtf(test, exportAllOrder(test), seeded(1))).contains(QStringLiteral("Ответы")));
+        QVERIFY(!paragraphs(exportRtf(test, exportAllOrder(test), seeded(1))).contains(QStringLiteral("Ответы")));
     }
 
     void selectionHoldsTheAskedQuestionsOnly()
@@ -349,9 +360,50 @@ private Q_SLOTS:
         const QVector<int> order = exportSelectionOrder(test, seeded(7));
         QCOMPARE(order.size(), 2);
         QVERIFY(order[0] != order[1]);
-        const QStringList text = nonEmpty(paragraphs(buildExportRtf(test, order, seeded(7))));
+        const QStringList text = nonEmpty(paragraphs(exportRtf(test, order, seeded(7))));
         QCOMPARE(text, (QStringList{QStringLiteral("1. Вопрос %1").arg(order[0] + 1), kAnswerLine,
                                     QStringLiteral("2. Вопрос %1").arg(order[1] + 1), kAnswerLine}));
+    }
+
+    // A drawn variant asks what an attempt asks and shuffles choice variants only when the test does.
+    void drawnVariantFollowsTheTestsRules_data()
+    {
+        QTest::addColumn<bool>("shuffleAnswers");
+        QTest::newRow("answers shuffled") << true;
+        QTest::newRow("answers as stored") << false;
+    }
+    void drawnVariantFollowsTheTestsRules()
+    {
+        QFETCH(bool, shuffleAnswers);
+        TKVTest test = numberedTest(3, true);
+        for (int i = 0; i < 3; ++i)
+            addQuestion(test, qkCheck, richEditRtf("q"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n");
+        test.Header.Details.AskCount = 0;
+        test.Header.Details.ShuffleAnswers = shuffleAnswers;
+        bool shuffled = false;
+        for (quint32 seed = 0; seed < 5; ++seed) {
+            TKVTest drawnFrom = test;
+            const QVector<PaperQuestion> variant = drawPaperVariant(drawnFrom, seeded(seed));
+            QCOMPARE(variant.size(), test.Questions.QuestionTable.size());
+            // The same source draws the same rows as the attempt's generator.
+            TKVTest generatedFrom = test;
+            const QVector<int> rows = exportSelectionOrder(generatedFrom, seeded(seed));
+            for (int i = 0; i < variant.size(); ++i) {
+                QCOMPARE(variant[i].row, rows[i]);
+                if (test.Questions.QuestionTable[variant[i].row].Kind == qkCheck)
+                    shuffled = shuffled || variant[i].answers.order != QVector<int>{0, 1, 2, 3, 4, 5};
+            }
+        }
+        QCOMPARE(shuffled, shuffleAnswers);
+    }
+
+    void rowsOutsideTheTableAreLeftOut()
+    {
+        const TKVTest test = numberedTest(0, false);
+        const QVector<PaperQuestion> questions = layoutPaperQuestions(test, {-1, 1, 5, 3}, seeded(1), false);
+        QCOMPARE(questions.size(), 2);
+        QCOMPARE(questions[0].row, 1);
+        QCOMPARE(questions[1].row, 3);
     }
 
     void selectionWithoutShufflingTakesTheFirstQuestions()
@@ -376,13 +428,13 @@ private Q_SLOTS:
         const QVector<int> second = exportSelectionOrder(test, random);
         QCOMPARE(QSet<int>(first.begin(), first.end()), QSet<int>(second.begin(), second.end()));
         QVERIFY(first != second);
-        QVERIFY(paragraphs(buildExportRtf(test, first, random)) != paragraphs(buildExportRtf(test, second, random)));
+        QVERIFY(paragraphs(exportRtf(test, first, random)) != paragraphs(exportRtf(test, second, random)));
     }
 
     void noQuestionsGiveAnEmptyDocument()
     {
         const TKVTest test = emptyTest();
-        const QByteArray rtf = buildExportRtf(test, exportAllOrder(test), seeded(1));
+        const QByteArray rtf = exportRtf(test, exportAllOrder(test), seeded(1));
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(nonEmpty(paragraphs(rtf)).isEmpty());
     }

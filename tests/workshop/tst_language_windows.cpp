@@ -103,6 +103,10 @@ private Q_SLOTS:
             exportDialog->findChildren<QRadioButton *>().first()->click();
             exportDialog->findChild<QPushButton *>(QStringLiteral("BtnExport"))->click();
         });
+        // The variants' print dialog, up to the file dialog of its PDF.
+        walkDialogOf(check, main, "APrintVariants", [](QWidget *print) {
+            print->findChild<QPushButton *>(QStringLiteral("BtnPrint"))->click();
+        });
         // The test's file dialogs, cancelled.
         actionOf(main, "ASaveAs")->trigger();
         walkDialogOf(check, main, "ACategories", [&check](QWidget *categories) { walkRights(check, categories); });
@@ -110,13 +114,13 @@ private Q_SLOTS:
         check.walk(main->findChild<QWidget *>(QStringLiteral("FCheckBug")));
         QCOMPARE(check.walked().mid(1, 1), QStringList{"FGeneralOpt"});
         QCOMPARE(check.walked().mid(7), (QStringList{"FNewQ", "FEditor", "FSecurity", "FGeneralOpt", "FTimeDlg",
-                                                     "FCriteriesNew", "FAbout", "FExport", "FCategories",
+                                                     "FCriteriesNew", "FAbout", "FExport", "FPrintVariants", "FCategories",
                                                      "FCatRights", "FCheckBug"}));
         QVERIFY2(check.passed(), qPrintable(check.report()));
         const auto fileBoxes = std::count_if(messages->boxes().begin(), messages->boxes().end(), [](const auto &box) {
             return box.kind == ui::ScriptedMessageService::Kind::SaveFile;
         });
-        QCOMPARE(fileBoxes, 2);
+        QCOMPARE(fileBoxes, 3);
         // Message boxes without a caption show the program's name.
         QCOMPARE(showntexts::hasCyrillic(ui::captionOrTitle(QString())), !english);
         if (english)

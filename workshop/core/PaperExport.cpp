@@ -21,14 +21,6 @@ namespace {
 // Blank paragraphs that leave room for the learner's answer after every question.
 constexpr int kAnswerSpaceParagraphs = 2;
 
-QTextCharFormat plainCharFormat()
-{
-    QTextCharFormat format;
-    format.setFontFamilies({QString::fromLatin1(richtext::kDefaultFontFamily)});
-    format.setFontPointSize(richtext::kDefaultFontHalfPoints / 2.0);
-    return format;
-}
-
 // Pictures live as resources of the document that read them, every document numbering its
 // own from 1: give each picture of the question a name of its own in the joined document.
 void movePictures(QTextDocument &question, int questionNumber, QTextDocument &joined)
@@ -52,30 +44,10 @@ void movePictures(QTextDocument &question, int questionNumber, QTextDocument &jo
     }
 }
 
-// The question's text as its own paragraphs at the end of the joined document.
-void appendQuestionText(QTextCursor &cursor, const QByteArray &rtf, int questionNumber)
-{
-    QTextDocument question;
-    richtext::readRtf(rtf, question);
-    // A stored text ends with a paragraph mark, which leaves an empty last paragraph. The one
-    // after a table stays: a table can't end the document.
-    const QTextBlock last = question.lastBlock();
-    if (last.length() == 1 && last.previous().isValid() && !QTextCursor(last.previous()).currentTable()) {
-        QTextCursor trailing(&question);
-        trailing.setPosition(last.previous().position() + last.previous().length() - 1);
-        trailing.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        trailing.removeSelectedText();
-    }
-    movePictures(question, questionNumber, *cursor.document());
-    // The first paragraph goes into the cursor's block, which would keep its own format.
-    cursor.setBlockFormat(question.begin().blockFormat());
-    cursor.insertFragment(QTextDocumentFragment(&question));
-}
-
 void appendPlainParagraph(QTextCursor &cursor, const QString &text)
 {
-    cursor.insertBlock(QTextBlockFormat(), plainCharFormat());
-    cursor.insertText(text, plainCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), paperTextFormat());
+    cursor.insertText(text, paperTextFormat());
 }
 
 // Matching as two columns: numbered left items beside the lettered, shuffled right ones.
@@ -89,13 +61,13 @@ void appendMatchingTable(QTextCursor &cursor, const PaperAnswers &answers)
     format.setCellPadding(2);
     format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 50),
                                       QTextLength(QTextLength::PercentageLength, 50)});
-    cursor.insertBlock(QTextBlockFormat(), plainCharFormat());
+    cursor.insertBlock(QTextBlockFormat(), paperTextFormat());
     QTextTable *table = cursor.insertTable(rows, 2, format);
     for (int row = 0; row < rows; ++row) {
         const QString cells[2] = {answers.left.value(row), answers.right.value(row)};
         for (int column = 0; column < 2; ++column) {
             QTextCursor cell = table->cellAt(row, column).firstCursorPosition();
-            cell.insertText(cells[column], plainCharFormat());
+            cell.insertText(cells[column], paperTextFormat());
         }
     }
     cursor.movePosition(QTextCursor::End);
@@ -194,6 +166,7 @@ PaperAnswers choiceAnswers(const QByteArray &variants, const QVector<bool> &righ
     const QVector<int> order = shuffleVariants ? shuffled(items.size(), random) : identityOrder(items.size());
     PaperAnswers answers;
     answers.variants = lettered(items, order);
+    answers.order = order;
     QStringList key;
     for (qsizetype p = 0; p < order.size(); ++p) {
         if (right.value(order[p]))
@@ -212,6 +185,7 @@ PaperAnswers matchingAnswers(const TSopostQuestion &question, const RandomSource
     for (qsizetype i = 0; i < left.size(); ++i)
         answers.left.append(QStringLiteral("%1. %2").arg(i + 1).arg(left[i]));
     answers.right = lettered(texts(rightLines), order);
+    answers.order = order;
     const QVector<int> printed = printedPositions(order);
     QStringList key;
     for (qsizetype i = 0; i < left.size() && i < printed.size(); ++i)
@@ -226,6 +200,7 @@ PaperAnswers orderingAnswers(const TSortQuestion &question, const RandomSource &
     const QVector<int> order = shuffledUnsolved(items, random);
     PaperAnswers answers;
     answers.variants = lettered(texts(items), order);
+    answers.order = order;
     QStringList key;
     for (const int position : printedPositions(order))
         key.append(variantLetter(position));
@@ -245,7 +220,7 @@ PaperAnswers typedAnswers(const TEnterQuestion &question)
 
 void appendAnswerKey(QTextCursor &cursor, const QStringList &keys)
 {
-    QTextCharFormat heading = plainCharFormat();
+    QTextCharFormat heading = paperTextFormat();
     heading.setFontWeight(QFont::Bold);
     cursor.insertBlock(QTextBlockFormat(), heading);
     cursor.insertText(creatorText("sPaperAnswers"), heading);
@@ -254,6 +229,33 @@ void appendAnswerKey(QTextCursor &cursor, const QStringList &keys)
 }
 
 }  // namespace
+
+QTextCharFormat paperTextFormat()
+{
+    QTextCharFormat format;
+    format.setFontFamilies({QString::fromLatin1(richtext::kDefaultFontFamily)});
+    format.setFontPointSize(richtext::kDefaultFontHalfPoints / 2.0);
+    return format;
+}
+
+void appendQuestionRichText(QTextCursor &cursor, const QByteArray &rtf, int questionNumber)
+{
+    QTextDocument question;
+    richtext::readRtf(rtf, question);
+    // A stored text ends with a paragraph mark, which leaves an empty last paragraph. The one
+    // after a table stays: a table can't end the document.
+    const QTextBlock last = question.lastBlock();
+    if (last.length() == 1 && last.previous().isValid() && !QTextCursor(last.previous()).currentTable()) {
+        QTextCursor trailing(&question);
+        trailing.setPosition(last.previous().position() + last.previous().length() - 1);
+        trailing.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        trailing.removeSelectedText();
+    }
+    movePictures(question, questionNumber, *cursor.document());
+    // The first paragraph goes into the cursor's block, which would keep its own format.
+    cursor.setBlockFormat(question.begin().blockFormat());
+    cursor.insertFragment(QTextDocumentFragment(&question));
+}
 
 QVector<int> exportAllOrder(const TKVTest &test)
 {
@@ -307,27 +309,39 @@ PaperAnswers layoutPaperAnswers(const TKVTest &test, int row, const RandomSource
     return {};
 }
 
-QByteArray buildExportRtf(const TKVTest &test, const QVector<int> &positions, const RandomSource &random,
-                          const PaperOptions &options)
+QVector<PaperQuestion> layoutPaperQuestions(const TKVTest &test, const QVector<int> &rows, const RandomSource &random,
+                                            bool shuffleVariants)
+{
+    QVector<PaperQuestion> questions;
+    for (const int row : rows) {
+        if (row >= 0 && row < test.Questions.QuestionTable.size())
+            questions.append({row, layoutPaperAnswers(test, row, random, shuffleVariants)});
+    }
+    return questions;
+}
+
+QVector<PaperQuestion> drawPaperVariant(TKVTest &test, const RandomSource &random)
+{
+    const QVector<int> rows = exportSelectionOrder(test, random);
+    return layoutPaperQuestions(test, rows, random, test.Header.Details.ShuffleAnswers);
+}
+
+QByteArray buildExportRtf(const TKVTest &test, const QVector<PaperQuestion> &questions, bool answerKey)
 {
     QTextDocument joined;
     QTextCursor cursor(&joined);
     QStringList keys;
-    for (int p = 0; p < positions.size(); ++p) {
-        const int row = positions[p];
-        if (row < 0 || row >= test.Questions.QuestionTable.size())
-            continue;
+    for (const PaperQuestion &question : questions) {
         if (!joined.isEmpty())
-            cursor.insertBlock(QTextBlockFormat(), plainCharFormat());
-        cursor.insertText(QStringLiteral("%1. ").arg(keys.size() + 1), plainCharFormat());
-        appendQuestionText(cursor, QuestionRichText(test, row), p + 1);
-        const PaperAnswers answers = layoutPaperAnswers(test, row, random, options.shuffleVariants);
-        appendAnswers(cursor, answers);
-        keys.append(answers.key);
+            cursor.insertBlock(QTextBlockFormat(), paperTextFormat());
+        cursor.insertText(QStringLiteral("%1. ").arg(keys.size() + 1), paperTextFormat());
+        appendQuestionRichText(cursor, QuestionRichText(test, question.row), int(keys.size()) + 1);
+        appendAnswers(cursor, question.answers);
+        keys.append(question.answers.key);
         for (int i = 0; i < kAnswerSpaceParagraphs; ++i)
             appendPlainParagraph(cursor, QString());
     }
-    if (options.answerKey && !keys.isEmpty())
+    if (answerKey && !keys.isEmpty())
         appendAnswerKey(cursor, keys);
     return richtext::writeRtf(joined);
 }
