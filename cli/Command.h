@@ -20,6 +20,7 @@ struct Command {
 
 // Each command group lives in its own file.
 QVector<Command> testCommands();
+QVector<Command> interchangeCommands();
 QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();

@@ -1,3 +1,4 @@
+#include "cli/CliTestLoad.h"
 #include "cli/Command.h"
 #include "cli/TestJson.h"
 
@@ -11,75 +12,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <cstdio>
-#include <iostream>
-#include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
-
-// Messages of the loader become the error text; the password comes from the option or a prompt.
-class CliTestUi : public TestFileUi
-{
-public:
-    explicit CliTestUi(std::optional<QString> password = std::nullopt)
-        : m_password(std::move(password))
-    {
-    }
-
-    QStringList messages;
-
-    void showMessage(const QString &text) override { messages.append(text); }
-
-    std::optional<QString> askPassword() override
-    {
-        if (m_password)
-            return m_password;
-        return promptPassword();
-    }
-
-private:
-    static std::optional<QString> promptPassword()
-    {
-        const bool terminal = isatty(STDIN_FILENO);
-        termios saved{};
-        if (terminal) {
-            printErr(QStringLiteral("Пароль: "));
-            tcgetattr(STDIN_FILENO, &saved);
-            termios silent = saved;
-            silent.c_lflag &= ~tcflag_t(ECHO);
-            tcsetattr(STDIN_FILENO, TCSANOW, &silent);
-        }
-        std::string line;
-        const bool read = bool(std::getline(std::cin, line));
-        if (terminal) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-            printErr(QStringLiteral("\n"));
-        }
-        if (!read)
-            return std::nullopt;
-        return QString::fromStdString(line);
-    }
-
-    std::optional<QString> m_password;
-};
-
-// Loads a whole test; nothing when it can't (the reason is on standard error).
-std::optional<TKVTest> loadTest(const QString &path, bool askPassword, CliTestUi &ui)
-{
-    TKVTest test;
-    ResetTest(test);
-    test.AskPassword = askPassword;
-    try {
-        if (OpenTest(test, path, ui))
-            return test;
-        fail(QStringLiteral("%1: %2").arg(path, ui.messages.join(QLatin1Char(' '))));
-    } catch (const TestFileError &e) {
-        fail(e.message());
-    }
-    return std::nullopt;
-}
 
 QString timeLimitText(double limit)
 {

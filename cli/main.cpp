@@ -11,6 +11,7 @@ QVector<Command> allCommands()
 {
     QVector<Command> commands;
     commands += testCommands();
+    commands += interchangeCommands();
     commands += dbCommands();
     commands += backupCommands();
     commands += reportCommands();
