@@ -52,6 +52,16 @@ QStringList imageNames(const QTextDocument &doc)
     return names;
 }
 
+// Whitespace beside block tags is layout of the file, not text; QTextDocument would keep it
+// as a blank at the end of a paragraph.
+QString withoutBlockWhitespace(const QString &html)
+{
+    static const QRegularExpression around(
+        QStringLiteral("\\s*(</?(?:p|div|ul|ol|li|table|tbody|tr|td|th|h[1-6]|blockquote|pre|br)\\b[^>]*>)\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    return QString(html).replace(around, QStringLiteral("\\1"));
+}
+
 class Appender
 {
 public:
@@ -129,7 +139,7 @@ private:
     QByteArray richText(const Question &q)
     {
         QuestionDocument doc(q.images);
-        doc.setHtml(q.html);
+        doc.setHtml(withoutBlockWhitespace(q.html));
         for (const QString &name : imageNames(doc)) {
             if (doc.resource(QTextDocument::ImageResource, QUrl(name)).isNull())
                 note(NoteKind::MissingPicture, name);

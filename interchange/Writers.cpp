@@ -1,4 +1,5 @@
 #include "interchange/Interchange.h"
+#include "interchange/SafeXml.h"
 
 #include "store/ZipArchive.h"
 
@@ -250,14 +251,68 @@ QStringList correctValues(const Question &q)
     return values;
 }
 
-// The question's HTML as XML: the entities QTextDocument writes that XML lacks become numbers.
+// The elements of the question's HTML that an item body keeps; others leave their content.
+bool isQtiElement(const QString &name)
+{
+    static const QStringList kept{"p", "br", "img", "b", "i", "sub", "sup", "table", "tr", "td", "th", "ul", "ol", "li"};
+    return kept.contains(name);
+}
+
+// QTextDocument's HTML as the XHTML of an item body: its styled spans become b, i, sub and sup,
+// pictures point into the package, and every other attribute is left out.
+void writeQtiXhtml(const XmlNode &node, const QString &pictureFolder, QString &out)
+{
+    if (node.isText()) {
+        out += htmlEscape(node.text);
+        return;
+    }
+    const QString style = node.attribute(QStringLiteral("style"));
+    QStringList wrappers;
+    if (isQtiElement(node.name))
+        wrappers.append(node.name);
+    if (style.contains(QLatin1String("font-weight:6")) || style.contains(QLatin1String("font-weight:7")))
+        wrappers.append(QStringLiteral("b"));
+    if (style.contains(QLatin1String("font-style:italic")))
+        wrappers.append(QStringLiteral("i"));
+    if (style.contains(QLatin1String("vertical-align:super")))
+        wrappers.append(QStringLiteral("sup"));
+    if (style.contains(QLatin1String("vertical-align:sub")))
+        wrappers.append(QStringLiteral("sub"));
+    if (node.name == QLatin1String("img") || node.name == QLatin1String("br")) {
+        out += QLatin1Char('<') + node.name;
+        if (node.name == QLatin1String("img")) {
+            out += QStringLiteral(" src=\"%1/%2\" alt=\"\"").arg(pictureFolder, htmlEscape(node.attribute(QStringLiteral("src"))));
+            for (const char *size : {"width", "height"}) {
+                const QString value = node.attribute(QLatin1String(size));
+                if (!value.isEmpty())
+                    out += QStringLiteral(" %1=\"%2\"").arg(QLatin1String(size), htmlEscape(value));
+            }
+        }
+        out += QStringLiteral("/>");
+        return;
+    }
+    for (const QString &w : wrappers)
+        out += QStringLiteral("<%1>").arg(w);
+    for (const XmlNode &c : node.children)
+        writeQtiXhtml(c, pictureFolder, out);
+    for (auto it = wrappers.crbegin(); it != wrappers.crend(); ++it)
+        out += QStringLiteral("</%1>").arg(*it);
+}
+
 QString xmlBody(const Question &q, const QString &pictureFolder)
 {
     QString html = q.html;
     html.replace(QStringLiteral("&nbsp;"), QStringLiteral("&#160;"));
-    for (auto it = q.images.cbegin(); it != q.images.cend(); ++it)
-        html.replace(QStringLiteral("src=\"%1\"").arg(it.key()), QStringLiteral("src=\"%1/%2\"").arg(pictureFolder, it.key()));
-    return html;
+    QString out;
+    try {
+        const XmlNode root = parseXml((QStringLiteral("<div>") + html + QStringLiteral("</div>")).toUtf8());
+        for (const XmlNode &c : root.children)
+            writeQtiXhtml(c, pictureFolder, out);
+    } catch (const ImportError &) {
+        // Not XML after all: the text without its formatting.
+        out = QStringLiteral("<p>%1</p>").arg(htmlEscape(q.plain));
+    }
+    return out;
 }
 
 QByteArray qtiItem(const Question &q, const QString &id, int position, const QString &pictureFolder)

@@ -106,14 +106,22 @@ private Q_SLOTS:
         }
     }
 
-    void formattingSurvivesMoodleXml()
+    void formattingSurvives_data()
     {
+        QTest::addColumn<Out>("format");
+        QTest::newRow("moodle xml") << Out::Moodle;
+        QTest::newRow("qti package") << Out::Qti;
+    }
+
+    void formattingSurvives()
+    {
+        QFETCH(Out, format);
         TKVTest test = everyKindTest();
         QTextDocument doc;
         doc.setHtml(QStringLiteral("<p>Plain <b>bold</b> <i>italic</i></p><p>Second &amp; last</p>"));
         test.Questions.Radio[0].Text = richtext::writeRtf(doc);
         Report out;
-        const TKVTest back = importedTest(exported(test, Out::Moodle, out));
+        const TKVTest back = importedTest(exported(test, format, out));
         QTextDocument read;
         richtext::readRtf(back.Questions.Radio[0].Text, read);
         QCOMPARE(read.toPlainText(), QStringLiteral("Plain bold italic\nSecond & last"));
@@ -136,10 +144,13 @@ private Q_SLOTS:
         for (int i = 0; i < names.size(); ++i) {
             if (!names[i].endsWith(QLatin1String(".xml")))
                 continue;
-            QXmlStreamReader xml(reader.read(i, 1 << 20));
+            const QByteArray bytes = reader.read(i, 1 << 20);
+            QXmlStreamReader xml(bytes);
             while (!xml.atEnd())
                 xml.readNext();
             QVERIFY2(!xml.hasError(), qPrintable(names[i] + QLatin1String(": ") + xml.errorString()));
+            // Item bodies hold plain XHTML, without the editor's styles.
+            QVERIFY2(!bytes.contains("style="), qPrintable(names[i]));
         }
     }
 
