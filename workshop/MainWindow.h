@@ -11,6 +11,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QSpinBox;
 class QSplitter;
@@ -22,6 +23,7 @@ class TFCriteriesNew;
 class TFEditor;
 class TFExport;
 class TFGeneralOpt;
+class TFImportSummary;
 class TFNewQ;
 class TFSecurity;
 class TFTimeDlg;
@@ -116,6 +118,10 @@ private:
     void helpNotInstalled();
     void showCategories();
     void showExport();
+    // "Импорт вопросов..." and the exports for other systems (MainWindowInterchange.cpp).
+    void createInterchangeActions(QMenu *file);
+    void importQuestions();
+    void exportForOtherSystem(int format);
 
     layout::Places m_places;
     TCreatorOptions m_options;
@@ -152,4 +158,5 @@ private:
     TFCategories *m_categories = nullptr;
     TFEditor *m_welcomeEditor = nullptr;
     TFExport *m_export = nullptr;
+    TFImportSummary *m_importSummary = nullptr;
 };
