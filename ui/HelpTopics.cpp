@@ -35,6 +35,7 @@ constexpr HelpTopic kTopics[] = {
     {HelpProgram::Workshop, "FCategories", "teacher.html#categories"},
     {HelpProgram::Workshop, "FCatRights", "teacher.html#rights"},
     {HelpProgram::Workshop, "FExport", "teacher.html#export"},
+    {HelpProgram::Workshop, "FImportSummary", "teacher.html#import"},
 
     {HelpProgram::Admin, "TSUsers", "admin.html#register"},
     {HelpProgram::Admin, "TSReports", "admin.html#reports"},
