@@ -47,6 +47,8 @@ QString reasonText(const Note &note)
         return QStringLiteral("the picture \"%1\" is not in the file").arg(note.detail);
     case NoteKind::PriceLost:
         return QStringLiteral("the price %1 is not carried by the format").arg(note.detail);
+    case NoteKind::CaseDropped:
+        return QStringLiteral("answers are compared without regard to case");
     }
     return {};
 }

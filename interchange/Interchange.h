@@ -47,6 +47,7 @@ enum class NoteKind {
     PicturesLost,     // pictures in answers or feedback, or in a format that carries none
     MissingPicture,   // the text names a picture the file does not hold; detail: its name
     PriceLost,        // the format has no price
+    CaseDropped,      // typed answers that had to match in case are compared without it
 };
 
 struct Note {

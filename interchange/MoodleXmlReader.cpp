@@ -147,7 +147,11 @@ void readQuestion(ImportResult &result, const XmlNode &question, int number, con
     } else if (type == QLatin1String("matching")) {
         readMatching(result, q, question, number);
     } else if (type == QLatin1String("shortanswer")) {
+        const qsizetype before = result.questions.size();
         addTypedAnswer(result, q, answersOf(question), number);
+        const XmlNode *useCase = question.child(QStringLiteral("usecase"));
+        if (result.questions.size() > before && useCase && useCase->innerText().trimmed() == QLatin1String("1"))
+            addNote(result, number, q.name, NoteKind::CaseDropped);
     } else if (type == QLatin1String("ordering")) {
         readOrdering(result, q, question, number);
     } else {

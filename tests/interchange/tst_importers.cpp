@@ -168,7 +168,7 @@ private Q_SLOTS:
                            "<subquestion format=\"html\"><text>one</text><answer><text>1</text></answer></subquestion>"
                            "<subquestion format=\"html\"><text></text><answer><text>extra</text></answer></subquestion>"
                            "<subquestion format=\"html\"><text>two</text><answer><text>2</text></answer></subquestion>") +
-            moodleQuestion("shortanswer", "typed", "<defaultgrade>80</defaultgrade>" + answer(100, "Paris") + answer(100, "paris") + answer(50, "France")) +
+            moodleQuestion("shortanswer", "typed", "<defaultgrade>80</defaultgrade><usecase>1</usecase>" + answer(100, "Paris") + answer(100, "paris") + answer(50, "France")) +
             moodleQuestion("ordering", "order", answer(3, "third") + answer(1, "first") + answer(2, "second")) +
             moodleQuestion("numerical", "num", answer(100, "4")) + moodleQuestion("calculated", "calc", {}) +
             moodleQuestion("multianswer", "cloze", {}) + moodleQuestion("description", "desc", {}) +
@@ -193,6 +193,7 @@ private Q_SLOTS:
 
         QCOMPARE(answerLines(q.Enter[0].Answers), (QStringList{"Paris", "paris"}));
         QVERIFY(hasNote(report, 4, NoteKind::PartialDropped));
+        QVERIFY(hasNote(report, 4, NoteKind::CaseDropped));
         QCOMPARE(q.QuestionTable[3].Price, qint8(50));
 
         QCOMPARE(answerLines(q.Sort[0].Items), (QStringList{"first", "second", "third"}));

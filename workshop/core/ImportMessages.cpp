@@ -39,6 +39,7 @@ MessageRegistry &interchangeStrRes()
         {QStringLiteral("sImportNotePicturesLost"), QStringLiteral("рисунки вне текста вопроса отброшены")},
         {QStringLiteral("sImportNoteMissingPicture"), QStringLiteral("рисунка \"%s\" нет в файле")},
         {QStringLiteral("sImportNotePriceLost"), QStringLiteral("цена %s не сохраняется в этом формате")},
+        {QStringLiteral("sImportNoteCaseDropped"), QStringLiteral("ответы сравниваются без учета регистра букв")},
         {QStringLiteral("sImportCount"), QStringLiteral("%s: %s")},
         {QStringLiteral("sImportNothing"), QStringLiteral("нет вопросов")},
         {QStringLiteral("sTrue"), QStringLiteral("Верно")},
@@ -77,6 +78,7 @@ QString noteText(const interchange::Note &note)
         "sImportNoteUnsupported",  "sImportNoteNoAnswers",     "sImportNoteNoRightAnswer", "sImportNoteTooManyVariants",
         "sImportNoteWeightsDropped", "sImportNotePartialDropped", "sImportNoteUnpairedDropped", "sImportNotePriceRounded",
         "sImportNoteCodePageLoss", "sImportNotePicturesLost",  "sImportNoteMissingPicture", "sImportNotePriceLost",
+        "sImportNoteCaseDropped",
     };
     const QString what = formatMessage(interchangeText(kNames[int(note.kind)]), {note.detail});
     if (note.name.isEmpty())
