@@ -122,6 +122,7 @@ int testImport(const QStringList &arguments)
             return fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         if (file.size() > interchange::kMaxInputBytes)
             return fail(QStringLiteral("%1: the file is larger than %2 MiB").arg(path).arg(interchange::kMaxInputBytes >> 20));
+        options.folder = QFileInfo(path).absolutePath();
         try {
             files.append({path, interchange::readQuestions(file.readAll(), options)});
         } catch (const interchange::ImportError &e) {
@@ -203,7 +204,8 @@ QVector<Command> interchangeCommands()
          QStringLiteral("kelvra test import FILE... --output OUT.test [--format auto|gift|aiken|moodle-xml|qti] [--name NAME] [--json]"),
          QStringLiteral("Reads the questions of each file and writes them, in file order, as a new test OUT.test.\n"
                         "The format is recognised from the content (auto) or named: GIFT and Aiken text files,\n"
-                        "Moodle XML, IMS QTI 2.1/2.2 items and content packages (zip with imsmanifest.xml).\n"
+                        "Moodle XML, IMS QTI 2.1/2.2 items and content packages (zip with imsmanifest.xml);\n"
+                        "an item's pictures are read from its folder and the folders below it.\n"
                         "Choice questions become single or multiple choice, true/false single choice, matching\n"
                         "and associate pairs matching, short answer and text entry typed answers, ordering\n"
                         "ordering. Other kinds (essay, numerical, calculated, cloze, description) are skipped.\n"

@@ -235,7 +235,7 @@ ImportResult readQuestions(const QByteArray &bytes, const ImportOptions &options
     case Format::MoodleXml:
         return readMoodleXml(bytes, options);
     case Format::Qti:
-        return readQti(bytes);
+        return readQti(bytes, options.folder);
     case Format::Auto:
         break;
     }

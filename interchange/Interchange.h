@@ -107,6 +107,9 @@ struct ImportOptions {
     Format format = Format::Auto;
     QString trueText = QStringLiteral("Верно");   // the variants of a true/false question
     QString falseText = QStringLiteral("Неверно");
+    // The folder of a single QTI item file: the pictures it names are read from there and the
+    // folders below it, never from outside.
+    QString folder;
 };
 
 // What a reader gives: the questions it understood and the notes about all of them.

@@ -4,6 +4,7 @@
 #include "store/ZipArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
@@ -418,7 +419,7 @@ ImportResult readPackage(const QByteArray &bytes)
 
 }  // namespace
 
-ImportResult readQti(const QByteArray &bytes)
+ImportResult readQti(const QByteArray &bytes, const QString &folder)
 {
     if (bytes.startsWith("PK"))
         return readPackage(bytes);
@@ -426,7 +427,13 @@ ImportResult readQti(const QByteArray &bytes)
     if (item.name != QLatin1String("assessmentItem"))
         throw ImportError(ImportError::WrongRoot, item.name);
     ImportResult result;
-    ItemReader(result, item, 1).read([](const QString &) { return QByteArray(); });
+    ItemReader(result, item, 1).read([&folder](const QString &src) {
+        const std::optional<QString> path = packagePath({}, src);
+        QFile file(QDir(folder).filePath(path.value_or(QString())));
+        if (folder.isEmpty() || !path || file.size() > kMaxPictureBytes || !file.open(QIODevice::ReadOnly))
+            return QByteArray();
+        return file.read(kMaxPictureBytes);
+    });
     return result;
 }
 

@@ -10,7 +10,8 @@ ImportResult readGift(const QString &text, const ImportOptions &options);
 ImportResult readAiken(const QString &text);
 ImportResult readMoodleXml(const QByteArray &bytes, const ImportOptions &options);
 // One assessmentItem file, or a content package (zip with imsmanifest.xml).
-ImportResult readQti(const QByteArray &bytes);
+// A single item's pictures come from `folder` (none when it is empty).
+ImportResult readQti(const QByteArray &bytes, const QString &folder);
 
 // A text file: UTF-8 with or without a byte-order mark; not valid UTF-8, Windows-1251.
 QString decodeText(const QByteArray &bytes);

@@ -75,7 +75,9 @@ void TFMain::importQuestions()
             throw interchange::ImportError(interchange::ImportError::Unreadable, file.errorString());
         if (file.size() > interchange::kMaxInputBytes)
             throw interchange::ImportError(interchange::ImportError::TooLarge, QString::number(interchange::kMaxInputBytes >> 20));
-        const interchange::ImportResult result = interchange::readQuestions(file.readAll(), importOptions());
+        interchange::ImportOptions options = importOptions();
+        options.folder = QFileInfo(*path).absolutePath();
+        const interchange::ImportResult result = interchange::readQuestions(file.readAll(), options);
         // Built beside the open test, which changes only when the author agrees.
         TKVTest added = m_test;
         const interchange::Report report = interchange::appendQuestions(added, result);

@@ -145,6 +145,28 @@ private Q_SLOTS:
         QVERIFY(text.endsWith(QStringLiteral("What does it say?")));
     }
 
+    // A single item's pictures are read from its folder and below, never from outside it.
+    void qtiItemPicturesComeFromItsFolder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("item/images")));
+        writeFile(dir.filePath(QStringLiteral("item/images/sign.png")), pngPicture(Qt::yellow));
+        writeFile(dir.filePath(QStringLiteral("secret.png")), pngPicture(Qt::black));
+        QByteArray item = readFixture(QStringLiteral("qtiworks-choice.xml"));
+        item.replace("</p>\n    <choiceInteraction", "<img src=\"../secret.png\"/></p>\n    <choiceInteraction");
+        TKVTest test;
+        ResetTest(test);
+        interchange::ImportOptions options;
+        options.folder = dir.filePath(QStringLiteral("item"));
+        const Report report = interchange::appendQuestions(test, interchange::readQuestions(item, options));
+        const QVector<QImage> pictures = picturesOf(test.Questions.Radio[0].Text);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(QColor(pictures[0].pixel(1, 1)), QColor(Qt::yellow));
+        QCOMPARE(report.notes.size(), 1);
+        QCOMPARE(report.notes[0].kind, NoteKind::MissingPicture);
+        QCOMPARE(report.notes[0].detail, QStringLiteral("../secret.png"));
+    }
+
     void trueFalseWordsFollowTheInterface()
     {
         TKVTest test;
