@@ -22,6 +22,7 @@ struct Command {
 // Each command group lives in its own file.
 QVector<Command> testCommands();
 QVector<Command> paperCommands();
+QVector<Command> interchangeCommands();
 QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
 QVector<Command> resultsCommands();

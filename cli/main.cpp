@@ -14,6 +14,7 @@ QVector<Command> allCommands()
     QVector<Command> commands;
     commands += testCommands();
     commands += paperCommands();
+    commands += interchangeCommands();
     commands += dbCommands();
     commands += backupCommands();
     commands += reportCommands();

@@ -261,6 +261,10 @@ const std::vector<Target> &targets()
         {"aliases", fuzzAliases},
         {"test_json", fuzzTestJson},
         {"restore_archive", fuzzRestoreArchive},
+        {"gift", fuzzGift},
+        {"aiken", fuzzAiken},
+        {"moodle_xml", fuzzMoodleXml},
+        {"qti", fuzzQti},
     };
     return all;
 }

@@ -30,6 +30,11 @@ void fuzzLanguage(const uint8_t *data, size_t size);
 void fuzzAliases(const uint8_t *data, size_t size);
 void fuzzTestJson(const uint8_t *data, size_t size);
 void fuzzRestoreArchive(const uint8_t *data, size_t size);
+// Questions from other systems' files (InterchangeTargets.cpp).
+void fuzzGift(const uint8_t *data, size_t size);
+void fuzzAiken(const uint8_t *data, size_t size);
+void fuzzMoodleXml(const uint8_t *data, size_t size);
+void fuzzQti(const uint8_t *data, size_t size);
 
 const std::vector<Target> &targets();
 // The target of that name; nullptr when there is none.

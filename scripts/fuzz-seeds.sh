@@ -14,7 +14,8 @@ if [ ! -x "$kelvra" ]; then
   cmake --build build -j2 --target kelvra >/dev/null
   kelvra=build/cli/kelvra
 fi
-for t in test_load test_header table details result_file rtf_document rtf_plain ini language aliases test_json restore_archive; do
+for t in test_load test_header table details result_file rtf_document rtf_plain ini language aliases test_json restore_archive \
+  gift aiken moodle_xml qti; do
   mkdir -p "$corpus/$t"
 done
 work=$(mktemp -d)
@@ -80,3 +81,17 @@ printf '[security]\nOptionsWord=0123abcd\n[dirs]\nTestDir=Tests\\\n[misc]\nLangu
 cp "$corpus"/aliases/* "$corpus/ini/"
 printf '[Translations]\nFMain.BtnCheck.Caption=Проверить\nFMain.CbMode.Items=Один, Два, Три\nFMain.PcPages.TsFirst.Caption=Первая\nFMain.GbOptions.LblInside.Caption=Внутри\nFMain.ChkSound.Checked=1\nFMain.LbItems.Items=a,b\nFMain.Width=300\n[Messages]\nsCreateRecord=Создать?\n' | cp1251 > "$corpus/language/russian.lng"
 cp "$corpus"/language/* "$corpus/ini/"
+
+# Questions of other systems: the files Moodle and QTI tools wrote, and the demo tests written
+# out by kelvra in every format.
+cp tests/interchange/fixtures/*.gift.txt "$corpus/gift/"
+cp tests/interchange/fixtures/*.aiken.txt "$corpus/aiken/"
+cp tests/interchange/fixtures/moodle-*.xml "$corpus/moodle_xml/"
+cp tests/interchange/fixtures/qtiworks-*.xml "$corpus/qti/"
+for test in "$corpus"/test_load/*.test; do
+  name=$(basename "${test%.test}")
+  [ "$name" = protected ] && continue
+  "$kelvra" test export "$test" --format gift --output "$corpus/gift/$name.txt" >/dev/null
+  "$kelvra" test export "$test" --format moodle-xml --output "$corpus/moodle_xml/$name.xml" >/dev/null
+  "$kelvra" test export "$test" --format qti --output "$corpus/qti/$name.zip" >/dev/null
+done

@@ -36,6 +36,7 @@ constexpr HelpTopic kTopics[] = {
     {HelpProgram::Workshop, "FCatRights", "teacher.html#rights"},
     {HelpProgram::Workshop, "FExport", "teacher.html#export"},
     {HelpProgram::Workshop, "FPrintVariants", "teacher.html#print-variants"},
+    {HelpProgram::Workshop, "FImportSummary", "teacher.html#import"},
 
     {HelpProgram::Admin, "TSUsers", "admin.html#register"},
     {HelpProgram::Admin, "TSReports", "admin.html#reports"},

@@ -15,6 +15,7 @@
 #include "workshop/CriteriaDialog.h"
 #include "workshop/EditorWindow.h"
 #include "workshop/ExportDialog.h"
+#include "workshop/ImportSummaryDialog.h"
 #include "workshop/FoldPanel.h"
 #include "workshop/GeneralOptionsDialog.h"
 #include "workshop/NewQuestionDialog.h"
@@ -270,6 +271,7 @@ void TFMain::createMenus()
     file->addSeparator();
     file->addActions({action("AExport"), action("ARunTest")});
     file->insertAction(action("ARunTest"), action("APrintVariants"));
+    createInterchangeActions(file);
     file->addSeparator();
     file->addMenu(createLanguageMenu());
     file->addSeparator();
@@ -517,7 +519,7 @@ void TFMain::createDialogs()
 QList<QWidget *> TFMain::windows() const
 {
     return {const_cast<TFMain *>(this), m_newQuestion, m_security, m_general, m_time, m_criteria,
-            m_checkWindow, m_about, m_categories, m_welcomeEditor, m_export, m_printVariants};
+            m_checkWindow, m_about, m_categories, m_welcomeEditor, m_export, m_printVariants, m_importSummary};
 }
 
 void TFMain::restoreLayout()

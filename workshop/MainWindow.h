@@ -11,6 +11,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 class QSpinBox;
 class QSplitter;
@@ -23,6 +24,7 @@ class TFEditor;
 class TFExport;
 class TFPrintVariants;
 class TFGeneralOpt;
+class TFImportSummary;
 class TFNewQ;
 class TFSecurity;
 class TFTimeDlg;
@@ -117,6 +119,10 @@ private:
     void helpNotInstalled();
     void showCategories();
     void showExport();
+    // "Импорт вопросов..." and the exports for other systems (MainWindowInterchange.cpp).
+    void createInterchangeActions(QMenu *file);
+    void importQuestions();
+    void exportForOtherSystem(int format);
 
     layout::Places m_places;
     TCreatorOptions m_options;
@@ -154,4 +160,5 @@ private:
     TFEditor *m_welcomeEditor = nullptr;
     TFExport *m_export = nullptr;
     TFPrintVariants *m_printVariants = nullptr;
+    TFImportSummary *m_importSummary = nullptr;
 };

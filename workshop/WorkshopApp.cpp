@@ -9,6 +9,7 @@
 #include "ui/ProgramName.h"
 #include "ui/TooLargeFile.h"
 #include "workshop/core/CreatorSettings.h"
+#include "workshop/core/ImportMessages.h"
 #include "workshop/core/Messages.h"
 
 WorkshopApp::WorkshopApp(layout::Places places, QStringList arguments, WorkshopServices services)
@@ -28,7 +29,7 @@ void WorkshopApp::createWindows(const TCreatorOptions &options, const QString &l
         dialogs->passwordDialog();
     // After the windows, so that the language file finds them.
     m_translation = std::make_unique<ui::TTranslateModule>(
-        languageFile, QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes()});
+        languageFile, QVector<MessageRegistry *>{&creatorStrRes(), &typesStrRes(), &interchangeStrRes()});
     // The blank test was made with the built-in texts ("Ваша оценка:"), and message boxes without
     // a caption of their own show the program's name.
     m_main->makeBlankTest();

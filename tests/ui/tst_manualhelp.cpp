@@ -75,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("tester settings") << HelpProgram::Tester << "FOptionsDlg" << "admin.html#tester-settings";
         QTest::newRow("workshop export") << HelpProgram::Workshop << "FExport" << "teacher.html#export";
         QTest::newRow("workshop printed variants") << HelpProgram::Workshop << "FPrintVariants" << "teacher.html#print-variants";
+        QTest::newRow("workshop import") << HelpProgram::Workshop << "FImportSummary" << "teacher.html#import";
         QTest::newRow("tester attempt") << HelpProgram::Tester << "FMain" << "learner.html#attempt";
         QTest::newRow("about box: the program's page") << HelpProgram::Workshop << "FAbout" << "teacher.html";
         QTest::newRow("unnamed message box") << HelpProgram::Admin << "" << "admin.html";

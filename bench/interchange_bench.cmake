@@ -1,0 +1,2 @@
+add_executable(interchange_bench ${CMAKE_CURRENT_LIST_DIR}/interchange_bench.cpp)
+target_link_libraries(interchange_bench PRIVATE interchange)
