@@ -9,8 +9,9 @@ packages=(
   zlib1g-dev libzip-dev libxlsxwriter-dev
   xvfb xauth fonts-dejavu-core
   zip unzip
-  # The Debian package: its icons drawn from SVG, its dependencies, the checks of its desktop files.
-  librsvg2-bin dpkg-dev desktop-file-utils appstream
+  # The Debian package: its icons drawn from SVG, its dependencies (CPack's shlibdeps asks `file`
+  # which files are programs), the checks of its desktop files.
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream
   "$@"
 )
 
