@@ -3,12 +3,10 @@
 #include "admin/MainWindow.h"
 #include "admin/core/Access.h"
 #include "admin/core/AdminMessages.h"
-#include "common/EventLog.h"
-#include "common/IniFile.h"
-#include "common/ParamStr.h"
 #include "store/StoreMessages.h"
 #include "testdoc/Digest.h"
 #include "ui/AboutBox.h"
+#include "ui/DialogMessageService.h"
 #include "ui/Language.h"
 #include "ui/LanguageReport.h"
 #include "ui/MessageService.h"
@@ -30,21 +28,6 @@ std::optional<int> AdminApp::start()
     const QString settingsFile = admin::optionsFilePath(m_places.settings);
     admin::LoadOptions(options, settingsFile);
     ui::installInterfaceLanguage(options.Language);
-    const TParamStr params(QLatin1Char('/'), m_arguments);
-    // "/Backup" runs without a window and without the password: the scheduled copy of the
-    // database made by the system's task planner.
-    if (params.HasKey(QStringLiteral("/Backup"))) {
-        if (!m_services.unattendedBackup) {
-            LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR> unattended backup is not available"));
-            return 1;
-        }
-        // Unread settings name the default database: a copy of it would pass for the real one.
-        if (IniFile(settingsFile).tooLarge()) {
-            LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR> ") + tooLargeFileText(settingsFile));
-            return 1;
-        }
-        return m_services.unattendedBackup(params);
-    }
     ui::reportTooLarge(settingsFile);
 
     m_context = std::make_unique<AdminContext>(m_places, options, m_services);
@@ -65,6 +48,9 @@ int AdminApp::reportLanguage()
     admin::SetDefaultOptions(options);
     m_context = std::make_unique<AdminContext>(m_places, options, m_services);
     m_main = std::make_unique<TFMain>(*m_context);
+    // The password prompt of the start, so that a language file reaches it.
+    if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
+        dialogs->passwordDialog();
     m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes()});
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
@@ -91,6 +77,12 @@ bool AdminApp::accessGranted() const
     ui::TLanguage language;
     language.setLanguageFile(languageFile());
     const QString caption = language.TranslateMessage(QStringLiteral("sAuthCaption"), admin::adminText("sAuthCaption"));
+    // The prompt's own texts too: it is made now, so that the language file finds it.
+    if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages())) {
+        dialogs->passwordDialog();
+        language.setProperties(language.translationKeys());
+        language.Translate(QStringLiteral("FPasswordDlg"));
+    }
     // A single attempt; a wrong password ends the program without a word.
     const std::optional<QString> typed = ui::messages().askPassword(caption);
     return typed && admin::passwordAccepted(hash, *typed);

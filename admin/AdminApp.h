@@ -11,8 +11,8 @@ namespace ui {
 class TTranslateModule;
 }
 
-// The program's start: the settings from "admin.ini", the switches, the unattended backup or
-// the access check, the windows and the translation.
+// The program's start with its windows: the settings from "admin.ini", the access check, the
+// windows and the translation. The unattended backup of "/Backup" starts without it.
 class AdminApp
 {
 public:
@@ -20,8 +20,8 @@ public:
     AdminApp(layout::Places places, QStringList arguments, AdminServices services);
     ~AdminApp();
 
-    // The exit code when the program ends without its window (a backup run, a broken
-    // settings file, a cancelled or wrong password); nothing when the main window is shown.
+    // The exit code when the program ends without its window (a cancelled or wrong password);
+    // nothing when the main window is shown.
     std::optional<int> start();
     // Creates the windows without showing them and prints what a language file reaches (the
     // switches of ui::isLanguageReportRun); the exit code.

@@ -9,14 +9,10 @@
 
 #include <functional>
 
-class TParamStr;
-
 // What the program starts outside itself; tests replace it.
 struct AdminServices {
     // Starts a program without waiting; false when it couldn't be started.
     std::function<bool(const admin::LaunchCommand &command)> startProgram = &admin::startProgram;
-    // The unattended backup of "/Backup"; the program ends after it without a window.
-    std::function<int(const TParamStr &params)> unattendedBackup;
 };
 
 // The program's state for one run: its places, the settings from "admin.ini", the database

@@ -132,13 +132,21 @@ QWidget *TFAnalysisPage::createChoices()
     return box;
 }
 
+namespace {
+
+constexpr int kQuestionColumn = 1;
+constexpr int kWrongAnswerColumn = 5;
+
+}  // namespace
+
 QWidget *TFAnalysisPage::createResults()
 {
     m_items = table(QStringLiteral("ItemTable"), itemtexts::itemHeadings(), this);
-    const QList<int> widths{40, 240, 50, 85, 105, 150, 65, 150};
-    const QFontMetrics metrics(m_items->horizontalHeader()->font());
-    for (int col = 0; col < widths.size(); ++col)
-        m_items->setColumnWidth(col, qMax(widths[col], metrics.horizontalAdvance(itemtexts::itemHeadings()[col]) + 20));
+    // The columns fit the page: the question and the wrong answer share what the figures leave.
+    m_items->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_items->horizontalHeader()->setSectionResizeMode(kQuestionColumn, QHeaderView::Stretch);
+    m_items->horizontalHeader()->setSectionResizeMode(kWrongAnswerColumn, QHeaderView::Stretch);
+    m_items->horizontalHeader()->setMinimumSectionSize(40);
     connect(m_items, &QTableWidget::currentCellChanged, this, [this](int row) { showResponses(row); });
 
     auto *answers = new QWidget(this);
@@ -153,8 +161,19 @@ QWidget *TFAnalysisPage::createResults()
     answersLayout->addWidget(m_responsesHeading);
     answersLayout->addWidget(m_responses, 1);
 
+    auto *itemsSide = new QWidget(this);
+    // Its text is set when the page is shown, in the language of the messages by then.
+    m_legend = new QLabel(itemsSide);
+    m_legend->setObjectName(QStringLiteral("ColourLegend"));
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setWordWrap(true);
+    auto *itemsLayout = new QVBoxLayout(itemsSide);
+    itemsLayout->setContentsMargins(0, 0, 0, 0);
+    itemsLayout->addWidget(m_items, 1);
+    itemsLayout->addWidget(m_legend);
+
     auto *tables = new QSplitter(Qt::Horizontal, this);
-    tables->addWidget(m_items);
+    tables->addWidget(itemsSide);
     tables->addWidget(answers);
     tables->setStretchFactor(0, 2);
     tables->setStretchFactor(1, 1);
@@ -186,6 +205,7 @@ QWidget *TFAnalysisPage::createResults()
 
 void TFAnalysisPage::refill()
 {
+    m_legend->setText(itemtexts::colourLegend());
     try {
         admin::ReportBuilder lists(m_db);
         if (!lists.fillLists()) {
@@ -274,6 +294,20 @@ void TFAnalysisPage::showResponses(int row)
     }
 }
 
+namespace {
+
+// The test's title as a file name: the characters a file name can't hold become "_".
+QString workbookName(const QString &title)
+{
+    QString name = title.trimmed();
+    for (QChar &c : name)
+        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.isNonCharacter() || c.unicode() < 32)
+            c = QLatin1Char('_');
+    return (name.isEmpty() ? QStringLiteral("analysis") : name) + QStringLiteral(".xlsx");
+}
+
+}  // namespace
+
 void TFAnalysisPage::BtnExportClick()
 {
     if (m_resultTitle.isEmpty()) {
@@ -282,7 +316,7 @@ void TFAnalysisPage::BtnExportClick()
     }
     const std::optional<QString> path = ui::messages().askSaveFile(
         admin::adminText("sWorkbookTitle"), admin::adminText("sWorkbookFilter"), QStringLiteral("xlsx"),
-        QDir::homePath());
+        QDir::home().filePath(workbookName(m_resultTitle)));
     if (!path)
         return;
     try {

@@ -61,6 +61,7 @@ private:
     QLabel *m_responsesHeading = nullptr;
     QTableWidget *m_responses = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_legend = nullptr;  // what the row colours mean
     HistogramView *m_histogram = nullptr;
     ItemScatterView *m_scatter = nullptr;
 };

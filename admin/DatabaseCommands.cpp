@@ -7,8 +7,10 @@
 #include "testdoc/KVStreamer.h"
 #include "ui/MessageService.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 namespace {
 
@@ -43,8 +45,10 @@ QString DatabaseCommands::backupFolder() const
 
 void DatabaseCommands::ADBBackUp()
 {
+    // The dialog offers the dated name the scheduled backup uses.
+    const QString offered = QDir(backupFolder()).filePath(backup::automaticArchiveName(QDate::currentDate()));
     const std::optional<QString> archive = ui::messages().askSaveFile(
-        admin::adminText("sBackupTitle"), archiveFilter(), QStringLiteral("zip"), backupFolder());
+        admin::adminText("sBackupTitle"), archiveFilter(), QStringLiteral("zip"), offered);
     if (!archive)
         return;
     try {
@@ -54,27 +58,78 @@ void DatabaseCommands::ADBBackUp()
     }
 }
 
+namespace {
+
+QString countText(int count)
+{
+    return count < 0 ? admin::adminText("sRestoreNoTable") : QString::number(count);
+}
+
+QString archiveTimeText(const QVector<backup::RestoreTable> &tables)
+{
+    const QDateTime newest = backup::newestTableTime(tables);
+    return newest.isValid() ? QLocale().toString(newest, QLocale::ShortFormat) : admin::adminText("sRestoreNoDate");
+}
+
+QString restoreQuestion(const QString &archive, const QVector<backup::RestoreTable> &tables,
+                        const backup::RegisterCounts &current, const QString &keepArchive)
+{
+    const backup::RegisterCounts restored = backup::countRegister(tables);
+    return admin::adminText("sRestoreQuestion")
+        .arg(archive, archiveTimeText(tables), countText(restored.groups), countText(restored.learners),
+             countText(restored.attempts), countText(current.groups), countText(current.learners),
+             countText(current.attempts), keepArchive);
+}
+
+QString restoreReport(const QString &archive, const QVector<backup::RestoreTable> &tables, const QString &keptArchive)
+{
+    QStringList names;
+    for (const backup::RestoreTable &table : tables)
+        names.append(table.name);
+    const backup::RegisterCounts restored = backup::countRegister(tables);
+    QString report = admin::adminText("sRestoreDone")
+                         .arg(archive, names.join(QStringLiteral(", ")), countText(restored.groups),
+                              countText(restored.learners), countText(restored.attempts));
+    if (!keptArchive.isEmpty())
+        report += QLatin1Char('\n') + admin::adminText("sRestoreKept").arg(keptArchive);
+    return report;
+}
+
+}  // namespace
+
 void DatabaseCommands::ADBRestoreBackUp()
 {
     const std::optional<QString> archive = ui::messages().askOpenFile(
         admin::adminText("sRestoreTitle"), archiveFilter(), backupFolder());
     if (!archive)
         return;
+    const QString dbFolder = m_context.database().dbPath();
+    // The archive is read and checked whole before the question, the current tables are kept
+    // in "backup/" before they are replaced: an old archive picked by mistake loses nothing.
+    const QString keepArchive = QDir(backupFolder()).filePath(backup::beforeRestoreArchiveName(QDateTime::currentDateTime()));
+    bool kept = false;
+    QVector<backup::RestoreTable> tables;
     try {
-        backup::RestoreDatabase(*archive, m_context.database().dbPath());
+        tables = backup::ReadRestoreArchive(*archive);
+        const QString question = restoreQuestion(*archive, tables, backup::countRegister(dbFolder), keepArchive);
+        if (ui::messages().askYesNo(question, admin::adminText("sRestoreCaption")) != ui::Answer::Yes)
+            return;
+        QDir().mkpath(backupFolder());
+        kept = backup::RestoreTablesKeepingCurrent(tables, dbFolder, keepArchive);
     } catch (const backup::BackupError &e) {
         ui::messages().error(e.message());
         return;
     }
     // The lists show the restored tables at once, not the state before.
     m_refreshAll();
+    ui::messages().message(restoreReport(*archive, tables, kept ? keepArchive : QString()));
 }
 
 void DatabaseCommands::AImportFromFile()
 {
     const QStringList paths = ui::messages().askOpenFiles(
         admin::adminText("sImportTitle"), admin::adminText("sImportFilter"),
-        QString());
+        QDir(m_context.places().data).filePath(QStringLiteral("tdata")));
     // Each file is asked, imported and closed before the next one is opened.
     for (const QString &path : paths) {
         QFile file(path);

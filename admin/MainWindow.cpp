@@ -128,8 +128,9 @@ void TFMain::createActions()
         ->setIcon(s->standardIcon(QStyle::SP_TrashIcon));
     makeAction("AGroupCheckAll", QStringLiteral("Выбрать все"), QStringLiteral("Выделить все группы"))
         ->setIcon(s->standardIcon(QStyle::SP_DialogApplyButton));
+    // The desktop's themes draw "discard" as a trash can, like "Удалить группу" beside it: "clear" it is.
     makeAction("AGroupCheckNone", QStringLiteral("Снять выделение"), QStringLiteral("Снять выделение со всех групп"))
-        ->setIcon(s->standardIcon(QStyle::SP_DialogDiscardButton));
+        ->setIcon(s->standardIcon(QStyle::SP_DialogResetButton));
     makeAction("ARefreshGroupsList", QStringLiteral("Обновить"), QStringLiteral("Обновить список групп"))
         ->setIcon(s->standardIcon(QStyle::SP_BrowserReload));
 

@@ -58,8 +58,13 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHeaderLabels(admin::reportHeadings());
     m_list->header()->setSectionsClickable(true);
-    m_list->header()->setSortIndicatorShown(false);
-    fitColumns();
+    m_list->header()->setSortIndicatorShown(false);  // until a heading is clicked
+    // The columns fit the window and keep still when the rows are sorted: the names and the
+    // titles share the room the other columns leave.
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (const admin::ReportColumn column : {admin::ReportColumn::Name, admin::ReportColumn::Test})
+        m_list->header()->setSectionResizeMode(int(column), QHeaderView::Stretch);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &TFReportsPage::sortByColumn);
 
     auto *start = button(QStringLiteral("Старт"), QStringLiteral("BitBtn3"), this);
@@ -161,12 +166,19 @@ void TFReportsPage::refill()
         ui::messages().error(error.message());
         return;
     }
+    // The lists read afresh keep the teacher's choices, so the report on screen still matches them.
+    const QList<qint32> groups = m_groups->checkedIds();
+    const QStringList tests = m_tests->checkedCaptions();
     m_groups->clear();
-    for (const admin::GroupItem &group : m_builder.groups())
-        m_groups->addEntry(group.Name, group.Id, group.Comment);
+    for (const admin::GroupItem &group : m_builder.groups()) {
+        QTreeWidgetItem *item = m_groups->addEntry(group.Name, group.Id, group.Comment);
+        item->setCheckState(0, groups.contains(group.Id) ? Qt::Checked : Qt::Unchecked);
+    }
     m_tests->clear();
-    for (const admin::TestTitle &test : m_builder.tests())
-        m_tests->addEntry(test.Caption, test.FirstId, test.Caption);
+    for (const admin::TestTitle &test : m_builder.tests()) {
+        QTreeWidgetItem *item = m_tests->addEntry(test.Caption, test.FirstId, test.Caption);
+        item->setCheckState(0, tests.contains(test.Caption) ? Qt::Checked : Qt::Unchecked);
+    }
 }
 
 void TFReportsPage::BitBtn1Click()
@@ -198,13 +210,28 @@ void TFReportsPage::BitBtn3Click()
         ui::messages().error(error.message());
         return;
     }
+    // A new report keeps the order the headings were last clicked to.
+    applySort();
     showRows();
 }
 
 void TFReportsPage::sortByColumn(int column)
 {
-    admin::sortReport(m_rows, admin::ReportColumn(column));
+    // A second click on the same heading turns the order round.
+    const bool again = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
+    m_sortOrder = again ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sortColumn = column;
+    applySort();
     showRows();
+}
+
+void TFReportsPage::applySort()
+{
+    if (m_sortColumn < 0)
+        return;
+    admin::sortReport(m_rows, admin::ReportColumn(m_sortColumn), m_sortOrder);
+    m_list->header()->setSortIndicator(m_sortColumn, m_sortOrder);
+    m_list->header()->setSortIndicatorShown(true);
 }
 
 void TFReportsPage::showRows()
@@ -219,15 +246,4 @@ void TFReportsPage::showRows()
         items.append(new QTreeWidgetItem(texts));
     }
     m_list->addTopLevelItems(items);
-    fitColumns();
-}
-
-void TFReportsPage::fitColumns()
-{
-    // The widths of the original list, widened to the longest heading or value.
-    static const QList<int> widths{38, 200, 55, 100, 70, 60, 70};
-    for (int column = 0; column < widths.size(); ++column) {
-        m_list->resizeColumnToContents(column);
-        m_list->setColumnWidth(column, qMax(widths[column], m_list->columnWidth(column) + 8));
-    }
 }

@@ -19,12 +19,14 @@ class TFReportsPage : public QWidget
 public:
     explicit TFReportsPage(AdminDatabase &db, QWidget *parent = nullptr);
 
-    // Reads the group and test lists afresh, all unchecked; runs each time the page is shown.
+    // Reads the group and test lists afresh, keeping the check marks of the entries still there;
+    // runs each time the page is shown.
     void refill();
     // "Сегодня": the date filter on, "Точно", today.
     void BitBtn1Click();
     // "Старт".
     void BitBtn3Click();
+    // A click on a column heading: ascending, descending at a second click on it.
     void sortByColumn(int column);
 
     // What the filters say now.
@@ -39,8 +41,8 @@ private:
     QWidget *createFilterPanel();
     QWidget *checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,
                           const QString &uncheckAllName);
+    void applySort();
     void showRows();
-    void fitColumns();
 
     admin::ReportBuilder m_builder;
     QVector<admin::ReportRow> m_rows;
@@ -53,4 +55,6 @@ private:
     QComboBox *m_ballsCrit = nullptr;
     QSpinBox *m_balls = nullptr;
     QTreeWidget *m_list = nullptr;
+    int m_sortColumn = -1;  // none clicked yet: the report's own order
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

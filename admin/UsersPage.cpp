@@ -18,10 +18,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -174,7 +176,12 @@ QWidget *TFUsersPage::createAttemptsSide()
     m_attempts->setObjectName(QStringLiteral("TestsList"));
     m_attempts->setHeaderHidden(true);
     m_attempts->setRootIsDecorated(false);
-    m_attempts->setColumnCount(1);
+    // The title, then when the attempt began and its points and mark.
+    m_attempts->setColumnCount(3);
+    m_attempts->header()->setStretchLastSection(false);
+    m_attempts->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_attempts->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_attempts->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     m_attempts->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_attempts->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_attempts->setMinimumHeight(113);
@@ -262,7 +269,10 @@ void TFUsersPage::exportLearner()
     QVector<admin::AttemptItem> items;
     for (int i = 0; i < m_attempts->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = m_attempts->topLevelItem(i);
-        items.append({item->data(0, Qt::UserRole).toInt(), item->text(0)});
+        admin::AttemptItem attempt;
+        attempt.Id = item->data(0, Qt::UserRole).toInt();
+        attempt.Caption = item->text(0);
+        items.append(attempt);
     }
     openSheet(admin::learnerSheet(*learner, items, [this](qint32 id) { return m_browser.attempt(id); }),
               admin::adminText("sSheetLearner"));
@@ -376,9 +386,10 @@ void TFUsersPage::ARefreshGroupsList()
 
 void TFUsersPage::AUpdateDB()
 {
+    // The tables read afresh; the groups the teacher has checked stay checked.
     m_register.reloadFromDisk();
-    if (FillGroupList())
-        AGroupCheckAll();
+    FillGroupList();
+    AUserUpdate();
 }
 
 void TFUsersPage::AUserUpdate()
@@ -411,8 +422,12 @@ void TFUsersPage::ATestTableUpdate()
 {
     const QSignalBlocker quiet(m_attempts);
     m_attempts->clear();
+    const QLocale locale;
     for (const admin::AttemptItem &attempt : m_browser.attemptsOf(selectedUserId())) {
-        auto *item = new QTreeWidgetItem(m_attempts, {attempt.Caption});
+        // The mark may carry the tester's formatting; the list shows its words.
+        const QString mark = QTextDocumentFragment::fromHtml(attempt.Mark).toPlainText();
+        const QString result = mark.isEmpty() ? QString::number(attempt.Balls) : QStringLiteral("%1 (%2)").arg(attempt.Balls).arg(mark);
+        auto *item = new QTreeWidgetItem(m_attempts, {attempt.Caption, locale.toString(attempt.Started, QLocale::ShortFormat), result});
         item->setData(0, Qt::UserRole, attempt.Id);
     }
     ClearAttemptDisplay();
@@ -476,7 +491,11 @@ void TFUsersPage::deleteSelectedAttempt()
     const QList<QTreeWidgetItem *> selected = m_attempts->selectedItems();
     if (selected.isEmpty())
         return;
-    m_editor.deleteAttempt(selected.first()->data(0, Qt::UserRole).toInt());
+    const QTreeWidgetItem *attempt = selected.first();
+    if (ui::messages().askYesNo(adminText("sDeleteAttemptQuestion").arg(attempt->text(0), attempt->text(1)),
+                                adminText("sDeleteCaption"), ui::Icon::None) != ui::Answer::Yes)
+        return;
+    m_editor.deleteAttempt(attempt->data(0, Qt::UserRole).toInt());
     ATestTableUpdate();
 }
 
@@ -506,8 +525,8 @@ void TFUsersPage::AGroupDel()
     QTreeWidgetItem *item = m_groups->currentItem();
     if (!item)
         return;
-    if (ui::messages().askYesNo(adminText("sDeleteGroupQuestion"), adminText("sDeleteCaption"), ui::Icon::None)
-        != ui::Answer::Yes)
+    if (ui::messages().askYesNo(adminText("sDeleteGroupQuestion").arg(item->text(0)), adminText("sDeleteCaption"),
+                                ui::Icon::None) != ui::Answer::Yes)
         return;
     const bool deleted = m_editor.deleteGroup(CheckList::idOf(item));
     m_register.syncGroups();
@@ -574,8 +593,9 @@ void TFUsersPage::AUserDel()
     const qint32 userId = selectedUserId();
     if (userId < 0)
         return;
-    if (ui::messages().askYesNo(adminText("sDeleteUserQuestion"), adminText("sDeleteCaption"), ui::Icon::None)
-        != ui::Answer::Yes)
+    const std::optional<admin::UserItem> user = m_register.user(userId);
+    if (ui::messages().askYesNo(adminText("sDeleteUserQuestion").arg(user ? user->Name : QString()),
+                                adminText("sDeleteCaption"), ui::Icon::None) != ui::Answer::Yes)
         return;
     if (!m_editor.deleteUser(userId)) {
         ui::messages().message(adminText("sDeleteUserFailed"));

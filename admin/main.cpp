@@ -2,15 +2,43 @@
 #include "admin/core/UnattendedBackup.h"
 #include "common/EventLog.h"
 #include "common/InstallLayout.h"
-#include "common/ParamStr.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
 
 #include <QApplication>
 #include <cstdio>
 
+namespace {
+
+QStringList argumentsAfterProgram(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+// A scheduled task has no display and nobody to read a box: no GUI platform is loaded, and the
+// failure goes to the task's log.
+int runUnattendedBackup(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    OpenEventLog();
+    QString error;
+    const int status = admin::RunBackupSwitch(layout::current(), app.arguments().mid(1), QDate::currentDate(), error);
+    if (status != 0)
+        std::fputs(QStringLiteral("admin: backup failed: %1\n").arg(error).toLocal8Bit().constData(), stderr);
+    CloseEventLog();
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
+    if (admin::isBackupRun(argumentsAfterProgram(argc, argv)))
+        return runUnattendedBackup(argc, argv);
+
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Kelvra Tester Admin"));
     ui::setDesktopIdentity(QStringLiteral("org.kelvra.admin"));
@@ -21,17 +49,7 @@ int main(int argc, char *argv[])
 
     int status = 0;
     {
-        AdminServices services;
-        // A scheduled task has nobody to read a box: the failure goes to the task's log.
-        services.unattendedBackup = [](const TParamStr &params) {
-            const QStringList *values = params.KeyValues(QStringLiteral("/Backup"));
-            const QString error = admin::RunUnattendedBackup(layout::current(), values ? *values : QStringList(), QDate::currentDate());
-            if (error.isEmpty())
-                return 0;
-            std::fputs(qPrintable(QStringLiteral("admin: backup failed: %1\n").arg(error)), stderr);
-            return 1;
-        };
-        AdminApp admin(layout::current(), app.arguments().mid(1), services);
+        AdminApp admin(layout::current(), app.arguments().mid(1), AdminServices());
         if (languageReport) {
             status = admin.reportLanguage();
         } else {

@@ -27,19 +27,55 @@ int yoOrder(QStringView a, QStringView b)
     return 0;
 }
 
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+qsizetype digitsEnd(QStringView text, qsizetype from)
+{
+    while (from < text.size() && isDigit(text[from]))
+        ++from;
+    return from;
+}
+
+// Two runs of digits by the numbers they write, of any length: "9" before "10", "7" with "007".
+int compareNumbers(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == QLatin1Char('0'))
+        a = a.sliced(1);
+    while (b.size() > 1 && b.front() == QLatin1Char('0'))
+        b = b.sliced(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
 }  // namespace
 
 int compareNames(QStringView a, QStringView b)
 {
-    const qsizetype common = qMin(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            const qsizetype endA = digitsEnd(a, i);
+            const qsizetype endB = digitsEnd(b, j);
+            if (const int number = compareNumbers(a.sliced(i, endA - i), b.sliced(j, endB - j)))
+                return number;
+            i = endA;
+            j = endB;
+            continue;
+        }
         const char16_t x = filed(a[i]);
-        const char16_t y = filed(b[i]);
+        const char16_t y = filed(b[j]);
         if (x != y)
             return x < y ? -1 : 1;
+        ++i;
+        ++j;
     }
-    if (a.size() != b.size())
-        return a.size() < b.size() ? -1 : 1;
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
     if (const int yo = yoOrder(a, b))
         return yo;
     return a.compare(b, Qt::CaseSensitive);

@@ -6,8 +6,9 @@
 #include <QStringView>
 
 // Names in the order a Russian reader expects in a list of groups, learners or categories:
-// letters compared without regard to case, Ё filed with Е (and ё with е). Names that differ
-// only there keep a fixed order: Е before Ё, then the plain code order.
+// letters compared without regard to case, Ё filed with Е (and ё with е), numbers written in a
+// name in number order ("5А" before "10 класс"). Names that differ only there keep a fixed
+// order: Е before Ё, then the plain code order.
 namespace names {
 
 // Negative, zero or positive, like QString::compare.

@@ -11,8 +11,9 @@ packages=(
   zip unzip
   # Tests read printed variants back from their PDF (pdftotext) and look at the pages (pdftoppm).
   poppler-utils
-  # The Debian package: its icons drawn from SVG, its dependencies, the checks of its desktop files.
-  librsvg2-bin dpkg-dev desktop-file-utils appstream
+  # The Debian package: its icons drawn from SVG, its dependencies (CPack's shlibdeps asks `file`
+  # which files are programs), the checks of its desktop files.
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream
   "$@"
 )
 

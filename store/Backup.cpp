@@ -1,15 +1,19 @@
 #include "store/Backup.h"
 
 #include "store/AtomicFile.h"
+#include "store/FileTable.h"
 #include "store/FolderLock.h"
+#include "store/ResultsSchema.h"
 #include "store/SchemaCheck.h"
 #include "store/StoreMessages.h"
 #include "store/TableFormat.h"
 #include "store/ZipArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <optional>
 
 namespace backup {
@@ -33,6 +37,14 @@ namespace {
 
 // A table of the largest size the engine reads (its longest BLOB) and then some.
 constexpr qint64 kMaxTableBytes = qint64(2047) * 1024 * 1024;
+// The tables of an archive inflate to at most this many times its size, or to this many bytes.
+constexpr qint64 kMaxPackingRatio = 100;
+constexpr qint64 kMinRestoreLimit = qint64(64) * 1024 * 1024;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024 * 1024), 'f', 1);
+}
 
 bool isTableName(const QString &name)
 {
@@ -42,7 +54,23 @@ bool isTableName(const QString &name)
 void requireFolder(const QString &dbFolder)
 {
     if (!QFileInfo(dbFolder).isDir())
-        throw BackupError(QStringLiteral("Database folder %1 does not exist").arg(dbFolder));
+        throw BackupError(storeText("sDatabaseFolderMissing").arg(dbFolder));
+}
+
+// Every table of the folder; the caller holds the lock where it is needed.
+QVector<ZipEntryData> tablesOf(const QString &dbFolder)
+{
+    const QDir dir(dbFolder);
+    QVector<ZipEntryData> tables;
+    const auto found = dir.entryInfoList({QStringLiteral("*.d")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &file : found) {
+        if (!file.isFile() && !file.isSymLink())
+            continue;  // a device or a pipe is no table, and reading one could wait for ever
+        const QString path = file.filePath();
+        tables.append({file.fileName(), readWholeFile(path, storeText("sTableNotRead").arg(path)),
+                       file.lastModified()});
+    }
+    return tables;
 }
 
 QVector<ZipEntryData> readTables(const QString &dbFolder)
@@ -53,18 +81,9 @@ QVector<ZipEntryData> readTables(const QString &dbFolder)
     std::optional<FolderLock> lock;
     if (QFileInfo(dbFolder).isWritable())
         lock.emplace(dbFolder);
-    const QDir dir(dbFolder);
-    QVector<ZipEntryData> tables;
-    const auto found = dir.entryInfoList({QStringLiteral("*.d")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo &file : found) {
-        if (!file.isFile() && !file.isSymLink())
-            continue;  // a device or a pipe is no table, and reading one could wait for ever
-        const QString path = file.filePath();
-        tables.append({file.fileName(), readWholeFile(path, QStringLiteral("Cannot read table %1").arg(path)),
-                       file.lastModified()});
-    }
+    const QVector<ZipEntryData> tables = tablesOf(dbFolder);
     if (tables.isEmpty())
-        throw BackupError(QStringLiteral("No database tables (*.d) in %1").arg(dbFolder));
+        throw BackupError(storeText("sNoTablesInFolder").arg(dbFolder));
     return tables;
 }
 
@@ -86,18 +105,29 @@ bool archiveHolds(const QByteArray &archive, const QVector<ZipEntryData> &tables
 
 }  // namespace
 
-void BackupDatabase(const QString &dbFolder, const QString &archivePath)
+namespace {
+
+// Packs the tables, reads the archive back and only then replaces `archivePath` in one step.
+void writeTestedArchive(const QVector<ZipEntryData> &tables, const QString &archivePath)
 {
     try {
-        const QVector<ZipEntryData> tables = readTables(dbFolder);
         const QByteArray archive = writeZipArchive(tables);
         if (!archiveHolds(archive, tables))
             throw BackupError(sArchiveDamaged());
         writeFileAtomically(archivePath, archive);
+    } catch (const ZipError &) {
+        throw BackupError(storeText("sArchiveNotWritten").arg(archivePath));
+    }
+}
+
+}  // namespace
+
+void BackupDatabase(const QString &dbFolder, const QString &archivePath)
+{
+    try {
+        writeTestedArchive(readTables(dbFolder), archivePath);
     } catch (const EDatabaseError &e) {
         throw BackupError(e.message());
-    } catch (const ZipError &e) {
-        throw BackupError(QStringLiteral("%1: %2").arg(archivePath, e.message()));
     }
 }
 
@@ -107,35 +137,54 @@ namespace {
 QString unsafeEntryProblem(const ZipReader::Entry &entry)
 {
     if (entry.isLink)
-        return QStringLiteral("it is a link");
+        return storeText("sEntryIsLink");
     if (entry.isFolder || entry.name.contains(QLatin1Char('/')) || entry.name.contains(QLatin1Char('\\')))
-        return QStringLiteral("it is not a bare file name");
+        return storeText("sEntryNotBareName");
     if (entry.name.isEmpty() || entry.name == QLatin1String(".") || entry.name == QLatin1String(".."))
-        return QStringLiteral("it is not a file name");
+        return storeText("sEntryNotFileName");
     return {};
 }
 
 RestoreTable checkedTable(const ZipReader &reader, int index)
 {
-    const QString name = reader.entries()[index].name;
-    RestoreTable table{name, reader.read(index, kMaxTableBytes)};
+    const ZipReader::Entry &entry = reader.entries()[index];
+    const QString name = entry.name;
+    RestoreTable table{name, reader.read(index, kMaxTableBytes), entry.modified};
     TableStore store;
     const ReadResult read = readTableImage(table.bytes, store);
     if (!read.ok)
-        throw BackupError(QStringLiteral("Archive entry \"%1\" is not a readable table: %2").arg(name, read.errorText));
+        throw BackupError(storeText("sEntryNotATable").arg(name));
     const QString problem = schema::missingFieldProblem(name, store.fields);
     if (!problem.isEmpty())
-        throw BackupError(QStringLiteral("Archive entry \"%1\" is not a table of the results database: %2").arg(name, problem));
+        throw BackupError(storeText("sEntryForeignTable").arg(name, problem));
     return table;
 }
 
+// Refuses an archive whose tables would inflate beyond what such an archive can hold, before
+// a byte of them is inflated.
+void requirePlausibleSizes(const ZipReader &reader, qint64 archiveBytes, const QString &archivePath)
+{
+    qint64 declared = 0;
+    for (const ZipReader::Entry &entry : reader.entries())
+        if (isTableName(entry.name))
+            declared += entry.size;
+    const qint64 limit = maxRestoreBytes(archiveBytes);
+    if (declared > limit)
+        throw BackupError(storeText("sArchiveTooLarge").arg(archivePath, megabytes(declared), megabytes(limit)));
+}
+
 }  // namespace
+
+qint64 maxRestoreBytes(qint64 archiveBytes)
+{
+    return std::max(kMinRestoreLimit, archiveBytes * kMaxPackingRatio);
+}
 
 QVector<RestoreTable> ReadRestoreArchive(const QString &archivePath)
 {
     QByteArray archive;
     try {
-        archive = readWholeFile(archivePath, QStringLiteral("Cannot read archive %1").arg(archivePath));
+        archive = readWholeFile(archivePath, storeText("sArchiveNotRead").arg(archivePath));
     } catch (const EDatabaseError &e) {
         throw BackupError(e.message());
     }
@@ -147,42 +196,126 @@ QVector<RestoreTable> ReadRestoreArchive(const QByteArray &archive, const QStrin
     QVector<RestoreTable> tables;
     try {
         const ZipReader reader(archive);
+        requirePlausibleSizes(reader, archive.size(), archivePath);
         QSet<QString> names;
         for (int i = 0; i < reader.entries().size(); ++i) {
             const ZipReader::Entry &entry = reader.entries()[i];
             const QString problem = unsafeEntryProblem(entry);
             if (!problem.isEmpty())
-                throw BackupError(QStringLiteral("Archive entry \"%1\" is refused: %2").arg(entry.name, problem));
+                throw BackupError(storeText("sEntryRefused").arg(entry.name, problem));
             if (!isTableName(entry.name))
                 continue;
             if (names.contains(entry.name.toLower()))
-                throw BackupError(QStringLiteral("Archive entry \"%1\" is refused: the name occurs twice").arg(entry.name));
+                throw BackupError(storeText("sEntryRefused").arg(entry.name, storeText("sEntryTwice")));
             names.insert(entry.name.toLower());
             tables.append(checkedTable(reader, i));
         }
-    } catch (const ZipError &e) {
-        throw BackupError(QStringLiteral("%1: %2").arg(archivePath, e.message()));
+    } catch (const ZipError &) {
+        throw BackupError(storeText("sArchiveUnreadable").arg(archivePath));
     }
     if (tables.isEmpty())
-        throw BackupError(QStringLiteral("%1 holds no database tables (*.d)").arg(archivePath));
+        throw BackupError(storeText("sArchiveNoTables").arg(archivePath));
     return tables;
 }
 
-void RestoreTables(const QVector<RestoreTable> &tables, const QString &dbFolder)
+namespace {
+
+// Replaces the tables one by one; the caller holds the folder's lock.
+void replaceTables(const QVector<RestoreTable> &tables, const QString &dbFolder)
 {
-    requireFolder(dbFolder);
     QStringList replaced;
     try {
-        const FolderLock lock(dbFolder);
         for (const RestoreTable &table : tables) {
             writeFileAtomically(QDir(dbFolder).filePath(table.name), table.bytes);
             replaced.append(table.name);
         }
     } catch (const EDatabaseError &e) {
-        const QString done = replaced.isEmpty() ? QStringLiteral("no table was replaced")
-                                                : QStringLiteral("replaced before the failure: ") + replaced.join(QStringLiteral(", "));
+        const QString done = replaced.isEmpty() ? storeText("sNothingReplaced")
+                                                : storeText("sReplacedBefore").arg(replaced.join(QStringLiteral(", ")));
         throw BackupError(QStringLiteral("%1 (%2)").arg(e.message(), done));
     }
+}
+
+}  // namespace
+
+void RestoreTables(const QVector<RestoreTable> &tables, const QString &dbFolder)
+{
+    requireFolder(dbFolder);
+    try {
+        const FolderLock lock(dbFolder);
+        replaceTables(tables, dbFolder);
+    } catch (const EDatabaseError &e) {
+        throw BackupError(QStringLiteral("%1 (%2)").arg(e.message(), storeText("sNothingReplaced")));
+    }
+}
+
+bool RestoreTablesKeepingCurrent(const QVector<RestoreTable> &tables, const QString &dbFolder, const QString &keepArchive)
+{
+    requireFolder(dbFolder);
+    try {
+        const FolderLock lock(dbFolder);
+        const QVector<ZipEntryData> current = tablesOf(dbFolder);
+        if (!current.isEmpty())
+            writeTestedArchive(current, keepArchive);
+        replaceTables(tables, dbFolder);
+        return !current.isEmpty();
+    } catch (const EDatabaseError &e) {
+        throw BackupError(QStringLiteral("%1 (%2)").arg(e.message(), storeText("sNothingReplaced")));
+    }
+}
+
+namespace {
+
+int recordCount(const QByteArray &image)
+{
+    try {
+        TFileTable table;
+        table.OpenImage(image);
+        return table.RecordCount();
+    } catch (const EDatabaseError &) {
+        return -1;
+    }
+}
+
+int recordCountOf(const QVector<RestoreTable> &tables, const QString &name)
+{
+    for (const RestoreTable &table : tables)
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return recordCount(table.bytes);
+    return -1;
+}
+
+}  // namespace
+
+RegisterCounts countRegister(const QVector<RestoreTable> &tables)
+{
+    return {recordCountOf(tables, schema::kGroupsTable), recordCountOf(tables, schema::kUsersTable),
+            recordCountOf(tables, schema::kTestsTable)};
+}
+
+RegisterCounts countRegister(const QString &dbFolder)
+{
+    QVector<RestoreTable> tables;
+    for (const QString &name : schema::kTables) {
+        QFile file(QDir(dbFolder).filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            tables.append({name, file.readAll(), {}});
+    }
+    return countRegister(tables);
+}
+
+QDateTime newestTableTime(const QVector<RestoreTable> &tables)
+{
+    QDateTime newest;
+    for (const RestoreTable &table : tables)
+        if (table.modified.isValid() && (!newest.isValid() || table.modified > newest))
+            newest = table.modified;
+    return newest;
+}
+
+QString beforeRestoreArchiveName(const QDateTime &moment)
+{
+    return QStringLiteral("DB") + moment.toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss")) + QStringLiteral("_before-restore.zip");
 }
 
 QStringList RestoreDatabase(const QString &archivePath, const QString &dbFolder)

@@ -2,7 +2,6 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "common/EventLog.h"
 #include "store/FolderLock.h"
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
@@ -10,6 +9,7 @@
 #include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
+#include <QLocale>
 #include <cmath>
 
 QString sLearnerNotFound(qint32 userId)
@@ -40,11 +40,17 @@ bool isCalendarMoment(double days)
     return std::isfinite(days) && std::fabs(days) <= 3.0e6;
 }
 
+// In the interface language, which the programs make the default locale: the short date, and
+// the time to the second unless it is midnight.
 QString formatMoment(double days)
 {
     if (!isCalendarMoment(days))
         return {};
-    return cp1251::toUnicode(EventLog::formatTime(datetime::toQDateTime(days)));
+    const QDateTime moment = datetime::toQDateTime(days);
+    QString text = QLocale().toString(moment.date(), QLocale::ShortFormat);
+    if (moment.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + moment.time().toString(QStringLiteral("HH:mm:ss"));
+    return text;
 }
 
 }  // namespace
@@ -124,6 +130,31 @@ void writeAttempt(TFileTable &tests, const ResultFileRecord &r, qint32 id)
 
 }  // namespace
 
+namespace {
+
+// The row of the file's attempt: the row of its number, or for a file without a number the row
+// that an earlier import of the same file made, known by its learner and its moments.
+bool locateAttempt(TFileTable &tests, const ResultFileRecord &r)
+{
+    if (hasAttemptNumber(r))
+        return tests.Locate(QStringLiteral("Id"), r.TestId);
+    const double start = r.Finished ? r.StartTime : r.Written;
+    return tests.Locate(QStringLiteral("User_Id;Time_start;Time_end"), {r.UserId, start, r.Written});
+}
+
+// Rewrites the located row with the file's attempt; the row keeps its number.
+ImportOutcome updateAttempt(TFileTable &tests, const ResultFileRecord &r)
+{
+    const qint32 id = tests.FieldByName(QStringLiteral("Id")).asInteger();
+    tests.Edit();
+    writeAttempt(tests, r, id);
+    tests.Post();
+    tests.SaveChanges();
+    return ImportOutcome::Updated;
+}
+
+}  // namespace
+
 ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportPrompts &prompts)
 {
     const ResultFileRecord record = ReadCheckedResultFile(file);
@@ -132,34 +163,24 @@ ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportP
         return ImportOutcome::DatabaseUnavailable;
     }
     TFileTable &tests = database.data().TestsTable;
-    bool exists;
     {
         const auto lock = database.data().lockFolder();
         TDBData::reopen(tests);
-        exists = hasAttemptNumber(record) && tests.Locate(QStringLiteral("Id"), record.TestId);
-        if (exists) {
-            tests.Edit();
-            writeAttempt(tests, record, record.TestId);
-            tests.Post();
-            tests.SaveChanges();
-            return ImportOutcome::Updated;
-        }
+        if (locateAttempt(tests, record))
+            return updateAttempt(tests, record);
     }
     // The question is asked without holding the lock, so other programs go on meanwhile.
     if (!prompts.confirmCreateRecord())
         return ImportOutcome::Declined;
     const auto lock = database.data().lockFolder();
     TDBData::reopen(tests);
-    exists = hasAttemptNumber(record) && tests.Locate(QStringLiteral("Id"), record.TestId);
+    if (locateAttempt(tests, record))
+        return updateAttempt(tests, record);
     // Without a number of its own the attempt gets a new one: stored as -1, the next such file
     // would overwrite it.
-    const qint32 id = hasAttemptNumber(record) ? record.TestId : newNumber(tests, QStringLiteral("Id"));
-    if (exists)
-        tests.Edit();
-    else
-        tests.Append();
-    writeAttempt(tests, record, id);
+    tests.Append();
+    writeAttempt(tests, record, hasAttemptNumber(record) ? record.TestId : newNumber(tests, QStringLiteral("Id")));
     tests.Post();
     tests.SaveChanges();
-    return exists ? ImportOutcome::Updated : ImportOutcome::Created;
+    return ImportOutcome::Created;
 }

@@ -32,7 +32,9 @@ QString ReadCheckedImportSummary(QIODevice &file, AdminDatabase &database);
 enum class ImportOutcome { Updated, Created, Declined, DatabaseUnavailable };
 
 // Stores the attempt of an offline result file in "Tests.d": the row with its number is
-// updated, or, once the user agrees, appended. The whole file is read and checked before the
+// updated, or, once the user agrees, appended. A file without a number (a tester that could not
+// reach the database) updates the row its earlier import made: the same learner with the same
+// start and end. The whole file is read and checked before the
 // database is touched, so a damaged or foreign file (StreamError) changes nothing. The learner
 // number is stored as it stands, known in the register or not.
 ImportOutcome ImportResultFile(QIODevice &file, AdminDatabase &database, ImportPrompts &prompts);

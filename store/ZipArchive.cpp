@@ -121,6 +121,8 @@ ZipReader::ZipReader(const QByteArray &archive)
         entry.size = qint64(stat.size);
         entry.isLink = system == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
         entry.isFolder = entry.name.endsWith(QLatin1Char('/'));
+        if (stat.valid & ZIP_STAT_MTIME)
+            entry.modified = QDateTime::fromSecsSinceEpoch(qint64(stat.mtime));
         m_entries.append(entry);
     }
 }

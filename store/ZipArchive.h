@@ -35,6 +35,7 @@ public:
         qint64 size = 0;     // uncompressed, as the directory says
         bool isLink = false; // a symbolic link written by a Unix archiver
         bool isFolder = false;
+        QDateTime modified;  // invalid when the archive doesn't say
     };
 
     explicit ZipReader(const QByteArray &archive);

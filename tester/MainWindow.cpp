@@ -346,6 +346,10 @@ void TFMain::ShowQuestion(int index)
     default: return;
     }
     m_container->setCurrentIndex(row.Kind + 1);
+    // The typed answer takes the keys at once; otherwise they would press the button that
+    // accepted the previous answer.
+    if (row.Kind == qkEnter)
+        m_groupEnter->setFocus();
 }
 
 void TFMain::ShowRadio(int row)

@@ -65,6 +65,12 @@ TFDBUsers::TFDBUsers(TDBData &data, QWidget *parent)
     log(QStringLiteral("CREATE"));
     m_groups->setObjectName(QStringLiteral("Groups"));
     m_users->setObjectName(QStringLiteral("Users"));
+    // The name the keyboard frames is the name chosen: with one learner in the list, Tab or an
+    // arrow key alone would otherwise never select it.
+    connect(m_users, &QListWidget::currentItemChanged, this, [](QListWidgetItem *current) {
+        if (current)
+            current->setSelected(true);
+    });
     m_password->setObjectName(QStringLiteral("Password"));
     m_password->setEchoMode(QLineEdit::Password);
     m_ok->setObjectName(QStringLiteral("BtnOk"));

@@ -1,5 +1,6 @@
 #include "ui/DialogMessageService.h"
 
+#include "ui/ManualViewer.h"
 #include "ui/PasswordDialog.h"
 
 #include <QApplication>
@@ -26,6 +27,25 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The window a box belongs to: the active one, else a visible window kept above the others (the
+// tester's attempt window). A box of no window would open behind that one, modal and unseen.
+QWidget *boxOwner()
+{
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto onTop = std::find_if(windows.begin(), windows.end(),
+                                    [](const QWidget *w) { return w->isVisible() && !w->isMinimized() && keptOnTop(w); });
+    return onTop == windows.end() ? nullptr : *onTop;
+}
+
+// A box over a window kept above the others is kept above them too, so it comes to the front.
+void keepOnTopOfOwner(QDialog &dialog)
+{
+    if (QWidget *owner = dialog.parentWidget(); owner && keptOnTop(owner->window()))
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+}
+
 }  // namespace
 
 DialogMessageService::~DialogMessageService()
@@ -37,8 +57,8 @@ DialogMessageService::~DialogMessageService()
 
 void DialogMessageService::show(Icon icon, const QString &text, const QString &caption)
 {
-    QMessageBox box(boxIcon(icon), captionOrTitle(caption), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(boxIcon(icon), captionOrTitle(caption), text, QMessageBox::Ok, boxOwner());
+    keepOnTopOfOwner(box);
     box.exec();
 }
 
@@ -48,7 +68,8 @@ Answer DialogMessageService::ask(Buttons buttons, Icon icon, const QString &text
     QMessageBox box(boxIcon(icon), captionOrTitle(caption), text,
                     withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                                : QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+                    boxOwner());
+    keepOnTopOfOwner(box);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes: return Answer::Yes;
@@ -65,7 +86,8 @@ std::optional<QString> DialogMessageService::askPassword(const QString &caption)
 std::optional<QString> DialogMessageService::askText(const QString &caption, const QString &prompt,
                                                      const QString &text)
 {
-    QInputDialog dialog(QApplication::activeWindow());
+    QInputDialog dialog(boxOwner());
+    keepOnTopOfOwner(dialog);
     dialog.setWindowTitle(captionOrTitle(caption));
     dialog.setLabelText(prompt);
     dialog.setTextValue(text);
@@ -106,7 +128,8 @@ std::optional<QString> firstFile(const QStringList &files)
 std::optional<QString> DialogMessageService::askOpenFile(const QString &title, const QString &filter,
                                                          const QString &folder)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    QFileDialog dialog(boxOwner(), title, folder);
+    keepOnTopOfOwner(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return firstFile(runFileDialog(dialog, filter));
@@ -114,7 +137,8 @@ std::optional<QString> DialogMessageService::askOpenFile(const QString &title, c
 
 QStringList DialogMessageService::askOpenFiles(const QString &title, const QString &filter, const QString &folder)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    QFileDialog dialog(boxOwner(), title, folder);
+    keepOnTopOfOwner(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFiles);
     return runFileDialog(dialog, filter);
@@ -123,7 +147,8 @@ QStringList DialogMessageService::askOpenFiles(const QString &title, const QStri
 std::optional<QString> DialogMessageService::askSaveFile(const QString &title, const QString &filter,
                                                          const QString &defaultSuffix, const QString &folder)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, folder);
+    QFileDialog dialog(boxOwner(), title, folder);
+    keepOnTopOfOwner(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(defaultSuffix);

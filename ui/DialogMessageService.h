@@ -8,8 +8,9 @@ namespace ui {
 
 class TFPasswordDlg;
 
-// The real boxes: QMessageBox over the active window, and one password dialog kept for the run
-// so that a language file finds it by its name.
+// The real boxes: QMessageBox over the active window (or, with none active, over the window kept
+// above the others, and then above them too), and one password dialog kept for the run so that
+// a language file finds it by its name.
 class DialogMessageService : public MessageService
 {
 public:

@@ -103,9 +103,10 @@ void ManualHelp::showFor(QWidget *widget)
         showInProgram(page, window);
         return;
     }
+    // Without a browser the page exists all the same: the program's own reader shows it.
     if (!openUrl(page)) {
         LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR no browser opened the manual"));
-        m_fallback();
+        showInProgram(page, window);
     }
 }
 

@@ -29,8 +29,8 @@ QUrl manualPage(const QString &topic, const QString &languageSetting);
 void offerOnlineHelp(const QString &question, const QString &notFound);
 
 // The help of a program: F1 (or its help command) opens the manual's page for the window in
-// front with the desktop's browser. When the manual is not installed, or no browser opens
-// it, the program's own fallback runs instead.
+// front with the desktop's browser, or in the program's own reader when no browser opens it.
+// When the manual is not installed, the program's own fallback runs instead.
 class ManualHelp : public QObject
 {
     Q_OBJECT

@@ -24,7 +24,7 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sGroupExists"), QStringLiteral("Группа с таким именем уже существует.")},
         {QStringLiteral("sDeleteCaption"), QStringLiteral("Подтверждение удаления")},
         {QStringLiteral("sDeleteGroupQuestion"),
-         QStringLiteral("Вы действительно хотите удалить данную группу?\n"
+         QStringLiteral("Вы действительно хотите удалить группу «%1»?\n"
                         "При этом вся информация о пользователях этой группы также будет уничтожена.")},
         {QStringLiteral("sDeleteGroupFailed"), QStringLiteral("При удалении группы возникла непредвиденная ошибка.")},
         {QStringLiteral("sNoUserGroup"), QStringLiteral("Вы должны указать группу пользователя.")},
@@ -34,8 +34,9 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sEmptyPasswordHint"),
          QStringLiteral("Если оставить оба поля пароля пустыми, пароль пользователя будет снят.")},
         {QStringLiteral("sDeleteUserQuestion"),
-         QStringLiteral("Вы действительно хотите удалить этого пользователя?\n"
+         QStringLiteral("Вы действительно хотите удалить пользователя «%1»?\n"
                         "При этом вся информация о пройденых им тестах будет уничтожена.")},
+        {QStringLiteral("sDeleteAttemptQuestion"), QStringLiteral("Удалить результат теста «%1» от %2?")},
         {QStringLiteral("sDeleteUserFailed"),
          QStringLiteral("При удалении пользователя возникла непредвиденная ошибка.")},
         {QStringLiteral("sNoUserNames"), QStringLiteral("Вы должны ввести имена пользователей.")},
@@ -44,6 +45,22 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sArchiveFilter"), QStringLiteral("ZIP-архив базы данных|*.zip|Все файлы|*.*")},
         {QStringLiteral("sBackupTitle"), QStringLiteral("Создать резервную копию базы данных")},
         {QStringLiteral("sRestoreTitle"), QStringLiteral("Восстановить базу данных из резервной копии")},
+        {QStringLiteral("sFolderNotCreated"), QStringLiteral("Не удалось создать папку %1.")},
+        {QStringLiteral("sLegendCheckKey"), QStringLiteral("дискриминация ниже %1: проверьте ключ")},
+        {QStringLiteral("sLegendTooHard"), QStringLiteral("лёгкость ниже %1 %: слишком трудный")},
+        {QStringLiteral("sLegendTooEasy"), QStringLiteral("лёгкость выше %1 %: слишком лёгкий")},
+        {QStringLiteral("sRestoreCaption"), QStringLiteral("Восстановление из отката")},
+        {QStringLiteral("sRestoreQuestion"),
+         QStringLiteral("Заменить базу данных таблицами архива %1?\n\n"
+                        "В архиве (изменён %2): групп — %3, пользователей — %4, попыток — %5.\n"
+                        "Сейчас в базе: групп — %6, пользователей — %7, попыток — %8.\n\n"
+                        "Перед заменой текущие таблицы будут сохранены в архиве %9.")},
+        {QStringLiteral("sRestoreDone"),
+         QStringLiteral("База данных восстановлена из архива %1 (таблицы %2).\n"
+                        "Групп — %3, пользователей — %4, попыток — %5.")},
+        {QStringLiteral("sRestoreKept"), QStringLiteral("Прежние таблицы сохранены в архиве %1.")},
+        {QStringLiteral("sRestoreNoTable"), QStringLiteral("нет таблицы")},
+        {QStringLiteral("sRestoreNoDate"), QStringLiteral("дата неизвестна")},
         {QStringLiteral("sImportTitle"), QStringLiteral("Добавить результаты из файла")},
         {QStringLiteral("sImportFilter"), QStringLiteral("Файлы результатов (dat)|*.dat|Все файлы|*.*")},
         {QStringLiteral("sCantWriteFile"), QStringLiteral("Невозможно записать файл \"%1\".")},

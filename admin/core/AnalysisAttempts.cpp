@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/NameOrder.h"
 #include "store/DBData.h"
 #include "testdoc/KVStreamer.h"
 
@@ -162,8 +163,6 @@ QVector<QByteArray> analysedTestTitles(TFileTable &tests)
         if (!known)
             titles.append(title);
     }
-    std::sort(titles.begin(), titles.end(), [](const QByteArray &a, const QByteArray &b) {
-        return cp1251::toUpper(a) < cp1251::toUpper(b);
-    });
+    names::sortNames(titles);
     return titles;
 }

@@ -81,10 +81,15 @@ QVector<AttemptItem> AttemptBrowser::attemptsOf(qint32 userId) const
     const int id = fieldIndex(tests, "Id");
     const int owner = fieldIndex(tests, "User_Id");
     const int caption = fieldIndex(tests, "Caption");
+    const int started = fieldIndex(tests, "Time_start");
+    const int balls = fieldIndex(tests, "Balls");
+    const int mark = fieldIndex(tests, "Mark");
     QVector<AttemptItem> items;
     for (tests.First(); !tests.Eof(); tests.Next())
         if (tests.Fields(owner).asInteger() == userId)
-            items.append({tests.Fields(id).asInteger(), cp1251::toUnicode(tests.Fields(caption).asString())});
+            items.append({tests.Fields(id).asInteger(), cp1251::toUnicode(tests.Fields(caption).asString()),
+                          datetime::toQDateTime(tests.Fields(started).asDateTime()), tests.Fields(balls).asInteger(),
+                          cp1251::toUnicode(tests.Fields(mark).asString())});
     std::stable_sort(items.begin(), items.end(),
                      [](const AttemptItem &a, const AttemptItem &b) { return captionLess(a.Caption, b.Caption); });
     return items;

@@ -10,10 +10,14 @@ class AdminDatabase;
 
 namespace admin {
 
-// One item of the attempt list "Пройденые тесты:".
+// One item of the attempt list "Пройденые тесты:": the title, and beside it when and how it
+// went, so that attempts of one test tell apart.
 struct AttemptItem {
     qint32 Id = 0;
     QString Caption;
+    QDateTime Started;
+    qint32 Balls = 0;
+    QString Mark;
 
     bool operator==(const AttemptItem &) const = default;
 };

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr double kEasyAbove = 90;
-constexpr double kHardBelow = 20;
-
 // Sums for the mean and the correlation of two series, plus whether either is constant:
 // a correlation is only defined when both vary, and that is decided exactly, not by rounding.
 class PairSums
@@ -93,18 +90,6 @@ QVector<ResponseCount> sortedResponses(const QHash<QPair<QByteArray, bool>, int>
         return a.right > b.right;
     });
     return responses;
-}
-
-unsigned flagsOf(const ItemStats &item)
-{
-    unsigned flags = 0;
-    if (item.facility > kEasyAbove)
-        flags |= ItemTooEasy;
-    if (item.facility < kHardBelow)
-        flags |= ItemTooHard;
-    if (item.discrimination && *item.discrimination < 0)
-        flags |= ItemCheckKey;
-    return flags;
 }
 
 double medianOf(QVector<double> values)
@@ -197,13 +182,25 @@ ItemAnalysisResult analyseItems(const QVector<AnalysedAttempt> &attempts)
         if (const std::optional<double> r = acc.rightAndRest.correlation())
             item.discrimination = 100 * *r;
         item.responses = sortedResponses(acc.answers, item.n);
-        item.flags = flagsOf(item);
+        item.flags = itemFlags(item);
         columns.insert(it.key(), int(result.items.size()));
         result.items.append(std::move(item));
     }
     summarisePercentages(attempts, result.summary);
     computeAlpha(attempts, columns, result.summary);
     return result;
+}
+
+unsigned itemFlags(const ItemStats &item)
+{
+    unsigned flags = 0;
+    if (item.facility > kEasyAbove)
+        flags |= ItemTooEasy;
+    if (item.facility < kHardBelow)
+        flags |= ItemTooHard;
+    if (item.discrimination && *item.discrimination < kCheckKeyBelow)
+        flags |= ItemCheckKey;
+    return flags;
 }
 
 QString itemFlagText(unsigned flags)

@@ -29,6 +29,12 @@ struct ResponseCount {
 
 enum ItemFlag : unsigned { ItemTooEasy = 1, ItemTooHard = 2, ItemCheckKey = 4 };
 
+// Where the flags begin: facility above or below, discrimination below. A discrimination just
+// under zero is noise of a few attempts; only one clearly below it points at a wrong key.
+constexpr double kEasyAbove = 90;
+constexpr double kHardBelow = 20;
+constexpr double kCheckKeyBelow = -10;
+
 struct ItemStats {
     int number = 0;     // as shown: the number in the test plus 1
     QByteArray text;    // the question text of the most recent attempt that put it
@@ -36,7 +42,7 @@ struct ItemStats {
     double facility = 0;                   // % right
     std::optional<double> discrimination;  // 100 × correlation with the rest score
     QVector<ResponseCount> responses;      // most frequent first
-    unsigned flags = 0;
+    unsigned flags = 0;  // itemFlags()
 
     // The most frequent wrong answer; nullptr when every answer was right.
     const ResponseCount *topWrongAnswer() const;
@@ -63,6 +69,9 @@ struct ItemAnalysisResult {
 
 // `attempts` oldest first: the last one that puts an item gives its text.
 ItemAnalysisResult analyseItems(const QVector<AnalysedAttempt> &attempts);
+
+// The flags of an item by its facility and discrimination.
+unsigned itemFlags(const ItemStats &item);
 
 // "слишком лёгкий", "слишком трудный", "проверьте ключ", joined by ", "; empty without flags.
 QString itemFlagText(unsigned flags);

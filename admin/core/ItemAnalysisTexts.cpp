@@ -78,6 +78,19 @@ unsigned rowColour(unsigned flags)
     return 0;
 }
 
+QString colourLegend()
+{
+    const auto entry = [](unsigned flag, const QString &text) {
+        return QStringLiteral("<span style=\"background-color:#%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
+            .arg(rowColour(flag), 6, 16, QLatin1Char('0'))
+            .arg(text.toHtmlEscaped());
+    };
+    return QStringList{entry(ItemCheckKey, admin::adminText("sLegendCheckKey").arg(figure(kCheckKeyBelow, 0))),
+                       entry(ItemTooHard, admin::adminText("sLegendTooHard").arg(figure(kHardBelow, 0))),
+                       entry(ItemTooEasy, admin::adminText("sLegendTooEasy").arg(figure(kEasyAbove, 0)))}
+        .join(QStringLiteral("&nbsp;&nbsp;&nbsp; "));
+}
+
 QString figure(std::optional<double> value, int decimals)
 {
     return value ? QString::number(*value, 'f', decimals) : kDash;

@@ -32,6 +32,9 @@ QString binLabel(int bin);
 // the facility flags.
 unsigned rowColour(unsigned flags);
 
+// What each row colour means, with the thresholds, as rich text: a coloured square and its words.
+QString colourLegend();
+
 // One decimal; a dash when absent.
 QString figure(std::optional<double> value, int decimals = 1);
 

@@ -2,6 +2,7 @@
 
 #include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
+#include "common/NameOrder.h"
 #include "store/AdminDatabase.h"
 
 #include <QSet>
@@ -30,7 +31,7 @@ void sortByName(QVector<GroupItem> &items)
 
 bool captionLess(const QString &a, const QString &b)
 {
-    return QString::localeAwareCompare(a, b) < 0;
+    return names::compareNames(a, b) < 0;
 }
 
 Register::Register(AdminDatabase &database)
@@ -42,8 +43,7 @@ bool Register::fillGroups()
 {
     if (!m_database.PrepareDB())
         return false;
-    m_groups = itemsOf(readGroups(m_database.data().GroupsTable));
-    sortByName(m_groups);
+    syncGroups();
     return true;
 }
 

@@ -37,8 +37,9 @@ class Register
 public:
     explicit Register(AdminDatabase &database);
 
-    // Rebuilds the group list from the table, every item unchecked, sorted by name. False when
-    // the database can't be prepared; the list then stays as it was.
+    // Rebuilds the group list from the table, sorted by name; the groups still there keep their
+    // check marks, the others come unchecked. False when the database can't be prepared; the
+    // list then stays as it was.
     bool fillGroups();
     // Brings the list in step with the table after a change, keeping the check marks: a new
     // group comes unchecked, a renamed one keeps its mark, a deleted one goes.
@@ -65,7 +66,7 @@ private:
     QVector<GroupItem> m_groups;
 };
 
-// The locale-aware order of the lists' captions.
+// The order of the lists' captions: the suite's order of names (names::compareNames).
 bool captionLess(const QString &a, const QString &b);
 
 }  // namespace admin

@@ -36,11 +36,20 @@ bool groupExists(TFileTable &groups, qint32 id)
     return id >= 0 && groups.Locate(kId, id);
 }
 
-// A learner of that name (letter case aside) in the group, among all learners.
-bool nameTaken(TFileTable &users, qint32 groupId, const QByteArray &name)
+// A learner of that name (letter case aside) in the group, among all learners but `except`.
+bool nameTaken(TFileTable &users, qint32 groupId, const QByteArray &name, qint32 except = -1)
 {
     for (const UserRecord &user : readUsers(users))
-        if (user.GroupId == groupId && cp1251::equalsIgnoreCase(user.Name, name))
+        if (user.UserId != except && user.GroupId == groupId && cp1251::equalsIgnoreCase(user.Name, name))
+            return true;
+    return false;
+}
+
+// A group of that name (letter case aside) among all groups but `except`.
+bool groupNameTaken(TFileTable &groups, const QByteArray &name, qint32 except = -1)
+{
+    for (const GroupRecord &group : readGroups(groups))
+        if (group.Id != except && cp1251::equalsIgnoreCase(group.Name, name))
             return true;
     return false;
 }
@@ -91,9 +100,8 @@ GroupResult RegisterEditor::addGroup(const GroupForm &form, qint32 *newId)
     const auto lock = beginChange(m_database);
     TFileTable &groups = m_database.data().GroupsTable;
     const QByteArray name = bytesOf(form.Name);
-    for (const GroupRecord &group : readGroups(groups))
-        if (cp1251::equalsIgnoreCase(group.Name, name))
-            return GroupResult::DuplicateName;
+    if (groupNameTaken(groups, name))
+        return GroupResult::DuplicateName;
     const qint32 id = newNumber(groups, kId);
     groups.Append();
     groups.FieldByName(kId).setInteger(id);
@@ -112,6 +120,8 @@ GroupResult RegisterEditor::editGroup(qint32 groupId, const GroupForm &form)
         return GroupResult::EmptyName;
     const auto lock = beginChange(m_database);
     TFileTable &groups = m_database.data().GroupsTable;
+    if (groupNameTaken(groups, bytesOf(form.Name), groupId))
+        return GroupResult::DuplicateName;
     if (!groupExists(groups, groupId))
         return GroupResult::Missing;
     groups.Edit();
@@ -182,6 +192,8 @@ UserResult RegisterEditor::editUser(qint32 userId, const UserForm &form)
     if (!groupExists(data.GroupsTable, form.GroupId))
         return UserResult::NoGroup;
     TFileTable &users = data.UsersTable;
+    if (nameTaken(users, form.GroupId, bytesOf(form.Name), userId))
+        return UserResult::Duplicate;
     if (!users.Locate(kUserId, userId))
         return UserResult::Missing;
     users.Edit();

@@ -17,7 +17,7 @@ struct GroupForm {
 enum class GroupResult {
     Done,
     EmptyName,      // "Имя группы не должно быть пустым." (the dialog stays open)
-    DuplicateName,  // "Группа с таким именем уже существует." (adding only)
+    DuplicateName,  // "Группа с таким именем уже существует."
     Missing,        // the group was removed meanwhile: nothing happens
 };
 
@@ -34,7 +34,7 @@ enum class UserResult {
     Done,
     NoGroup,          // "Вы должны указать группу пользователя." (also a group removed meanwhile)
     EmptyName,        // "Вы должны ввести имя пользователя."
-    Duplicate,        // "Пользователь с такими данными уже существует." (adding only)
+    Duplicate,        // "Пользователь с такими данными уже существует."
     PasswordsDiffer,  // "Пароль и подтверждение не совпадают."
     Missing,          // editing a learner removed meanwhile: nothing happens
 };
@@ -65,14 +65,15 @@ public:
     static GroupResult checkGroupForm(const GroupForm &form);
 
     GroupResult addGroup(const GroupForm &form, qint32 *newId = nullptr);
-    // A new name is not checked against the other groups.
+    // A name another group has (letter case aside) is refused, as adding refuses it.
     GroupResult editGroup(qint32 groupId, const GroupForm &form);
     // The group, its learners and all their attempts, in one save of each table. False when
     // the group does not exist.
     bool deleteGroup(qint32 groupId);
 
     UserResult addUser(const UserForm &form, qint32 *newId = nullptr);
-    // Writes name, group and password: two empty password fields remove the password.
+    // Writes name, group and password: two empty password fields remove the password. A name
+    // another learner of the group has is refused, as adding refuses it.
     UserResult editUser(qint32 userId, const UserForm &form);
     // The learner and all their attempts. False when the learner does not exist.
     bool deleteUser(qint32 userId);

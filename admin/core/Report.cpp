@@ -3,6 +3,7 @@
 #include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/NameOrder.h"
 #include "store/AdminDatabase.h"
 
 #include <QHash>
@@ -186,24 +187,19 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
     return rows;
 }
 
-void sortReport(QVector<ReportRow> &rows, ReportColumn column)
+void sortReport(QVector<ReportRow> &rows, ReportColumn column, Qt::SortOrder order)
 {
+    // Descending keeps equal rows in list order, as ascending does.
+    const auto sortBy = [&](auto compare) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const ReportRow &a, const ReportRow &b) {
+            return order == Qt::AscendingOrder ? compare(a, b) < 0 : compare(b, a) < 0;
+        });
+    };
     const auto byNumber = [&](auto value) {
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](const ReportRow &a, const ReportRow &b) { return value(a) < value(b); });
+        sortBy([&](const ReportRow &a, const ReportRow &b) { return value(a) < value(b) ? -1 : value(b) < value(a) ? 1 : 0; });
     };
     const auto byText = [&](const QString ReportRow::*field) {
-        // Character code by character code of the file's code page, as the titles are stored.
-        std::vector<std::pair<QByteArray, qsizetype>> keys;
-        keys.reserve(size_t(rows.size()));
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            keys.emplace_back(cp1251::fromUnicode(rows[i].*field), i);
-        std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        QVector<ReportRow> sorted;
-        sorted.reserve(rows.size());
-        for (const auto &key : keys)
-            sorted.append(std::move(rows[key.second]));
-        rows = std::move(sorted);
+        sortBy([&](const ReportRow &a, const ReportRow &b) { return names::compareNames(a.*field, b.*field); });
     };
     switch (column) {
     case ReportColumn::Number:

@@ -80,9 +80,9 @@ private:
     QVector<TestTitle> m_tests;
 };
 
-// A click on a column heading: always ascending. "№" and "Баллы" as numbers, "Дата" as dates,
-// the other columns by their text character code by character code (letter case counts).
-// Equal rows keep their order.
-void sortReport(QVector<ReportRow> &rows, ReportColumn column);
+// A click on a column heading (a second click on it sorts descending). "№" and "Баллы" as
+// numbers, "Дата" as dates, the other columns in the suite's order of names (names::compareNames).
+// Equal rows keep their order either way.
+void sortReport(QVector<ReportRow> &rows, ReportColumn column, Qt::SortOrder order = Qt::AscendingOrder);
 
 }  // namespace admin

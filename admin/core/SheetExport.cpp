@@ -1,5 +1,6 @@
 #include "admin/core/SheetExport.h"
 #include "admin/core/AdminMessages.h"
+#include "common/DateTime.h"
 
 namespace admin {
 
@@ -16,10 +17,10 @@ void mergeRow(Sheet &sheet, int row, int firstColumn, int lastColumn)
     sheet.merges.append({row, firstColumn, row, lastColumn});
 }
 
-void setRow(Sheet &sheet, int row, const QStringList &texts)
+void setRow(Sheet &sheet, int row, const QVariantList &values)
 {
-    for (int i = 0; i < texts.size(); ++i)
-        sheet.set(row, i + 1, texts[i]);
+    for (int i = 0; i < values.size(); ++i)
+        sheet.set(row, i + 1, values[i]);
 }
 
 }  // namespace
@@ -39,12 +40,10 @@ Sheet reportSheet(const QVector<ReportRow> &rows)
             adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate")});
     sheet.bold.append(Sheet::range("A1", "G1"));
     sheet.tahoma.append(Sheet::range("A1", "G1"));
+    sheet.landscape = true;
     for (int i = 0; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
-        sheet.set(i + 2, 1, i + 1);
-        for (int column = 2; const QString &text :
-                             {r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls), r.DateText})
-            sheet.set(i + 2, column++, text);
+        setRow(sheet, i + 2, {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date()});
     }
     return sheet;
 }
@@ -57,8 +56,9 @@ Sheet attemptSheet(const AttemptView &attempt)
                                   adminText("sSheetMark")};
     // The statistics grid: date, start, end, questions, right, skipped, points. "Время" is the
     // end of the attempt; the start and the skipped questions are not exported.
-    const QStringList stats = attempt.Statistics.cells();
-    const QStringList values = {attempt.Caption, stats[0], stats[2], stats[3], stats[4], stats[6], attempt.Statistics.Mark};
+    const AttemptStatistics &stats = attempt.Statistics;
+    const QVariantList values = {attempt.Caption, stats.Date, stats.TimeEnd.time(), stats.Questions,
+                                 stats.QuestionsRight, stats.Balls, stats.Mark};
     for (int row = 1; row <= 7; ++row) {
         sheet.set(row, 1, headings[row - 1]);
         mergeRow(sheet, row, 1, 2);
@@ -76,7 +76,7 @@ Sheet attemptSheet(const AttemptView &attempt)
         const AnswerRow &answer = attempt.Answers[r - 1];
         const int row = 9 + r;
         mergeRow(sheet, row, 2, 3);
-        sheet.set(row, 1, QString::number(answer.Balls));
+        sheet.set(row, 1, answer.Balls);
         sheet.set(row, 2, answer.Question);
         sheet.set(row, 4, answer.Answer);
     }
@@ -107,8 +107,8 @@ Sheet learnerSheet(const UserItem &learner, const QVector<AttemptItem> &attempts
         if (!attempt)
             continue;
         // Here "Время" is the start of the attempt.
-        const QStringList stats = attempt->Statistics.cells();
-        setRow(sheet, n + 2, {stats[0], stats[1], stats[3], stats[4], stats[6], attempt->Statistics.Mark});
+        const AttemptStatistics &stats = attempt->Statistics;
+        setRow(sheet, n + 2, {stats.Date, stats.TimeStart.time(), stats.Questions, stats.QuestionsRight, stats.Balls, stats.Mark});
     }
     return sheet;
 }

@@ -28,13 +28,16 @@ struct SheetRange {
     bool operator==(const SheetRange &) const = default;
 };
 
-// What an export puts into a new sheet: values (a text, or a number where the sheet wants
-// one), merged blocks, bold blocks and blocks in the "Tahoma" typeface.
+// What an export puts into a new sheet: values (a text, a number, a date or a time of day, so
+// that the spreadsheet sums and sorts them), merged blocks, bold blocks and blocks in the
+// "Tahoma" typeface.
 struct Sheet {
-    QMap<QPair<int, int>, QVariant> cells;  // (row, column) -> QString or int
+    QMap<QPair<int, int>, QVariant> cells;  // (row, column) -> QString, int, QDate or QTime
     QVector<SheetRange> merges;
     QVector<SheetRange> bold;
     QVector<SheetRange> tahoma;
+    // On paper all the columns go on one page across; a wide table lies across the page.
+    bool landscape = false;
 
     void set(int row, int column, const QVariant &value) { cells.insert({row, column}, value); }
     // "A1"-style names, the way the export describes its blocks.

@@ -1,7 +1,10 @@
 #include "admin/core/UnattendedBackup.h"
 
+#include "admin/core/AdminMessages.h"
 #include "admin/core/AdminOptions.h"
 #include "common/EventLog.h"
+#include "common/IniFile.h"
+#include "common/ParamStr.h"
 #include "store/Backup.h"
 
 #include <QDir>
@@ -16,7 +19,7 @@ QString unattendedArchivePath(const QString &dataFolder, const QStringList &valu
     if (values.isEmpty()) {
         const QString folder = QDir(dataFolder).filePath(QStringLiteral("backup"));
         if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
-            throw std::runtime_error(QStringLiteral("Cannot create folder %1").arg(folder).toStdString());
+            throw std::runtime_error(adminText("sFolderNotCreated").arg(folder).toStdString());
         return QDir(folder).filePath(name);
     }
     // The switch splits an unquoted folder at its blanks; one blank between the parts gives back
@@ -44,6 +47,32 @@ QString RunUnattendedBackup(const layout::Places &places, const QStringList &val
         LogEvent(QStringLiteral("ZipData"), QStringLiteral("ERROR> ") + QString::fromUtf8(e.what()));
         return QString::fromUtf8(e.what());
     }
+}
+
+namespace {
+
+const QString kBackupSwitch = QStringLiteral("/Backup");
+
+}  // namespace
+
+bool isBackupRun(const QStringList &arguments)
+{
+    return TParamStr(QLatin1Char('/'), arguments).HasKey(kBackupSwitch);
+}
+
+int RunBackupSwitch(const layout::Places &places, const QStringList &arguments, QDate today, QString &error)
+{
+    // Unread settings name the default database: a copy of it would pass for the real one.
+    const QString settingsFile = optionsFilePath(places.settings);
+    if (IniFile(settingsFile).tooLarge()) {
+        error = tooLargeFileText(settingsFile);
+        LogEvent(QStringLiteral("FMain"), QStringLiteral("ERROR> ") + error);
+        return 1;
+    }
+    const TParamStr params(QLatin1Char('/'), arguments);
+    const QStringList *values = params.KeyValues(kBackupSwitch);
+    error = RunUnattendedBackup(places, values ? *values : QStringList(), today);
+    return error.isEmpty() ? 0 : 1;
 }
 
 }  // namespace admin

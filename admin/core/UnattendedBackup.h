@@ -19,4 +19,12 @@ QString unattendedArchivePath(const QString &dataFolder, const QStringList &valu
 // error text, empty on success.
 QString RunUnattendedBackup(const layout::Places &places, const QStringList &values, QDate today);
 
+// Whether the program's arguments (after its path) ask for the unattended backup.
+bool isBackupRun(const QStringList &arguments);
+
+// The whole run of a "/Backup" start, with no window and no password: the settings file checked,
+// then the backup. Returns the exit code, 0 when the archive is written; on failure 1 and the
+// reason in `error`.
+int RunBackupSwitch(const layout::Places &places, const QStringList &arguments, QDate today, QString &error);
+
 }  // namespace admin

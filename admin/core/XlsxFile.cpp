@@ -2,6 +2,8 @@
 
 #include "admin/core/AdminMessages.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QMap>
 
 #include <algorithm>
@@ -12,6 +14,15 @@ namespace {
 
 constexpr double kDefaultWidth = 8.43;
 constexpr double kWidestColumn = 60;
+constexpr double kMsPerDay = 24.0 * 60 * 60 * 1000;
+// Day 0 of the spreadsheet's dates, as in the tables of the database.
+const QDate kSpreadsheetDayZero(1899, 12, 30);
+
+// The interface language's short date in the spreadsheet's own letters (m for the month).
+QString spreadsheetDateFormat()
+{
+    return QLocale().dateFormat(QLocale::ShortFormat).replace(QLatin1Char('M'), QLatin1Char('m'));
+}
 
 bool covers(const QVector<SheetRange> &ranges, int row, int column)
 {
@@ -34,6 +45,7 @@ public:
             for (const SheetRange &block : *blocks)
                 styleEmptyCells(block);
         fitColumns();
+        m_page.printOnePageWide(m_sheet.landscape);
     }
 
 private:
@@ -56,10 +68,24 @@ private:
 
     void writeValue(int row, int column, const QVariant &value)
     {
-        if (value.typeId() == QMetaType::Int)
-            m_page.number(row, column, value.toInt(), styleOf(row, column));
-        else
-            m_page.text(row, column, value.toString(), styleOf(row, column));
+        CellStyle style = styleOf(row, column);
+        switch (value.typeId()) {
+        case QMetaType::Int:
+            m_page.number(row, column, value.toInt(), style);
+            break;
+        case QMetaType::QDate:
+            style.numberFormat = spreadsheetDateFormat();
+            if (value.toDate().isValid())
+                m_page.number(row, column, double(kSpreadsheetDayZero.daysTo(value.toDate())), style);
+            break;
+        case QMetaType::QTime:
+            style.numberFormat = QStringLiteral("hh:mm:ss");
+            if (value.toTime().isValid())
+                m_page.number(row, column, value.toTime().msecsSinceStartOfDay() / kMsPerDay, style);
+            break;
+        default:
+            m_page.text(row, column, value.toString(), style);
+        }
     }
 
     void styleEmptyCells(const SheetRange &block)

@@ -15,6 +15,10 @@ struct XlsxContent {
     QStringList merges;              // "A1:B1"
     QMap<QString, QString> fonts;    // "A1" -> typeface of every cell written
     QSet<QString> bold;
+    QMap<QString, QString> formats;  // "A1" -> number format code of a cell that has its own
+    bool fitToPage = false;          // printed scaled to fit: fitToWidth pages across
+    int fitToWidth = 0;
+    bool landscape = false;
 
     // The sheet of that number, counted from 1 in workbook order.
     static XlsxContent read(const QByteArray &xlsx, int sheet = 1)
@@ -33,6 +37,14 @@ struct XlsxContent {
             xml.readNext();
             if (!xml.isStartElement())
                 continue;
+            if (xml.name() == u"pageSetUpPr")
+                content.fitToPage = xml.attributes().value("fitToPage") == u"1";
+            if (xml.name() == u"pageSetup") {
+                // An absent fitToWidth is 1, as the format defines it.
+                const auto width = xml.attributes().value("fitToWidth");
+                content.fitToWidth = width.isEmpty() ? 1 : width.toInt();
+                content.landscape = xml.attributes().value("orientation") == u"landscape";
+            }
             if (xml.name() == u"mergeCell")
                 content.merges.append(xml.attributes().value("ref").toString());
             if (xml.name() == u"c") {
@@ -42,6 +54,8 @@ struct XlsxContent {
                 content.fonts.insert(cell, styles.value(style).name);
                 if (styles.value(style).bold)
                     content.bold.insert(cell);
+                if (!styles.value(style).numberFormat.isEmpty())
+                    content.formats.insert(cell, styles.value(style).numberFormat);
             }
             if (xml.name() == u"v") {
                 const QString v = xml.readElementText();
@@ -57,6 +71,7 @@ private:
     struct Font {
         QString name;
         bool bold = false;
+        QString numberFormat;
     };
 
     static QStringList sharedStrings(const QByteArray &part)
@@ -69,10 +84,11 @@ private:
         return strings;
     }
 
-    // The font of each cell style, in the order of "cellXfs".
+    // The font and the number format of each cell style, in the order of "cellXfs".
     static QVector<Font> cellStyles(const QByteArray &part)
     {
         QVector<Font> fonts, styles;
+        QMap<int, QString> numberFormats;
         QXmlStreamReader xml(part);
         bool inCellStyles = false;
         while (!xml.atEnd()) {
@@ -85,8 +101,12 @@ private:
                 fonts.last().name = xml.attributes().value("val").toString();
             if (xml.name() == u"cellXfs")
                 inCellStyles = xml.isStartElement();
-            if (inCellStyles && xml.isStartElement() && xml.name() == u"xf")
+            if (xml.isStartElement() && xml.name() == u"numFmt")
+                numberFormats.insert(xml.attributes().value("numFmtId").toInt(), xml.attributes().value("formatCode").toString());
+            if (inCellStyles && xml.isStartElement() && xml.name() == u"xf") {
                 styles.append(fonts.value(xml.attributes().value("fontId").toInt()));
+                styles.last().numberFormat = numberFormats.value(xml.attributes().value("numFmtId").toInt());
+            }
         }
         return styles;
     }

@@ -66,15 +66,59 @@ private Q_SLOTS:
         f.trigger("ADBBackUp");
         QVERIFY(QFileInfo::exists(archive));
         QCOMPARE(f.messages->boxes().size(), 1);  // the file chooser alone
+        // It offers the dated name of the scheduled backup in "backup/".
+        QCOMPARE(f.messages->boxes().first().folder,
+                 f.folder() + "backup/" + backup::automaticArchiveName(QDate::currentDate()));
 
         // The learner is gone (deleted by another program), then restored.
         TFileTable::CreateTable(f.db.dbDir + "Users.d", schema::usersFields());
         f.trigger("AUpdateDB");
         QVERIFY(Fixture::captions(f.page()->userList()).isEmpty());
+        const QByteArray usersBefore = fileBytes(f.db.dbDir + "Users.d");
         f.messages->queueFile(archive);
+        f.messages->queueAnswer(ui::Answer::Yes);
         f.trigger("ADBRestoreBackUp");
         QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{"Петров Пётр"});
         QCOMPARE(f.messages->unexpected(), 0);
+
+        // Asked with the figures of both sides, told what was restored and where the replaced
+        // tables are.
+        const auto &boxes = f.messages->boxes();
+        QCOMPARE(boxes.size(), 4);
+        QCOMPARE(boxes[2].caption, QStringLiteral("Восстановление из отката"));
+        QVERIFY2(boxes[2].text.contains(QStringLiteral("групп — 1, пользователей — 1, попыток — 0.\n"
+                                                       "Сейчас в базе: групп — 1, пользователей — 0, попыток — 0.")),
+                 qPrintable(boxes[2].text));
+        const QStringList kept = QDir(f.folder() + "backup").entryList({"DB*_before-restore.zip"});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(boxes[2].text.contains(kept.first()));
+        QVERIFY2(boxes[3].text.startsWith(QStringLiteral("База данных восстановлена из архива ") + archive +
+                                          QStringLiteral(" (таблицы Groups.d, Tests.d, Users.d).\n"
+                                                         "Групп — 1, пользователей — 1, попыток — 0.\n"
+                                                         "Прежние таблицы сохранены в архиве ")),
+                 qPrintable(boxes[3].text));
+        const QVector<backup::RestoreTable> keptTables = backup::ReadRestoreArchive(f.folder() + "backup/" + kept.first());
+        QCOMPARE(keptTables.size(), 3);
+        QCOMPARE(keptTables[2].name, QStringLiteral("Users.d"));
+        QCOMPARE(keptTables[2].bytes, usersBefore);
+    }
+
+    void aDeclinedRestoreChangesNothing()
+    {
+        Fixture f;
+        f.db.learner(u"Петров Пётр", f.db.group(u"9 А"));
+        QVERIFY(f.start());
+        const QString archive = f.db.dir.filePath("b.zip");
+        backup::BackupDatabase(f.db.dbDir, archive);
+        f.db.learner(u"Сидоров Сидор", f.db.group(u"9 Б"));
+        const QByteArray users = fileBytes(f.db.dbDir + "Users.d");
+        f.messages->queueFile(archive);
+        f.messages->queueAnswer(ui::Answer::No);
+        f.trigger("ADBRestoreBackUp");
+        QCOMPARE(f.messages->boxes().size(), 2);
+        QVERIFY(f.messages->boxes().last().text.contains(QStringLiteral("Сейчас в базе: групп — 2, пользователей — 2")));
+        QCOMPARE(fileBytes(f.db.dbDir + "Users.d"), users);
+        QVERIFY(QDir(f.folder() + "backup").entryList({"*.zip"}).isEmpty());
     }
 
     void cancelledChoosersDoNothing()
@@ -105,7 +149,7 @@ private Q_SLOTS:
         f.messages->queueFile(archive);
         f.trigger("ADBRestoreBackUp");
         QCOMPARE(f.messages->boxes().last().icon, ui::Icon::Error);
-        QVERIFY(f.messages->boxes().last().text.contains("\"../Us.d\""));
+        QVERIFY(f.messages->boxes().last().text.contains(QStringLiteral("«../Us.d»")));
         QCOMPARE(fileBytes(f.db.dbDir + "Tests.d"), tests);
     }
 
@@ -131,6 +175,7 @@ private Q_SLOTS:
         f.trigger("AImportFromFile");
         const auto &boxes = f.messages->boxes();
         QCOMPARE(boxes.size(), 3);
+        QCOMPARE(boxes[0].folder, f.folder() + "tdata");
         QCOMPARE(boxes[1].caption, QStringLiteral("?"));
         QVERIFY(boxes[1].text.contains(QStringLiteral("Название теста: География\r\nТестируемый не найден в базе: 42\r\n\r\n"
                                                       "Добавить информацию в БД?")));

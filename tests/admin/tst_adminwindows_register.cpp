@@ -2,6 +2,7 @@
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
 
+#include "admin/CheckList.h"
 #include "admin/GroupDialog.h"
 #include "admin/NewUserBatchDialog.h"
 #include "admin/NewUserDialog.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -76,7 +78,8 @@ private Q_SLOTS:
             fillGroupDialog(dialog, QStringLiteral("10А"), QStringLiteral("Физмат"));
         });
         f.trigger("AGroupAdd");
-        QCOMPARE(Fixture::captions(f.page()->groupList()), (QStringList{QStringLiteral("10А"), QStringLiteral("9Б")}));
+        // Numbers in the names in number order.
+        QCOMPARE(Fixture::captions(f.page()->groupList()), (QStringList{QStringLiteral("9Б"), QStringLiteral("10А")}));
         QTreeWidgetItem *added = Fixture::itemNamed(f.page()->groupList(), QStringLiteral("10А"));
         QCOMPARE(added->toolTip(0), QStringLiteral("Физмат"));
         QCOMPARE(added->checkState(0), Qt::Unchecked);
@@ -121,7 +124,7 @@ private Q_SLOTS:
         f.messages->queueAnswer(ui::Answer::Yes);
         f.trigger("AGroupDel");
         QCOMPARE(f.messages->boxes().last().caption, QStringLiteral("Подтверждение удаления"));
-        QVERIFY(f.messages->boxes().last().text.startsWith(QStringLiteral("Вы действительно хотите удалить данную группу?")));
+        QVERIFY(f.messages->boxes().last().text.startsWith(QStringLiteral("Вы действительно хотите удалить группу «9Б»?")));
         QCOMPARE(Fixture::captions(f.page()->groupList()), QStringList{QStringLiteral("10А")});
         QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{QStringLiteral("Петров Павел")});
         QCOMPARE(f.db.count(schema::kGroupsTable), 1);
@@ -218,10 +221,20 @@ private Q_SLOTS:
         f.messages->queueAnswer(ui::Answer::Yes);
         f.trigger("AUserDel");
         QCOMPARE(f.messages->boxes().last().text,
-                 QStringLiteral("Вы действительно хотите удалить этого пользователя?\n"
+                 QStringLiteral("Вы действительно хотите удалить пользователя «Кузнецов»?\n"
                                 "При этом вся информация о пройденых им тестах будет уничтожена."));
         QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{QStringLiteral("Лебедев")});
         QCOMPARE(f.db.count(schema::kTestsTable), 1);
+    }
+
+    void uncheckingHasAnIconOfItsOwn()
+    {
+        Fixture f;
+        QVERIFY(f.start());
+        const auto image = [&](QStyle::StandardPixmap icon) { return f.app->mainWindow()->style()->standardIcon(icon).pixmap(16).toImage(); };
+        const QImage uncheck = f.app->mainWindow()->action("AGroupCheckNone")->icon().pixmap(16).toImage();
+        QCOMPARE(uncheck, image(QStyle::SP_DialogResetButton));
+        QVERIFY(uncheck != f.app->mainWindow()->action("AGroupDel")->icon().pixmap(16).toImage());
     }
 
     void checkMarksChooseTheLearnersShown()
@@ -235,11 +248,17 @@ private Q_SLOTS:
         QCOMPARE(f.page()->userList()->topLevelItemCount(), 0);
         Fixture::itemNamed(f.page()->groupList(), QStringLiteral("2"))->setCheckState(0, Qt::Checked);
         QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{QStringLiteral("Бета")});
-        f.trigger("ARefreshGroupsList");
-        QCOMPARE(f.page()->groupList()->checkedIds(), QList<qint32>{});
-        QCOMPARE(f.page()->userList()->topLevelItemCount(), 0);
+        // Both refreshes keep the choice; a group made meanwhile by another program comes unchecked.
+        const qint32 second = CheckList::idOf(Fixture::itemNamed(f.page()->groupList(), QStringLiteral("2")));
+        f.db.learner(u"Гамма", f.db.group(u"3"));
+        for (const char *refresh : {"AUpdateDB", "ARefreshGroupsList"}) {
+            f.trigger(refresh);
+            QCOMPARE(Fixture::captions(f.page()->groupList()), (QStringList{"1", "2", "3"}));
+            QCOMPARE(f.page()->groupList()->checkedIds(), QList<qint32>{second});
+            QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{QStringLiteral("Бета")});
+        }
         f.trigger("AGroupCheckAll");
-        QCOMPARE(f.page()->userList()->topLevelItemCount(), 2);
+        QCOMPARE(f.page()->userList()->topLevelItemCount(), 3);
     }
 
     void aStoreErrorIsShownAndTheDialogKeepsItsText()

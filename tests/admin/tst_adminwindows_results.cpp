@@ -80,13 +80,25 @@ private Q_SLOTS:
         QTest::mouseClick(answers->viewport(), Qt::LeftButton, {}, answers->visualItemRect(answers->item(0, 0)).center());
         QCOMPARE(f.messages->texts().size(), 1);
 
-        // Delete removes the attempt at once, without a question.
+        // Beside each title: when it began, its points and mark.
+        const QTreeWidgetItem *geography = Fixture::itemNamed(f.page()->attemptList(), QStringLiteral("География"));
+        QCOMPARE(geography->text(1), QLocale().toString(QDateTime(QDate(2023, 3, 15), QTime(9, 0)), QLocale::ShortFormat));
+        QCOMPARE(geography->text(2), QStringLiteral("7 (Хорошо)"));
+
+        // Delete asks first, naming the attempt; "No" keeps it.
+        f.messages->queueAnswer(ui::Answer::No);
+        QTest::keyClick(f.page()->attemptList(), Qt::Key_Delete);
+        QCOMPARE(f.db.count(schema::kTestsTable), 3);
+        QCOMPARE(f.messages->boxes().last().text,
+                 QStringLiteral("Удалить результат теста «География» от %1?").arg(geography->text(1)));
+        f.messages->queueAnswer(ui::Answer::Yes);
         QTest::keyClick(f.page()->attemptList(), Qt::Key_Delete);
         QCOMPARE(Fixture::captions(f.page()->attemptList()), QStringList{QStringLiteral("Алгебра")});
         QCOMPARE(f.db.count(schema::kTestsTable), 2);
         QCOMPARE(rowTexts(stat, 0), QStringList(7, QString()));
         QCOMPARE(answers->rowCount(), 1);
-        QCOMPARE(f.messages->boxes().size(), 1);
+        QCOMPARE(f.messages->boxes().size(), 3);
+        QCOMPARE(f.messages->unexpected(), 0);
     }
 
     void anUnfinishedAttemptHasNoAnswerRows()
@@ -135,8 +147,15 @@ private Q_SLOTS:
         QCOMPARE(column(list, 5), (QStringList{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
         list->header()->sectionClicked(1);
         QCOMPARE(column(list, 1).first(), QStringLiteral("Борисов"));
+        QVERIFY(list->header()->isSortIndicatorShown());
+        QCOMPARE(list->header()->sortIndicatorSection(), 1);
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+        list->header()->sectionClicked(1);
+        QCOMPARE(column(list, 1).first(), QStringLiteral("Яковлев"));
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::DescendingOrder);
         list->header()->sectionClicked(0);
         QCOMPARE(column(list, 0).last(), QStringLiteral("11"));
+        QCOMPARE(list->header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
         // The score filter: greater than 8.
         report->findChild<QCheckBox *>(QStringLiteral("FilterBalls"))->setChecked(true);
@@ -144,6 +163,58 @@ private Q_SLOTS:
         QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
         QCOMPARE(column(list, 5), (QStringList{"9", "10"}));
         QCOMPARE(f.messages->boxes().size(), 0);
+    }
+
+    void namesSortAsARussianReaderReadsThem()
+    {
+        Fixture f;
+        const qint32 tenth = f.db.group(u"10 класс");
+        const qint32 fifth = f.db.group(u"5А");
+        const qint32 yo = f.db.group(u"ёлочка");
+        for (const char16_t *name : {u"Яковлев", u"Ёжиков", u"абрамов"})
+            f.db.attempt(f.db.learner(name, tenth), u"Тест", 45000, 1);
+        f.db.attempt(f.db.learner(u"Жуков", fifth), u"Тест", 45000, 1);
+        f.db.attempt(f.db.learner(u"Дьяков", yo), u"Тест", 45000, 1);
+        QVERIFY(f.start());
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(report);
+        QCOMPARE(Fixture::captions(report->groupList()), (QStringList{"5А", "10 класс", "ёлочка"}));
+        QCOMPARE(Fixture::captions(f.page()->groupList()), (QStringList{"5А", "10 класс", "ёлочка"}));
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        QTreeWidget *list = report->reportList();
+        list->header()->sectionClicked(1);
+        QCOMPARE(column(list, 1), (QStringList{"абрамов", "Дьяков", "Ёжиков", "Жуков", "Яковлев"}));
+        list->header()->sectionClicked(2);
+        QCOMPARE(column(list, 2), (QStringList{"5А", "10 класс", "10 класс", "10 класс", "ёлочка"}));
+    }
+
+    void comingBackToTheReportsKeepsTheChoices()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Иванов", f.db.group(u"9А"));
+        f.db.learner(u"Петров", f.db.group(u"9Б"));
+        f.db.attempt(learner, u"Физика", 45000, 3);
+        f.db.attempt(learner, u"Химия", 45000, 4);
+        QVERIFY(f.start());
+        TFMain *main = f.app->mainWindow();
+        TFReportsPage *report = main->reportsPage();
+        main->pages()->setCurrentWidget(report);
+        Fixture::itemNamed(report->groupList(), QStringLiteral("9А"))->setCheckState(0, Qt::Checked);
+        Fixture::itemNamed(report->testList(), QStringLiteral("Химия"))->setCheckState(0, Qt::Checked);
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        QCOMPARE(report->reportList()->topLevelItemCount(), 1);
+        // A test taken meanwhile appears unchecked beside the kept choices, once the database
+        // is read again.
+        f.db.attempt(learner, u"Алгебра", 45000, 5);
+        main->pages()->setCurrentWidget(main->usersPage());
+        f.trigger("AUpdateDB");
+        main->pages()->setCurrentWidget(report);
+        QCOMPARE(report->groupList()->checkedCaptions(), QStringList{"9А"});
+        QCOMPARE(Fixture::captions(report->testList()), (QStringList{"Алгебра", "Физика", "Химия"}));
+        QCOMPARE(report->testList()->checkedCaptions(), QStringList{"Химия"});
+        QCOMPARE(report->reportList()->topLevelItemCount(), 1);
     }
 
     void todaySetsTheExactDateFilter()

@@ -4,7 +4,6 @@
 
 #include "admin/OptionsDialog.h"
 #include "common/IniFile.h"
-#include "common/ParamStr.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -98,20 +97,6 @@ private Q_SLOTS:
                 QCOMPARE(f.messages->texts(), boxes);
             }
         }
-    }
-
-    void theBackupSwitchRunsWithoutWindowOrPassword()
-    {
-        Fixture f(DigestText(adminfixtures::cp(u"секрет")));
-        QStringList seen;
-        f.services.unattendedBackup = [&](const TParamStr &params) {
-            seen = *params.KeyValues(QStringLiteral("/backup"));
-            return 0;
-        };
-        QVERIFY(!f.start({QStringLiteral("/Backup"), QStringLiteral("/srv/copies")}));
-        QCOMPARE(f.ended, std::optional<int>(0));
-        QCOMPARE(seen, QStringList{QStringLiteral("/srv/copies")});
-        QCOMPARE(f.messages->boxes().size(), 0);
     }
 
     void aMissingDatabaseIsSaidAndTheListsStayEmpty()

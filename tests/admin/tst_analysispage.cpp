@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QFile>
 #include <QLabel>
@@ -186,6 +187,9 @@ private Q_SLOTS:
         ui::setUrlOpener([&](const QUrl &) { return opened = true; });
         page->BtnExportClick();
         QCOMPARE(f.messages->boxes().size(), 2);
+        // The dialog offers the test's title as the file's name, without what a name can't hold.
+        QCOMPARE(QFileInfo(f.messages->boxes().at(0).folder).fileName(),
+                 QStringLiteral("Демонстрационный тест_ все виды вопросов.xlsx"));
         QVERIFY2(f.messages->boxes().at(1).text.startsWith(QStringLiteral("Не удалось")),
                  qPrintable(f.messages->boxes().at(1).text));
         QVERIFY(!opened);

@@ -60,10 +60,20 @@ void TestAttempts::listOfOneLearner()
     db.database->ReloadTables();
     AttemptBrowser browser(*db.database);
     QCOMPARE(browser.attemptsOf(-1), QVector<AttemptItem>());
-    QCOMPARE(browser.attemptsOf(ivanov), QVector<AttemptItem>({{4, "Алгебра(Незавершенный тест)"},
-                                                                 {3, "Физика(таймер)"},
-                                                                 {1, "Химия"}}));
-    QCOMPARE(browser.attemptsOf(petrov), QVector<AttemptItem>({{2, "Биология"}}));
+    const auto titles = [](const QVector<AttemptItem> &items) {
+        QList<QPair<qint32, QString>> list;
+        for (const AttemptItem &item : items)
+            list.append({item.Id, item.Caption});
+        return list;
+    };
+    QCOMPARE(titles(browser.attemptsOf(ivanov)), (QList<QPair<qint32, QString>>{{4, "Алгебра(Незавершенный тест)"},
+                                                                                {3, "Физика(таймер)"},
+                                                                                {1, "Химия"}}));
+    const QVector<AttemptItem> biology = browser.attemptsOf(petrov);
+    QCOMPARE(titles(biology), (QList<QPair<qint32, QString>>{{2, "Биология"}}));
+    // Beside the title: when it began, the points and the mark.
+    QCOMPARE(biology.first().Started, datetime::toQDateTime(45000.375));
+    QCOMPARE(biology.first().Balls, 0);
     QCOMPARE(browser.attemptsOf(77), QVector<AttemptItem>());
 }
 

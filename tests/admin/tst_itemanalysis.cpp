@@ -4,6 +4,7 @@
 
 #include "admin/core/AnalysisAttempts.h"
 #include "admin/core/ItemAnalysis.h"
+#include "admin/core/ItemAnalysisTexts.h"
 #include "admin/core/ItemAnalysisWorkbook.h"
 #include "store/DBData.h"
 
@@ -71,6 +72,9 @@ private Q_SLOTS:
     void noAttempts();
     void flags_data();
     void flags();
+    void keyFlagOnlyClearlyBelowZero_data();
+    void keyFlagOnlyClearlyBelowZero();
+    void legendStatesTheThresholds();
 };
 
 // Items: three that strong learners get (q0..q2), a reversed key (q3), one everybody gets (q4).
@@ -313,6 +317,35 @@ void TestItemAnalysis::flags()
     QCOMPARE(s.flags, flags);
     QTEST(itemFlagText(s.flags), "text");
     QCOMPARE(itemFlagText(ItemTooHard | ItemCheckKey), QStringLiteral("слишком трудный, проверьте ключ"));
+}
+
+void TestItemAnalysis::keyFlagOnlyClearlyBelowZero_data()
+{
+    QTest::addColumn<std::optional<double>>("discrimination");
+    QTest::addColumn<bool>("flagged");
+    QTest::newRow("a breath below zero") << std::optional<double>(-0.4) << false;
+    QTest::newRow("at the threshold") << std::optional<double>(-10) << false;
+    QTest::newRow("clearly below") << std::optional<double>(-10.1) << true;
+    QTest::newRow("a key that is plainly wrong") << std::optional<double>(-100) << true;
+    QTest::newRow("not defined") << std::optional<double>() << false;
+}
+
+void TestItemAnalysis::keyFlagOnlyClearlyBelowZero()
+{
+    QFETCH(std::optional<double>, discrimination);
+    QFETCH(bool, flagged);
+    ItemStats item;
+    item.facility = 50;
+    item.discrimination = discrimination;
+    QCOMPARE(itemFlags(item), flagged ? unsigned(ItemCheckKey) : 0u);
+}
+
+void TestItemAnalysis::legendStatesTheThresholds()
+{
+    const QString legend = itemtexts::colourLegend();
+    for (const char *text : {"дискриминация ниже -10: проверьте ключ", "лёгкость ниже 20 %: слишком трудный",
+                             "лёгкость выше 90 %: слишком лёгкий", "#f4b6b6", "#ffe08a", "#c6ddf2"})
+        QVERIFY2(legend.contains(QString::fromUtf8(text)), text);
 }
 
 KELVRA_REGISTER_TEST(TestItemAnalysis)

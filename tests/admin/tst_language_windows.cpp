@@ -7,6 +7,7 @@
 #include "common/IniFile.h"
 #include "XlsxContent.h"
 #include "support/LanguageWalk.h"
+#include "ui/DialogMessageService.h"
 #include "ui/UrlOpener.h"
 
 #include <QAbstractAxis>
@@ -16,6 +17,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -72,6 +75,28 @@ class AdminLanguageTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void everyWindowShowsTheLanguage_data() { languagewalk::addLanguageRows(); }
+
+    // The start's password prompt, asked before the windows exist, speaks the language too.
+    void thePasswordPromptSpeaksTheLanguage()
+    {
+        AdminWindowFixture f(DigestText("secret"));
+        IniFile(admin::optionsFilePath(f.folder())).writeString("misc", "Language", "English");
+        languagewalk::installLanguage(f.folder(), QStringLiteral("English"));
+        auto previous = ui::setMessageService(std::make_unique<ui::DialogMessageService>());
+        QString title, label, cancel;
+        onNextModal([&](QWidget *dialog) {
+            title = dialog->windowTitle();
+            label = dialog->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+            cancel = dialog->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->text();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        const TFMain *main = f.start();
+        ui::setMessageService(std::move(previous));
+        QVERIFY(!main);
+        QCOMPARE(label, QStringLiteral("Enter the password:"));
+        QCOMPARE(cancel, QStringLiteral("Cancel"));
+        QVERIFY2(!title.contains(QRegularExpression(QStringLiteral("[А-Яа-я]"))), qPrintable(title));
+    }
 
     void everyWindowShowsTheLanguage()
     {

@@ -119,13 +119,17 @@ void TestRegister::editGroup()
     const qint32 a = db.group(u"9А");
     db.group(u"9Б");
     RegisterEditor editor(*db.database);
-    // A rename to another group's name is accepted.
-    QCOMPARE(editor.editGroup(a, {"9Б", "переименована"}), GroupResult::Done);
+    // A rename to another group's name is refused, as adding refuses it, letter case aside.
+    QCOMPARE(editor.editGroup(a, {"9Б", "переименована"}), GroupResult::DuplicateName);
+    QCOMPARE(editor.editGroup(a, {"9б", "переименована"}), GroupResult::DuplicateName);
+    // Its own name, in another case, is no other group's.
+    QCOMPARE(editor.editGroup(a, {"9а", "переименована"}), GroupResult::Done);
+    QCOMPARE(editor.editGroup(a, {"9В", "переименована"}), GroupResult::Done);
     QCOMPARE(editor.editGroup(a, {"", "x"}), GroupResult::EmptyName);
     QCOMPARE(editor.editGroup(77, {"x", "x"}), GroupResult::Missing);
     Register reg(*db.database);
     QVERIFY(reg.fillGroups());
-    QCOMPARE(namesOf(reg.groups()), QStringList({"9Б", "9Б"}));
+    QCOMPARE(namesOf(reg.groups()), QStringList({"9Б", "9В"}));
     QCOMPARE(reg.groupItem(a)->Comment, QStringLiteral("переименована"));
 }
 
@@ -248,12 +252,15 @@ void TestRegister::editUserWithEmptyPasswordsRemovesIt()
     db.learner(u"Петров Пётр", b);
     QCOMPARE(passwordOf(db, user), DigestText(cp(u"секрет")));
     RegisterEditor editor(*db.database);
-    // Editing makes no duplicate check: the name may be one the new group holds.
-    QCOMPARE(editor.editUser(user, {b, "Петров Пётр", "", ""}), UserResult::Done);
+    // A name the new group holds is refused, as adding refuses it; the learner's own is not.
+    QCOMPARE(editor.editUser(user, {b, "петров пётр", "", ""}), UserResult::Duplicate);
+    QCOMPARE(editor.editUser(user, {a, "Петров Пётр", "", ""}), UserResult::Done);
+    QCOMPARE(editor.editUser(user, {b, "Иванов Иван", "", ""}), UserResult::Done);
+    QCOMPARE(editor.editUser(user, {b, "Иванов Иван", "", ""}), UserResult::Done);
     QCOMPARE(passwordOf(db, user), EmptyPasswordDigest());
     QCOMPARE(db.data.UsersTable.FieldByName("Register_Date").asDateTime(), 45000.5);
     QCOMPARE(db.data.UsersTable.FieldByName("Group_Id").asInteger(), b);
-    QCOMPARE(editor.editUser(user, {b, "Петров Пётр", "x", "y"}), UserResult::PasswordsDiffer);
+    QCOMPARE(editor.editUser(user, {b, "Иванов Иван", "x", "y"}), UserResult::PasswordsDiffer);
     QCOMPARE(editor.editUser(user, {b, "", "", ""}), UserResult::EmptyName);
     QCOMPARE(editor.editUser(99, {b, "Кто-то", "", ""}), UserResult::Missing);
     QCOMPARE(messageOf(UserResult::Missing), QString());

@@ -214,28 +214,38 @@ void TestReport::learnersOutsideTheUsersPageChecks()
 void TestReport::sortByColumn_data()
 {
     QTest::addColumn<ReportColumn>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
     QTest::addColumn<QList<int>>("attempts");
-    QTest::newRow("№") << ReportColumn::Number << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("Баллы as numbers, ties in list order") << ReportColumn::Balls << QList<int>{3, 6, 4, 1, 2, 5};
-    QTest::newRow("Дата as dates") << ReportColumn::Date << QList<int>{4, 1, 5, 2, 6, 3};
-    QTest::newRow("Имя by character code, case counts") << ReportColumn::Name << QList<int>{4, 1, 6, 3, 2, 5};
-    QTest::newRow("Тест") << ReportColumn::Test << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("Результат") << ReportColumn::Mark << QList<int>{4, 6, 2, 3, 1, 5};
+    const auto up = Qt::AscendingOrder;
+    const auto down = Qt::DescendingOrder;
+    QTest::newRow("№") << ReportColumn::Number << up << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("№ descending") << ReportColumn::Number << down << QList<int>{6, 5, 4, 3, 2, 1};
+    QTest::newRow("Баллы as numbers, ties in list order") << ReportColumn::Balls << up << QList<int>{3, 6, 4, 1, 2, 5};
+    QTest::newRow("Баллы descending, ties in list order") << ReportColumn::Balls << down << QList<int>{2, 5, 1, 4, 3, 6};
+    QTest::newRow("Дата as dates") << ReportColumn::Date << up << QList<int>{4, 1, 5, 2, 6, 3};
+    QTest::newRow("Имя as a Russian reader, Ё among Е") << ReportColumn::Name << up << QList<int>{6, 4, 1, 2, 5, 3};
+    QTest::newRow("Имя descending") << ReportColumn::Name << down << QList<int>{3, 5, 2, 1, 4, 6};
+    QTest::newRow("Тест, numbers in number order") << ReportColumn::Test << up << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("Группа") << ReportColumn::Group << up << QList<int>{4, 1, 6, 2, 5, 3};
+    QTest::newRow("Результат") << ReportColumn::Mark << up << QList<int>{3, 4, 1, 6, 2, 5};
 }
 
 void TestReport::sortByColumn()
 {
     QFETCH(ReportColumn, column);
-    // Rows as a report lists them; names and marks chosen so that letter case and "Ё"/"ё" decide
-    // (in Windows-1251 "ё" comes before "А", unlike in Unicode).
+    QFETCH(Qt::SortOrder, order);
+    // Rows as a report lists them; names and marks chosen so that letter case and "Ё"/"ё" would
+    // decide a sort by character codes (in Windows-1251 "ё" comes before "А", unlike in Unicode).
     QVector<ReportRow> rows;
     const struct {
         const char16_t *name;
         const char16_t *mark;
+        const char16_t *group;
         int balls;
         int day;
-    } data[] = {{u"ёлкин", u"удовл.", 5, 1}, {u"иванов", u"Хорошо", 9, 3}, {u"Ярцев", u"отлично", 2, 5},
-                {u"Ёжиков", u"Плохо", 3, 0}, {u"яковлев", u"хорошо", 9, 2}, {u"Борисов", u"Ура", 2, 4}};
+    } data[] = {{u"ёлкин", u"удовл.", u"5А", 5, 1},     {u"иванов", u"Хорошо", u"10 класс", 9, 3},
+                {u"Ярцев", u"отлично", u"Ясли", 2, 5},  {u"Ёжиков", u"Плохо", u"5", 3, 0},
+                {u"яковлев", u"хорошо", u"10А", 9, 2}, {u"Борисов", u"Ура", u"9Б", 2, 4}};
     int number = 0;
     for (const auto &d : data) {
         ReportRow row;
@@ -243,14 +253,15 @@ void TestReport::sortByColumn()
         row.AttemptId = number;
         row.Name = QString::fromUtf16(d.name);
         row.Mark = QString::fromUtf16(d.mark);
-        row.Test = QString::number(number);
+        row.Group = QString::fromUtf16(d.group);
+        row.Test = QStringLiteral("Тест %1").arg(number * 5);
         row.Balls = d.balls;
         row.Date = dayPlus(d.day);
         rows.append(row);
     }
     std::reverse(rows.begin(), rows.end());
     sortReport(rows, ReportColumn::Number);
-    sortReport(rows, column);
+    sortReport(rows, column, order);
     QTEST(attemptIds(rows), "attempts");
 }
 

@@ -9,6 +9,7 @@
 #include "admin/core/XlsxFile.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -82,6 +83,9 @@ class TestSheets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The dates take the interface language's short date; the Russian one here.
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia)); }
+    void cleanupTestCase() { QLocale::setDefault(m_locale); }
     void reportInItsCurrentOrder();
     void emptyReportHasTheHeadingAlone();
     void attemptWithAnswers();
@@ -90,6 +94,9 @@ private Q_SLOTS:
     void learnerAttemptGoneMeanwhile();
     void failedWriteLeavesNoFile();
     void libreOfficeReadsTheSheets();
+
+private:
+    const QLocale m_locale;
 };
 
 void TestSheets::reportInItsCurrentOrder()
@@ -103,12 +110,22 @@ void TestSheets::reportInItsCurrentOrder()
         QCOMPARE(x.fonts.value(column + QStringLiteral("1")), QStringLiteral("Tahoma"));
         QVERIFY(x.bold.contains(column + QStringLiteral("1")));
     }
-    QCOMPARE(rowValues(x, 2), (QStringList{"1", "Иванов Иван", "9 А", "Физика", "хорошо", "2", rows[0].DateText}));
+    // The date as the spreadsheet's day number (days since 30 December 1899, as stored).
+    QCOMPARE(rowValues(x, 2), (QStringList{"1", "Иванов Иван", "9 А", "Физика", "хорошо", "2", QString::number(qint64(rows[0].Date))}));
     QCOMPARE(rowValues(x, 3).mid(0, 4), (QStringList{"2", "Иванов Иван", "9 А", "Химия(Незавершенный тест)"}));
     QCOMPARE(rowValues(x, 4).mid(0, 6), (QStringList{"3", "Петрова Анна", "10 Б", "Химия", "отлично", "7"}));
-    // The running numbers are numbers, everything else the texts shown.
-    QVERIFY(x.numbers.contains("A2") && x.numbers.contains("A4"));
-    QVERIFY(!x.numbers.contains("F2"));
+    // The running numbers, the points and the dates are numbers, so that they sum and sort; the
+    // dates show in the interface language's short date.
+    for (const char *cell : {"A2", "A4", "F2", "F4", "G2", "G4"})
+        QVERIFY2(x.numbers.contains(cell), cell);
+    for (const char *cell : {"B2", "E2"})
+        QVERIFY2(!x.numbers.contains(cell), cell);
+    QCOMPARE(x.formats.value("G2"), QStringLiteral("dd.mm.yyyy"));
+    QVERIFY(!x.formats.contains("F2"));
+    // Printed one page wide, across the page.
+    QVERIFY(x.fitToPage);
+    QCOMPARE(x.fitToWidth, 1);
+    QVERIFY(x.landscape);
     QCOMPARE(x.fonts.value("B2"), QStringLiteral("Calibri"));
     QVERIFY(!x.bold.contains("B2"));
     QVERIFY(x.merges.isEmpty());
@@ -129,8 +146,9 @@ void TestSheets::attemptWithAnswers()
     const QStringList stats = attempt.Statistics.cells();
     const XlsxContent x = s.written(attemptSheet(attempt));
     QCOMPARE(rowValues(x, 1, "AC"), (QStringList{"Тест", "Физика"}));
-    QCOMPARE(rowValues(x, 2, "AC"), (QStringList{"Дата", stats[0]}));
-    QCOMPARE(rowValues(x, 3, "AC"), (QStringList{"Время", stats[2]}));
+    QCOMPARE(rowValues(x, 2, "AC"), (QStringList{"Дата", QString::number(QDate(1899, 12, 30).daysTo(attempt.Statistics.Date))}));
+    QCOMPARE(x.values.value("A3"), QStringLiteral("Время"));
+    QCOMPARE(x.values.value("C3").toDouble(), attempt.Statistics.TimeEnd.time().msecsSinceStartOfDay() / 86400000.0);
     QCOMPARE(rowValues(x, 4, "AC"), (QStringList{"Задано вопросов", "3"}));
     QCOMPARE(rowValues(x, 5, "AC"), (QStringList{"Верно отвеченных", "1"}));
     QCOMPARE(rowValues(x, 6, "AC"), (QStringList{"Баллы", "2"}));
@@ -139,7 +157,12 @@ void TestSheets::attemptWithAnswers()
     QCOMPARE(rowValues(x, 10, "ABD"), (QStringList{"2", "Столица России?", "Москва"}));
     QCOMPARE(rowValues(x, 12, "ABD"), (QStringList{"0", "Самая длинная река Европы?", ""}));
     QVERIFY(x.values.value("A13").isEmpty());
-    QVERIFY(x.numbers.isEmpty());
+    // Date, time, the three counts and the points of each answer are numbers.
+    QCOMPARE(x.numbers, (QSet<QString>{"C2", "C3", "C4", "C5", "C6", "A10", "A11", "A12"}));
+    QCOMPARE(x.formats.value("C2"), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(x.formats.value("C3"), QStringLiteral("hh:mm:ss"));
+    QVERIFY(!x.formats.contains("C4"));
+    QVERIFY(x.fitToPage && x.fitToWidth == 1 && !x.landscape);
     QStringList merges;
     for (int row = 1; row <= 7; ++row)
         merges << QStringLiteral("A%1:B%1").arg(row) << QStringLiteral("C%1:D%1").arg(row);
@@ -183,9 +206,17 @@ void TestSheets::learnerWithThreeAttempts()
     QCOMPARE(x.values.value("A12"), QStringLiteral("Химия(Незавершенный тест)"));
     QCOMPARE(rowValues(x, 9, "ABCDEF"),
              (QStringList{"Дата", "Время", "Задано вопросов", "Верно отвеченных", "Баллы", "Оценка"}));
-    const QStringList stats = browser.attempt(s.attemptWithAnswers)->Statistics.cells();
+    const AttemptStatistics stats = browser.attempt(s.attemptWithAnswers)->Statistics;
     // Here "Время" is the start of the attempt.
-    QCOMPARE(rowValues(x, 10, "ABCDEF"), (QStringList{stats[0], stats[1], "3", "1", "2", "хорошо"}));
+    QCOMPARE(rowValues(x, 10, "ACDEF"),
+             (QStringList{QString::number(QDate(1899, 12, 30).daysTo(stats.Date)), "3", "1", "2", "хорошо"}));
+    QCOMPARE(x.values.value("B10").toDouble(), stats.TimeStart.time().msecsSinceStartOfDay() / 86400000.0);
+    for (const char *cell : {"A10", "B10", "C10", "D10", "E10"})
+        QVERIFY2(x.numbers.contains(cell), cell);
+    QVERIFY(!x.numbers.contains("F10"));
+    QCOMPARE(x.formats.value("A10"), QStringLiteral("dd.mm.yyyy"));
+    QCOMPARE(x.formats.value("B10"), QStringLiteral("hh:mm:ss"));
+    QVERIFY(x.fitToPage && x.fitToWidth == 1 && !x.landscape);
     QCOMPARE(rowValues(x, 14, "CDE"), (QStringList{"0", "0", "0"}));
     QVERIFY(x.values.value("A15").isEmpty() && x.values.value("A16").isEmpty());
     QCOMPARE(x.merges, (QStringList{"A1:B1", "C1:D1", "A2:B2", "C2:D2", "A4:D4", "A8:D8", "A12:D12"}));
@@ -197,7 +228,12 @@ void TestSheets::learnerAttemptGoneMeanwhile()
 {
     School s;
     const UserItem learner = *Register(*s.db.database).user(s.ivanov);
-    const QVector<AttemptItem> items = {{s.attemptWithAnswers, "Физика"}, {99, "Удалённый тест"}};
+    AttemptItem physics, gone;
+    physics.Id = s.attemptWithAnswers;
+    physics.Caption = QStringLiteral("Физика");
+    gone.Id = 99;
+    gone.Caption = QStringLiteral("Удалённый тест");
+    const QVector<AttemptItem> items = {physics, gone};
     const XlsxContent x = s.written(learnerSheet(learner, items, [&](qint32 id) {
         return AttemptBrowser(*s.db.database).attempt(id);
     }));

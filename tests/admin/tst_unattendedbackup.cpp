@@ -1,11 +1,13 @@
 #include "TestRunner.h"
 
 #include "admin/core/UnattendedBackup.h"
+#include "common/IniFile.h"
 #include "store/ResultsSchema.h"
 #include "store/ZipArchive.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace admin;
@@ -28,6 +30,28 @@ struct ProgramFolder {
 };
 
 const QDate kDay(2026, 12, 15);
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString err;
+};
+
+// The real program copied into the folder (it keeps its data beside itself) and started as a
+// scheduled task starts it: no display, no Qt platform named, nothing but PATH in the environment.
+ProgramRun runAdminAsScheduledTask(const ProgramFolder &f, const QStringList &arguments)
+{
+    const QString program = f.path + "admin";
+    if (!QFileInfo::exists(program) && !QFile::copy(QStringLiteral(ADMIN_EXECUTABLE), program))
+        return {};
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+}
 
 }  // namespace
 
@@ -84,8 +108,70 @@ private Q_SLOTS:
         QVERIFY2(error.contains("missing"), qPrintable(error));
         QVERIFY(!QFileInfo::exists(f.path + "missing"));
         QDir(f.path + "DB").removeRecursively();
-        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {}, kDay).contains("does not exist"));
+        QVERIFY(RunUnattendedBackup(layout::Places::portable(f.path), {}, kDay).contains("не существует"));
         QVERIFY(!QFileInfo::exists(f.path + "backup/DB2026-12-15.zip"));
+    }
+
+    void theSwitchIsFoundInAnyLetterCase_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("alone") << QStringList{"/Backup"} << true;
+        QTest::newRow("lower case, with a folder") << QStringList{"/backup", "/srv/copies"} << true;
+        QTest::newRow("after another switch") << QStringList{"/lang", "English", "/BACKUP"} << true;
+        QTest::newRow("none") << QStringList{} << false;
+        QTest::newRow("a path holding the word") << QStringList{"/srv/Backup"} << false;
+    }
+
+    void theSwitchIsFoundInAnyLetterCase()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, backup);
+        QCOMPARE(isBackupRun(arguments), backup);
+    }
+
+    void theSwitchRunGivesTheExitCode()
+    {
+        ProgramFolder f;
+        QString error;
+        QCOMPARE(RunBackupSwitch(layout::Places::portable(f.path), {"/Backup"}, kDay, error), 0);
+        QVERIFY(error.isEmpty());
+        QVERIFY(QFileInfo::exists(f.path + "backup/DB2026-12-15.zip"));
+
+        QCOMPARE(RunBackupSwitch(layout::Places::portable(f.path), {"/Backup", f.path + "missing/"}, kDay, error), 1);
+        QVERIFY2(error.contains("missing"), qPrintable(error));
+    }
+
+    void aSettingsFileTooLargeToReadStopsTheBackup()
+    {
+        ProgramFolder f;
+        QFile ini(f.path + "admin.ini");
+        QVERIFY(ini.open(QIODevice::Append));
+        QVERIFY(ini.resize(IniFile::kMaxBytes + 1));
+        ini.close();
+        QString error;
+        QCOMPARE(RunBackupSwitch(layout::Places::portable(f.path), {"/Backup"}, kDay, error), 1);
+        QVERIFY2(error.contains("admin.ini"), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(f.path + "backup/DB2026-12-15.zip"));
+    }
+
+    void theProgramBacksUpWithoutADisplay()
+    {
+        ProgramFolder f;
+        const ProgramRun run = runAdminAsScheduledTask(f, {"/Backup", f.path + "night.zip"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QString());
+        QFile archive(f.path + "night.zip");
+        QVERIFY(archive.open(QIODevice::ReadOnly));
+        QCOMPARE(ZipReader(archive.readAll()).entries().size(), 3);
+    }
+
+    void theProgramSaysAFailureWithoutADisplay()
+    {
+        ProgramFolder f;
+        const ProgramRun run = runAdminAsScheduledTask(f, {"/Backup", f.path + "missing/"});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("admin: backup failed: ") && run.err.contains("missing"), qPrintable(run.err));
     }
 };
 

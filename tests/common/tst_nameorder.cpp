@@ -23,7 +23,13 @@ private Q_SLOTS:
         QTest::newRow("Е before Ё when all else is equal") << QStringList{u"Ёлкин"_qs, u"Елкин"_qs}
                                                            << QStringList{u"Елкин"_qs, u"Ёлкин"_qs};
         QTest::newRow("groups with digits and Latin") << QStringList{u"9Б"_qs, u"10А"_qs, u"Group"_qs, u"9А"_qs}
-                                                      << QStringList{u"10А"_qs, u"9А"_qs, u"9Б"_qs, u"Group"_qs};
+                                                      << QStringList{u"9А"_qs, u"9Б"_qs, u"10А"_qs, u"Group"_qs};
+        QTest::newRow("numbers in number order") << QStringList{u"10 класс"_qs, u"5А"_qs, u"Тест 12"_qs, u"Тест 2"_qs, u"Тест 2.10"_qs, u"Тест 2.9"_qs}
+                                                 << QStringList{u"5А"_qs, u"10 класс"_qs, u"Тест 2"_qs, u"Тест 2.9"_qs, u"Тест 2.10"_qs, u"Тест 12"_qs};
+        QTest::newRow("leading zeros count as the number") << QStringList{u"007"_qs, u"10"_qs, u"08"_qs, u"7"_qs}
+                                                           << QStringList{u"007"_qs, u"7"_qs, u"08"_qs, u"10"_qs};
+        QTest::newRow("numbers longer than any integer") << QStringList{u"123456789012345678901234567890"_qs, u"99999999999999999999"_qs}
+                                                         << QStringList{u"99999999999999999999"_qs, u"123456789012345678901234567890"_qs};
     }
     void sortsAsARussianReader()
     {
@@ -49,6 +55,8 @@ private Q_SLOTS:
         QVERIFY(names::compareNames(u"ёлкин", u"Ёлкин") != 0);
         QVERIFY(names::compareNames(u"елкин", u"Ёлкин") < 0);
         QVERIFY(names::compareNames(u"Ёлкин", u"елкин") > 0);
+        QVERIFY(names::compareNames(u"7", u"007") != 0);
+        QCOMPARE(names::compareNames(u"5А", u"5А"), 0);
     }
 };
 

@@ -81,6 +81,12 @@ private Q_SLOTS:
     void refusedArchiveChangesNothing();
     void otherEntriesAreLeftOut();
     void restoreIntoMissingFolderFails();
+    void restoreLimit_data();
+    void restoreLimit();
+    void restoreKeepsTheReplacedTables();
+    void restoreIntoAnEmptyFolderKeepsNothing();
+    void aFailedCopyReplacesNothing();
+    void registerCounts();
     void backupDuringStressHoldsTablesThatAgree();
 };
 
@@ -139,9 +145,9 @@ void TestBackup::failedBackupLeavesNoArchive_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unreadable table") << "dangling link" << "Cannot read table";
-    QTest::newRow("no tables") << "no tables" << "No database tables";
-    QTest::newRow("no database folder") << "no folder" << "does not exist";
+    QTest::newRow("unreadable table") << "dangling link" << "Не удалось прочитать таблицу";
+    QTest::newRow("no tables") << "no tables" << "нет таблиц базы данных";
+    QTest::newRow("no database folder") << "no folder" << "не существует";
 }
 
 void TestBackup::failedBackupLeavesNoArchive()
@@ -209,28 +215,33 @@ void TestBackup::refusedArchiveChangesNothing_data()
     QTest::addColumn<QString>("message");
     const QByteArray users = CreateEmptyImage(schema::usersFields());
     const QByteArray good = archive({{"Users.d", users}, {"Groups.d", CreateEmptyImage(schema::groupsFields())}});
-    QTest::newRow("parent folder") << archive({{"Users.d", users}, {"../x.d", users}}) << "\"../x.d\"";
-    QTest::newRow("absolute") << archive({{"Users.d", users}, {"/x.d", users}}) << "\"/x.d\"";
-    QTest::newRow("subfolder") << archive({{"Users.d", users}, {"sub/x.d", users}}) << "\"sub/x.d\"";
-    QTest::newRow("backslash") << archive({{"Users.d", users}, {"sub\\x.d", users}}) << "\"sub\\x.d\"";
-    QTest::newRow("symbolic link") << archive({{"Users.d", users}, {"x.d", "/etc/passwd", true}}) << "\"x.d\" is refused: it is a link";
-    QTest::newRow("truncated") << good.left(good.size() - 30) << "Not a zip archive";
-    QTest::newRow("cut in half") << good.left(good.size() / 2) << "Not a zip archive";
-    QTest::newRow("not a zip") << QByteArray("PK\3\4 but nothing else") << "Not a zip archive";
+    QTest::newRow("parent folder") << archive({{"Users.d", users}, {"../x.d", users}}) << "«../x.d» отклонён: это не простое имя файла";
+    QTest::newRow("absolute") << archive({{"Users.d", users}, {"/x.d", users}}) << "«/x.d»";
+    QTest::newRow("subfolder") << archive({{"Users.d", users}, {"sub/x.d", users}}) << "«sub/x.d»";
+    QTest::newRow("backslash") << archive({{"Users.d", users}, {"sub\\x.d", users}}) << "«sub\\x.d»";
+    QTest::newRow("symbolic link") << archive({{"Users.d", users}, {"x.d", "/etc/passwd", true}}) << "«x.d» отклонён: это ссылка";
+    QTest::newRow("truncated") << good.left(good.size() - 30) << "повреждён или не является zip-архивом";
+    QTest::newRow("cut in half") << good.left(good.size() / 2) << "повреждён или не является zip-архивом";
+    QTest::newRow("not a zip") << QByteArray("PK\3\4 but nothing else") << "повреждён или не является zip-архивом";
     QTest::newRow("garbage Tests.d") << archive({{"Users.d", users}, {"Tests.d", "garbage, not a table"}})
-                                     << "\"Tests.d\" is not a readable table";
+                                     << "«Tests.d» не является исправной таблицей";
     QTest::newRow("Tests.d of other fields")
         << archive({{"Users.d", users}, {"Tests.d", CreateEmptyImage(schema::groupsFields())}})
-        << "\"Tests.d\" is not a table of the results database: field Caption is missing";
+        << "«Tests.d» не является таблицей базы результатов: field Caption is missing";
     QTest::newRow("text where a number belongs")
         << archive({{"Groups.d", CreateEmptyImage({TTableField::make("Id", FieldType::String, 10),
                                                    TTableField::make("Name", FieldType::String, 100),
                                                    TTableField::make("Comment", FieldType::String, 255)})}})
         << "field Id is of type";
-    QTest::newRow("no tables") << archive({{"readme.txt", "hello"}}) << "holds no database tables";
-    // A few hundred bytes that claim nearly the largest table the engine reads.
+    QTest::newRow("no tables") << archive({{"readme.txt", "hello"}}) << "нет таблиц базы данных";
+    // A few hundred bytes that claim nearly the largest table the engine reads, or a size that
+    // only a zip bomb packs into them: refused by what they claim, before inflating a byte.
+    const QString tooLarge = QStringLiteral("не является откатом базы данных");
     QTest::newRow("claims far more than it holds")
-        << zipfixtures::withClaimedSize(good, "Users.d", 2000u * 1024 * 1024) << "Users.d: ";
+        << zipfixtures::withClaimedSize(good, "Users.d", 2000u * 1024 * 1024) << tooLarge;
+    QTest::newRow("claims a little more than the limit")
+        << zipfixtures::withClaimedSize(good, "Users.d", 65u * 1024 * 1024) << tooLarge;
+    QTest::newRow("zip bomb") << archive({{"Users.d", users}, {"Tests.d", QByteArray(80 * 1024 * 1024, '\0')}}) << tooLarge;
 }
 
 void TestBackup::refusedArchiveChangesNothing()
@@ -269,6 +280,81 @@ void TestBackup::restoreIntoMissingFolderFails()
     backup::BackupDatabase(f.db, zip);
     QVERIFY_THROWS_EXCEPTION(backup::BackupError, backup::RestoreDatabase(zip, f.dir.filePath("none/")));
     QVERIFY(!QFileInfo::exists(f.dir.filePath("none")));
+}
+
+void TestBackup::restoreLimit_data()
+{
+    QTest::addColumn<qint64>("archiveBytes");
+    QTest::addColumn<qint64>("limit");
+    QTest::newRow("small archive") << qint64(300) << qint64(64) * 1024 * 1024;
+    QTest::newRow("at the floor") << qint64(671089) << qint64(67108900);
+    QTest::newRow("large archive") << qint64(10) * 1024 * 1024 << qint64(1000) * 1024 * 1024;
+}
+
+void TestBackup::restoreLimit()
+{
+    QFETCH(qint64, archiveBytes);
+    QFETCH(qint64, limit);
+    QCOMPARE(backup::maxRestoreBytes(archiveBytes), limit);
+}
+
+void TestBackup::restoreKeepsTheReplacedTables()
+{
+    Folder f;
+    const QString zip = f.dir.filePath("backup.zip");
+    backup::BackupDatabase(f.db, zip);
+    {
+        TDBData data;
+        data.DB.setDatabasePath(f.db);
+        addLearner(data, cp(u"Новый Ученик"), EmptyPasswordDigest(), 1, 45433.0);
+    }
+    const auto current = f.files();
+    // The archive tells when its newest table was written (to the two seconds a zip keeps).
+    const QDateTime written = QFileInfo(f.db + "Users.d").lastModified();
+    QVERIFY(std::abs(backup::newestTableTime(backup::ReadRestoreArchive(zip)).secsTo(written)) <= 2);
+    const QString kept = f.dir.filePath("DB2026-12-16_19-13-30_before-restore.zip");
+    QVERIFY(backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(zip), f.db, kept));
+    QCOMPARE(learnerCount(f.db), 1);
+    // The kept archive brings the newer learner back.
+    QVERIFY(backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(kept), f.db, f.dir.filePath("again.zip")));
+    QCOMPARE(learnerCount(f.db), 2);
+    QCOMPARE(f.files(), current);
+}
+
+void TestBackup::restoreIntoAnEmptyFolderKeepsNothing()
+{
+    Folder f;
+    const QString zip = f.dir.filePath("backup.zip");
+    backup::BackupDatabase(f.db, zip);
+    const QString empty = f.dir.filePath("empty") + '/';
+    QVERIFY(QDir().mkpath(empty));
+    QVERIFY(!backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(zip), empty, f.dir.filePath("kept.zip")));
+    QVERIFY(!QFileInfo::exists(f.dir.filePath("kept.zip")));
+    QCOMPARE(learnerCount(empty), 1);
+}
+
+void TestBackup::aFailedCopyReplacesNothing()
+{
+    Folder f;
+    const QString zip = f.dir.filePath("users.zip");
+    writeFile(zip, archive({{"Users.d", CreateEmptyImage(schema::usersFields())}}));
+    const auto before = f.files();
+    QVERIFY_THROWS_EXCEPTION(backup::BackupError, backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(zip), f.db,
+                                                                                      f.dir.filePath("none/kept.zip")));
+    QCOMPARE(f.files(), before);
+}
+
+void TestBackup::registerCounts()
+{
+    Folder f;
+    QCOMPARE(backup::countRegister(f.db), (backup::RegisterCounts{1, 1, 0}));
+    const QString zip = f.dir.filePath("mixed.zip");
+    writeFile(zip, archive({{"Users.d", CreateEmptyImage(schema::usersFields())}}));
+    const QVector<backup::RestoreTable> tables = backup::ReadRestoreArchive(zip);
+    QCOMPARE(backup::countRegister(tables), (backup::RegisterCounts{-1, 0, -1}));
+    QVERIFY(QFile::remove(f.db + "Groups.d"));
+    writeFile(f.db + "Tests.d", "not a table");
+    QCOMPARE(backup::countRegister(f.db), (backup::RegisterCounts{-1, 1, -1}));
 }
 
 void TestBackup::backupDuringStressHoldsTablesThatAgree()

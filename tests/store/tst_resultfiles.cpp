@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <limits>
 
@@ -82,6 +83,8 @@ struct Database {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ResultFileRecord)
+
 class TestResultFiles : public QObject
 {
     Q_OBJECT
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void unknownLearnerIsImportedAndNamed();
     void twoFilesInTurn();
     void filesWithoutAttemptNumberGetNewNumbers();
+    void aFileWithoutAttemptNumberImportedAgainUpdatesItsRow_data();
+    void aFileWithoutAttemptNumberImportedAgainUpdatesItsRow();
 };
 
 void TestResultFiles::unfinishedRecordLayout()
@@ -221,9 +226,19 @@ void TestResultFiles::importSummary()
     QBuffer file;
     file.setData(encodeResultFile(r));
     file.open(QIODevice::ReadOnly);
-    const QString date = QLocale::system().toString(QDate(2024, 5, 20), QLocale::ShortFormat);
-    QCOMPARE(ReadImportSummary(file), QStringLiteral("Тест завершен: 1\r\nТестируемый: Кузнецов Иван\r\nДата: ") + date +
-                                          QStringLiteral("\r\nНазвание теста: Контрольная(Незавершенный тест)\r\n\r\n"));
+    // The date in the interface language (the default locale), whatever the system's.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const QString summary = ReadImportSummary(file);
+    r.Written += 0.5;
+    file.close();
+    file.setData(encodeResultFile(r));
+    file.open(QIODevice::ReadOnly);
+    const QString withTime = ReadImportSummary(file);
+    QLocale::setDefault(before);
+    QCOMPARE(summary, QStringLiteral("Тест завершен: 1\r\nТестируемый: Кузнецов Иван\r\nДата: 20.05.2024"
+                                     "\r\nНазвание теста: Контрольная(Незавершенный тест)\r\n\r\n"));
+    QVERIFY2(withTime.contains(QStringLiteral("Дата: 20.05.2024 12:00:00\r\n")), qPrintable(withTime));
     QCOMPARE(file.pos(), 0);
 }
 
@@ -404,8 +419,13 @@ void TestResultFiles::filesWithoutAttemptNumberGetNewNumbers()
 {
     // Two testers that could not reach the database: their files carry no attempt number.
     Database db;
-    QCOMPARE(db.import(finishedRecord(1)), ImportOutcome::Created);
+    ResultFileRecord numbered = finishedRecord(1);
+    numbered.StartTime -= 1;
+    numbered.Written -= 1;
+    QCOMPARE(db.import(numbered), ImportOutcome::Created);
     ResultFileRecord second = finishedRecord(-1);
+    second.StartTime += 0.01;
+    second.Written += 0.01;
     second.Balls = 7;
     QCOMPARE(db.import(finishedRecord(-1)), ImportOutcome::Created);
     QCOMPARE(db.import(second), ImportOutcome::Created);
@@ -415,6 +435,44 @@ void TestResultFiles::filesWithoutAttemptNumberGetNewNumbers()
     QCOMPARE(t.AllIntegerValues("Id"), (QVector<qint64>{1, 2, 3}));
     QVERIFY(t.Locate("Id", 3));
     QCOMPARE(t.FieldByName("Balls").asInteger(), 7);
+}
+
+void TestResultFiles::aFileWithoutAttemptNumberImportedAgainUpdatesItsRow_data()
+{
+    QTest::addColumn<ResultFileRecord>("first");
+    QTest::addColumn<ResultFileRecord>("again");
+    QTest::addColumn<int>("rows");
+    ResultFileRecord changed = finishedRecord(-1);
+    changed.Balls = 3;
+    ResultFileRecord otherLearner = finishedRecord(-1);
+    otherLearner.UserId = 5;
+    ResultFileRecord otherStart = finishedRecord(-1);
+    otherStart.StartTime -= 0.001;
+    QTest::newRow("finished, the same file") << finishedRecord(-1) << finishedRecord(-1) << 1;
+    QTest::newRow("finished, its bytes changed since") << finishedRecord(-1) << changed << 1;
+    QTest::newRow("unfinished, the same file") << startedRecord(-1) << startedRecord(-1) << 1;
+    QTest::newRow("another learner at the same moments") << finishedRecord(-1) << otherLearner << 2;
+    QTest::newRow("the same learner, another start") << finishedRecord(-1) << otherStart << 2;
+}
+
+void TestResultFiles::aFileWithoutAttemptNumberImportedAgainUpdatesItsRow()
+{
+    QFETCH(ResultFileRecord, first);
+    QFETCH(ResultFileRecord, again);
+    QFETCH(int, rows);
+    Database db;
+    ResultFileRecord otherAttempt = finishedRecord(1);
+    otherAttempt.UserId = 7;
+    QCOMPARE(db.import(otherAttempt), ImportOutcome::Created);
+    QCOMPARE(db.import(first), ImportOutcome::Created);
+    QCOMPARE(db.import(again), rows == 1 ? ImportOutcome::Updated : ImportOutcome::Created);
+    // Only a new row is asked for.
+    QCOMPARE(db.prompts.createQuestions, rows + 1);
+    TFileTable &t = db.data.TestsTable;
+    TDBData::reopen(t);
+    QCOMPARE(t.RecordCount(), rows + 1);
+    QVERIFY(t.Locate("Id", 2));
+    QCOMPARE(t.FieldByName("Balls").asInteger(), rows == 1 ? again.Balls : first.Balls);
 }
 
 KELVRA_REGISTER_TEST(TestResultFiles)

@@ -239,7 +239,7 @@ void TestStoreCommands::backupGetsTheAutomaticName()
 
     const Run missing = kelvra({"db", "backup", dir.filePath("none"), dir.filePath("y.zip")});
     QCOMPARE(missing.exitCode, 1);
-    QVERIFY(missing.err.contains("does not exist"));
+    QVERIFY(missing.err.contains("не существует"));
     QVERIFY(!QFileInfo::exists(dir.filePath("y.zip")));
 }
 
@@ -278,7 +278,7 @@ void TestStoreCommands::restoreRefusesACraftedArchive()
     writeFile(zip, crafted);
     const Run run = kelvra({"db", "restore", zip, dir.filePath("DB"), "--yes"});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY(run.err.contains("\"../Us.d\" is refused"));
+    QVERIFY2(run.err.contains("«../Us.d» отклонён"), run.err.constData());
     QCOMPARE(readFile(dir.filePath("DB/Tests.d")), tests);
     QVERIFY(!QFileInfo::exists(dir.filePath("Us.d")));
 }

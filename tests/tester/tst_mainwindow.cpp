@@ -7,6 +7,7 @@
 #include "ui/LedStrip.h"
 #include "ui/ScriptedMessageService.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -390,6 +391,32 @@ private Q_SLOTS:
         QCOMPARE(w.items()[0].Balls, qint8(1));
         QCOMPARE(w.items()[0].AnswerText, QByteArray("4 "));
         QCOMPARE(w.current(), 1);
+    }
+
+    void aTypedAnswerQuestionTakesTheKeys()
+    {
+        // A choice first, accepted with the button; the typed-answer question comes next.
+        TKVTest test = makeTest();
+        test.Questions.QuestionTable.swapItemsAt(1, qkEnter);
+        TFMain w(test, m_options, firstAlways());
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.startAttempt();
+        w.timer()->stop();
+        QCOMPARE(shownKind(w), int(qkRadio));
+        answer(w, true);
+        auto *accept = child<QPushButton>(&w, "BtnCheck");
+        accept->setFocus();
+        QTest::keyClick(accept, Qt::Key_Space);
+        QCOMPARE(shownKind(w), int(qkEnter));
+        QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&w, "GroupEnter"));
+        // The keys the learner types go where the focus is: into the answer, not onto the button.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(m_messages->boxes().size(), 0);
+        QVERIFY(w.items()[1].Answered);
+        QCOMPARE(w.items()[1].Balls, qint8(1));
     }
 
     void panelsFollowTheSettings()

@@ -9,6 +9,7 @@
 #include "tester/SignInDialog.h"
 #include "tester/WindowPrompts.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,8 +82,8 @@ private Q_SLOTS:
     void initTestCase() { OpenEventLog(m_logDir.filePath("tester.log")); }
     void cleanupTestCase() { CloseEventLog(); }
 
-    // Groups "9Б" and "10А"; in 10А Иванов (password "secret") and Петров (empty password), in
-    // 9Б Сидоров.
+    // Groups "11Б" and "10А"; in 10А Иванов (password "secret") and Петров (empty password), in
+    // 11Б Сидоров.
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
@@ -93,7 +94,7 @@ private Q_SLOTS:
         m_data->GroupsTable.Open();
         m_data->UsersTable.Open();
         m_data->TestsTable.Open();
-        m_groupB = addGroup(*m_data, cp(u"9Б"_qs));
+        m_groupB = addGroup(*m_data, cp(u"11Б"_qs));
         m_groupA = addGroup(*m_data, cp(u"10А"_qs));
         m_ivanov = addLearner(*m_data, cp(u"Иванов Иван"_qs), DigestText("secret"), m_groupA, 45000);
         m_petrov = addLearner(*m_data, cp(u"Петров Пётр"_qs), EmptyPasswordDigest(), m_groupA, 45000);
@@ -110,17 +111,18 @@ private Q_SLOTS:
     {
         TFDBUsers window(*m_data);
         window.show();
-        QCOMPARE(comboItems(child<QComboBox>(&window, "Groups")), (QStringList{u"10А"_qs, u"9Б"_qs}));
+        QCOMPARE(comboItems(child<QComboBox>(&window, "Groups")), (QStringList{u"10А"_qs, u"11Б"_qs}));
         QCOMPARE(listItems(child<QListWidget>(&window, "Users")),
                  (QStringList{u"Иванов Иван"_qs, u"Петров Пётр"_qs}));
-        chooseGroup(&window, u"9Б"_qs);
+        chooseGroup(&window, u"11Б"_qs);
         QCOMPARE(listItems(child<QListWidget>(&window, "Users")), QStringList{u"Сидоров Сидор"_qs});
         QVERIFY(logged("FDBUserChoise", u"RECONNECT TO DB "_qs + m_dbDir));
-        QVERIFY(logged("FDBUserChoise", u"Get id from group \"9Б\""_qs));
+        QVERIFY(logged("FDBUserChoise", u"Get id from group \"11Б\""_qs));
         saveScreenshot(&window, "signin");
     }
 
-    // Ё is filed with Е and case does not matter, as a Russian reader expects.
+    // Ё is filed with Е, case does not matter and numbers go in number order, as a Russian
+    // reader expects.
     void russianNamesInReadersOrder()
     {
         addLearner(*m_data, cp(u"Ёлкин Олег"_qs), EmptyPasswordDigest(), m_groupA, 45000);
@@ -128,12 +130,13 @@ private Q_SLOTS:
         addLearner(*m_data, cp(u"ершов Ефим"_qs), EmptyPasswordDigest(), m_groupA, 45000);
         addLearner(*m_data, cp(u"Елисеев Ефим"_qs), EmptyPasswordDigest(), m_groupA, 45000);
         addGroup(*m_data, cp(u"ёлочка"_qs));
+        addGroup(*m_data, cp(u"9В"_qs));
         addGroup(*m_data, cp(u"Ель"_qs));
         addGroup(*m_data, cp(u"жуки"_qs));
         TFDBUsers window(*m_data);
         window.show();
         QCOMPARE(comboItems(child<QComboBox>(&window, "Groups")),
-                 (QStringList{u"10А"_qs, u"9Б"_qs, u"ёлочка"_qs, u"Ель"_qs, u"жуки"_qs}));
+                 (QStringList{u"9В"_qs, u"10А"_qs, u"11Б"_qs, u"ёлочка"_qs, u"Ель"_qs, u"жуки"_qs}));
         chooseGroup(&window, u"10А"_qs);
         QCOMPARE(listItems(child<QListWidget>(&window, "Users")),
                  (QStringList{u"Елисеев Ефим"_qs, u"Ёлкин Олег"_qs, u"ершов Ефим"_qs, u"Иванов Иван"_qs,
@@ -227,12 +230,33 @@ private Q_SLOTS:
         }
     }
 
+    void theKeyboardChoosesTheOnlyLearnerOfAGroup()
+    {
+        ScriptedMessages boxes;
+        TFDBUsers window(*m_data);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        chooseGroup(&window, u"11Б"_qs);
+        auto *users = child<QListWidget>(&window, "Users");
+        QCOMPARE(users->count(), 1);
+        // Tab onto the list frames the name; Return is OK.
+        for (int tabs = 0; QApplication::focusWidget() != users; ++tabs) {
+            QVERIFY2(tabs < 10, "Tab never reaches the list");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QTest::keyClick(users, Qt::Key_Return);
+        QVERIFY(boxes->boxes().isEmpty());
+        QVERIFY(!window.isVisible());
+        QCOMPARE(window.user().Name, cp(u"Сидоров Сидор"_qs));
+    }
+
     void sameNameInTwoGroupsSignsInTheChosenOne()
     {
         const qint32 other = addLearner(*m_data, cp(u"Иванов Иван"_qs), EmptyPasswordDigest(), m_groupB, 45000);
         TFDBUsers window(*m_data);
         window.show();
-        chooseGroup(&window, u"9Б"_qs);
+        chooseGroup(&window, u"11Б"_qs);
         chooseLearner(window, u"Иванов Иван"_qs);
         child<QPushButton>(&window, "BtnOk")->click();
         QVERIFY(!window.isVisible());
@@ -249,7 +273,7 @@ private Q_SLOTS:
         QTest::newRow("new name") << u"10А"_qs << u"Смирнова Анна"_qs << "x" << "x" << QString();
         QTest::newRow("taken in the group, other case")
             << u"10А"_qs << u"иванов иван"_qs << "x" << "x" << u"Пользователь с такими данными уже существует."_qs;
-        QTest::newRow("taken in another group") << u"9Б"_qs << u"Иванов Иван"_qs << "x" << "x" << QString();
+        QTest::newRow("taken in another group") << u"11Б"_qs << u"Иванов Иван"_qs << "x" << "x" << QString();
         QTest::newRow("no name") << u"10А"_qs << QString() << "x" << "x" << u"Вы должны ввести имя пользователя."_qs;
         QTest::newRow("confirmation differs")
             << u"10А"_qs << u"Смирнова Анна"_qs << "x" << "y" << u"Пароль и подтверждение не совпадают."_qs;
@@ -284,7 +308,7 @@ private Q_SLOTS:
         dialog.hide();
         dialog.show();
         // In table order.
-        QCOMPARE(comboItems(child<QComboBox>(&dialog, "Groups")), (QStringList{u"9Б"_qs, u"10А"_qs}));
+        QCOMPARE(comboItems(child<QComboBox>(&dialog, "Groups")), (QStringList{u"11Б"_qs, u"10А"_qs}));
         QVERIFY(logged("FDBNewUser", "Creating user's groups list"));
         saveScreenshot(&dialog, "newlearner");
     }

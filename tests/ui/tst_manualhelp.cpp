@@ -192,27 +192,37 @@ private Q_SLOTS:
                                                manual.page(QStringLiteral("en"), QStringLiteral("learner.html#results"))}));
     }
 
-    void fallbackWhenTheManualIsMissingOrNoBrowserOpensIt_data()
+    void fallbackWhenTheManualIsMissing()
     {
-        QTest::addColumn<bool>("installed");
-        QTest::addColumn<int>("opened");
-        QTest::newRow("not installed") << false << 0;
-        QTest::newRow("no browser") << true << 1;
-    }
-    void fallbackWhenTheManualIsMissingOrNoBrowserOpensIt()
-    {
-        QFETCH(bool, installed);
-        QFETCH(int, opened);
         ManualFixture manual;
-        if (!installed)
-            manual.uninstall();
+        manual.uninstall();
         manual.breakBrowser();
         Fallback fallback;
         ManualHelp help(HelpProgram::Admin, [] { return QString(); }, fallback.function());
         const auto dialog = namedDialog(QStringLiteral("FGroup"));
         help.showFor(dialog.get());
         QCOMPARE(fallback.runs, 1);
-        QCOMPARE(manual.opened.size(), opened);
+        QVERIFY(manual.opened.isEmpty());
+        QVERIFY(readers().isEmpty());
+    }
+
+    // The page exists but no browser starts: the program's own reader shows it, in front of
+    // the window that asked.
+    void theReaderShowsThePageWhenNoBrowserOpensIt()
+    {
+        ManualFixture manual;
+        manual.breakBrowser();
+        Fallback fallback;
+        ManualHelp help(HelpProgram::Admin, [] { return QString(); }, fallback.function());
+        const auto dialog = namedDialog(QStringLiteral("FGroup"));
+        dialog->show();
+        help.showFor(dialog.get());
+        QCOMPARE(fallback.runs, 0);
+        QCOMPARE(manual.opened.size(), 1);  // the browser was tried first
+        QCOMPARE(readers().size(), 1);
+        QVERIFY(readers().first()->isVisible());
+        QCOMPARE(readers().first()->parentWidget(), dialog.get());
+        QCOMPARE(readers().first()->page(), manual.opened.first());
     }
 
     // A test in progress stays on top of the desktop: a browser would open behind it, so its

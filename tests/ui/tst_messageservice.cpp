@@ -132,6 +132,63 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Тестер"));
     }
 
+    void withNoActiveWindowABoxBelongsToTheWindowKeptOnTop_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("message") << false;
+        QTest::newRow("question") << true;
+    }
+
+    void withNoActiveWindowABoxBelongsToTheWindowKeptOnTop()
+    {
+        QFETCH(bool, question);
+        // The tester's attempt window stays above the desktop; the window manager has given
+        // no window the focus.
+        QWidget other;
+        other.setAttribute(Qt::WA_ShowWithoutActivating);
+        other.show();
+        QWidget attempt(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        attempt.setAttribute(Qt::WA_ShowWithoutActivating);
+        attempt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&attempt));
+        QApplication::setActiveWindow(nullptr);
+        QCOMPARE(QApplication::activeWindow(), nullptr);
+        DialogMessageService service;
+        QWidget *owner = nullptr;
+        bool onTop = false;
+        onNextModal([&](QWidget *modal) {
+            owner = modal->parentWidget();
+            onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        const QString text = QStringLiteral("Результат сохранён в файле /srv/tdata/unalloc1.dat");
+        if (question)
+            service.askYesNo(text);
+        else
+            service.message(text);
+        QCOMPARE(owner, &attempt);
+        QVERIFY(onTop);
+    }
+
+    void aBoxOverAnOrdinaryWindowStaysOrdinary()
+    {
+        QWidget window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        DialogMessageService service;
+        QWidget *owner = nullptr;
+        bool onTop = true;
+        onNextModal([&](QWidget *modal) {
+            owner = modal->parentWidget();
+            onTop = modal->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        service.message(QStringLiteral("Пароль не верен"));
+        QCOMPARE(owner, &window);
+        QVERIFY(!onTop);
+    }
+
     void fileFiltersAsQtNameFilters_data()
     {
         QTest::addColumn<QString>("filter");
