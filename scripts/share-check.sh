@@ -59,6 +59,7 @@ skip() {
 work=
 serverdir=
 last_output=
+watching=1
 smbd_pid=
 mounted=
 background=()
@@ -180,7 +181,7 @@ figure() {  # figure NAME OUTPUT: the value of a "name: value" line
 stress() {  # stress LABEL ARGS...: runs kelvra db stress, prints its figures under LABEL
     local label=$1 output status=0 watch=()
     shift
-    [ -n "$serverdir" ] && watch=(--watch "$serverdir")
+    [ -n "$serverdir" ] && [ "$watching" = 1 ] && watch=(--watch "$serverdir")
     output=$("$kelvra" db stress "$dbdir" "${watch[@]}" "$@" 2>&1) || status=$?
     for name in history finished missing duplicate_attempts duplicate_numbers damaged_details killed_workers \
         unfinished_left failed_workers seconds attempt_ms_median attempt_ms_p95 attempt_ms_max \
@@ -250,13 +251,15 @@ echo "register_changes_present: $present"
 leftovers=$(find "$dbdir" -maxdepth 1 -type f ! -name '*.d' ! -name 'Tables.lock' ! -name 'Tables.changes' | wc -l)
 echo "other_files_in_folder: $leftovers"
 
-# A class finishing together on the register as it is, and after a school year more of it.
+# A class finishing together on the register as it is, and after a school year more of it;
+# timed alone, without the watching reader.
+watching=0
 stress class --workers 10 --attempts 2
 class_median=$(figure attempt_ms_median "$last_output")
 class_max=$(figure attempt_ms_max "$last_output")
 stress year --workers 10 --attempts 2 --history "$history"
 year_median=$(figure attempt_ms_median "$last_output")
 year_max=$(figure attempt_ms_max "$last_output")
-echo "year_to_class_median_ratio: $(awk -v a="$year_median" -v b="$class_median" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
-echo "year_to_class_max_ratio: $(awk -v a="$year_max" -v b="$class_max" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')"
+echo "year_to_class_median_ratio: $(awk -v a="$year_median" -v b="$class_median" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+echo "year_to_class_max_ratio: $(awk -v a="$year_max" -v b="$class_max" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
 echo "result: the share keeps every result"
