@@ -23,7 +23,9 @@ const QString kGroupId = QStringLiteral("Group_Id");
 const QString kName = QStringLiteral("Name");
 
 // The lock with the three tables read afresh under it. A database that was never opened
-// fails as the engine fails on a closed table.
+// fails as the engine fails on a closed table. Every change below starts with it and runs
+// again (redoIfChangedMeanwhile) when a program that takes no lock replaced a table between
+// the reload and the save.
 std::unique_ptr<FolderLock> beginChange(AdminDatabase &database)
 {
     if (!database.PrepareDB())
@@ -97,88 +99,96 @@ GroupResult RegisterEditor::addGroup(const GroupForm &form, qint32 *newId)
 {
     if (checkGroupForm(form) != GroupResult::Done)
         return GroupResult::EmptyName;
-    const auto lock = beginChange(m_database);
-    TFileTable &groups = m_database.data().GroupsTable;
-    const QByteArray name = bytesOf(form.Name);
-    if (groupNameTaken(groups, name))
-        return GroupResult::DuplicateName;
-    const qint32 id = newNumber(groups, kId);
-    groups.Append();
-    groups.FieldByName(kId).setInteger(id);
-    groups.FieldByName(kName).setString(name);
-    groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
-    groups.Post();
-    groups.SaveChanges();
-    if (newId)
-        *newId = id;
-    return GroupResult::Done;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TFileTable &groups = m_database.data().GroupsTable;
+        const QByteArray name = bytesOf(form.Name);
+        if (groupNameTaken(groups, name))
+            return GroupResult::DuplicateName;
+        const qint32 id = newNumber(groups, kId);
+        groups.Append();
+        groups.FieldByName(kId).setInteger(id);
+        groups.FieldByName(kName).setString(name);
+        groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
+        groups.Post();
+        groups.SaveChanges();
+        if (newId)
+            *newId = id;
+        return GroupResult::Done;
+    });
 }
 
 GroupResult RegisterEditor::editGroup(qint32 groupId, const GroupForm &form)
 {
     if (checkGroupForm(form) != GroupResult::Done)
         return GroupResult::EmptyName;
-    const auto lock = beginChange(m_database);
-    TFileTable &groups = m_database.data().GroupsTable;
-    if (groupNameTaken(groups, bytesOf(form.Name), groupId))
-        return GroupResult::DuplicateName;
-    if (!groupExists(groups, groupId))
-        return GroupResult::Missing;
-    groups.Edit();
-    groups.FieldByName(kName).setString(bytesOf(form.Name));
-    groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
-    groups.Post();
-    groups.SaveChanges();
-    return GroupResult::Done;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TFileTable &groups = m_database.data().GroupsTable;
+        if (groupNameTaken(groups, bytesOf(form.Name), groupId))
+            return GroupResult::DuplicateName;
+        if (!groupExists(groups, groupId))
+            return GroupResult::Missing;
+        groups.Edit();
+        groups.FieldByName(kName).setString(bytesOf(form.Name));
+        groups.FieldByName(QStringLiteral("Comment")).setString(bytesOf(form.Comment));
+        groups.Post();
+        groups.SaveChanges();
+        return GroupResult::Done;
+    });
 }
 
 bool RegisterEditor::deleteGroup(qint32 groupId)
 {
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!groupExists(data.GroupsTable, groupId))
-        return false;
-    QSet<qint32> members;
-    for (const UserRecord &user : readUsers(data.UsersTable))
-        if (user.GroupId == groupId)
-            members.insert(user.UserId);
-    // Attempts first, then learners, then the group: a failure midway leaves no attempt
-    // without its learner.
-    const int owner = fieldIndex(data.TestsTable, "User_Id");
-    if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return members.contains(t.Fields(owner).asInteger()); }))
-        data.TestsTable.SaveChanges();
-    const int group = fieldIndex(data.UsersTable, "Group_Id");
-    if (deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(group).asInteger() == groupId; }))
-        data.UsersTable.SaveChanges();
-    const int id = fieldIndex(data.GroupsTable, "Id");
-    deleteWhere(data.GroupsTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == groupId; });
-    data.GroupsTable.SaveChanges();
-    return true;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!groupExists(data.GroupsTable, groupId))
+            return false;
+        QSet<qint32> members;
+        for (const UserRecord &user : readUsers(data.UsersTable))
+            if (user.GroupId == groupId)
+                members.insert(user.UserId);
+        // Attempts first, then learners, then the group: a failure midway leaves no attempt
+        // without its learner.
+        const int owner = fieldIndex(data.TestsTable, "User_Id");
+        if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return members.contains(t.Fields(owner).asInteger()); }))
+            data.TestsTable.SaveChanges();
+        const int group = fieldIndex(data.UsersTable, "Group_Id");
+        if (deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(group).asInteger() == groupId; }))
+            data.UsersTable.SaveChanges();
+        const int id = fieldIndex(data.GroupsTable, "Id");
+        deleteWhere(data.GroupsTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == groupId; });
+        data.GroupsTable.SaveChanges();
+        return true;
+    });
 }
 
 UserResult RegisterEditor::addUser(const UserForm &form, qint32 *newId)
 {
     if (const UserResult typed = checkUserForm(form); typed != UserResult::Done)
         return typed;
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!groupExists(data.GroupsTable, form.GroupId))
-        return UserResult::NoGroup;
-    if (nameTaken(data.UsersTable, form.GroupId, bytesOf(form.Name)))
-        return UserResult::Duplicate;
-    if (form.Password != form.Confirmation)
-        return UserResult::PasswordsDiffer;
-    TFileTable &users = data.UsersTable;
-    const qint32 id = newNumber(users, kUserId);
-    users.Append();
-    users.FieldByName(kUserId).setInteger(id);
-    writeUser(users, form);
-    users.FieldByName(QStringLiteral("Register_Date")).setDateTime(now());
-    users.Post();
-    users.SaveChanges();
-    if (newId)
-        *newId = id;
-    return UserResult::Done;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!groupExists(data.GroupsTable, form.GroupId))
+            return UserResult::NoGroup;
+        if (nameTaken(data.UsersTable, form.GroupId, bytesOf(form.Name)))
+            return UserResult::Duplicate;
+        if (form.Password != form.Confirmation)
+            return UserResult::PasswordsDiffer;
+        TFileTable &users = data.UsersTable;
+        const qint32 id = newNumber(users, kUserId);
+        users.Append();
+        users.FieldByName(kUserId).setInteger(id);
+        writeUser(users, form);
+        users.FieldByName(QStringLiteral("Register_Date")).setDateTime(now());
+        users.Post();
+        users.SaveChanges();
+        if (newId)
+            *newId = id;
+        return UserResult::Done;
+    });
 }
 
 UserResult RegisterEditor::editUser(qint32 userId, const UserForm &form)
@@ -187,48 +197,54 @@ UserResult RegisterEditor::editUser(qint32 userId, const UserForm &form)
         return typed;
     if (form.Password != form.Confirmation)
         return UserResult::PasswordsDiffer;
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!groupExists(data.GroupsTable, form.GroupId))
-        return UserResult::NoGroup;
-    TFileTable &users = data.UsersTable;
-    if (nameTaken(users, form.GroupId, bytesOf(form.Name), userId))
-        return UserResult::Duplicate;
-    if (!users.Locate(kUserId, userId))
-        return UserResult::Missing;
-    users.Edit();
-    writeUser(users, form);
-    users.Post();
-    users.SaveChanges();
-    return UserResult::Done;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!groupExists(data.GroupsTable, form.GroupId))
+            return UserResult::NoGroup;
+        TFileTable &users = data.UsersTable;
+        if (nameTaken(users, form.GroupId, bytesOf(form.Name), userId))
+            return UserResult::Duplicate;
+        if (!users.Locate(kUserId, userId))
+            return UserResult::Missing;
+        users.Edit();
+        writeUser(users, form);
+        users.Post();
+        users.SaveChanges();
+        return UserResult::Done;
+    });
 }
 
 bool RegisterEditor::deleteUser(qint32 userId)
 {
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!data.UsersTable.Locate(kUserId, userId))
-        return false;
-    const int owner = fieldIndex(data.TestsTable, "User_Id");
-    if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return t.Fields(owner).asInteger() == userId; }))
-        data.TestsTable.SaveChanges();
-    const int id = fieldIndex(data.UsersTable, "User_Id");
-    deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == userId; });
-    data.UsersTable.SaveChanges();
-    return true;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!data.UsersTable.Locate(kUserId, userId))
+            return false;
+        const int owner = fieldIndex(data.TestsTable, "User_Id");
+        if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return t.Fields(owner).asInteger() == userId; }))
+            data.TestsTable.SaveChanges();
+        const int id = fieldIndex(data.UsersTable, "User_Id");
+        deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == userId; });
+        data.UsersTable.SaveChanges();
+        return true;
+    });
 }
 
 bool RegisterEditor::moveUser(qint32 userId, qint32 groupId)
 {
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!groupExists(data.GroupsTable, groupId) || !data.UsersTable.Locate(kUserId, userId))
-        return false;
-    data.UsersTable.Edit();
-    data.UsersTable.FieldByName(kGroupId).setInteger(groupId);
-    data.UsersTable.Post();
-    data.UsersTable.SaveChanges();
-    return true;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!groupExists(data.GroupsTable, groupId) || !data.UsersTable.Locate(kUserId, userId))
+            return false;
+        data.UsersTable.Edit();
+        data.UsersTable.FieldByName(kGroupId).setInteger(groupId);
+        data.UsersTable.Post();
+        data.UsersTable.SaveChanges();
+        return true;
+    });
 }
 
 BatchResult RegisterEditor::checkBatchForm(const BatchForm &form)
@@ -244,47 +260,51 @@ BatchResult RegisterEditor::addUserBatch(const BatchForm &form, int *added)
         *added = 0;
     if (const BatchResult typed = checkBatchForm(form); typed != BatchResult::Done)
         return typed;
-    const auto lock = beginChange(m_database);
-    TDBData &data = m_database.data();
-    if (!groupExists(data.GroupsTable, form.GroupId))
-        return BatchResult::NoGroup;
-    TFileTable &users = data.UsersTable;
-    QByteArrayList namesInGroup;
-    QVector<qint64> numbers;
-    for (const UserRecord &user : readUsers(users)) {
-        numbers.append(user.UserId);
-        if (user.GroupId == form.GroupId)
-            namesInGroup.append(user.Name);
-    }
-    const QVector<BatchUser> batch = planBatch(batchLines(form.Names), namesInGroup, form.Passwords);
-    const double registered = now();
-    for (const BatchUser &user : batch) {
-        const qint32 id = qint32(smallestUnusedNumber(numbers));
-        numbers.append(id);
-        users.Append();
-        users.FieldByName(kUserId).setInteger(id);
-        users.FieldByName(kName).setString(user.Name);
-        users.FieldByName(QStringLiteral("Password")).setString(user.PasswordDigest);
-        users.FieldByName(kGroupId).setInteger(form.GroupId);
-        users.FieldByName(QStringLiteral("Register_Date")).setDateTime(registered);
-        users.Post();
-    }
-    if (!batch.isEmpty())
-        users.SaveChanges();
-    if (added)
-        *added = int(batch.size());
-    return BatchResult::Done;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TDBData &data = m_database.data();
+        if (!groupExists(data.GroupsTable, form.GroupId))
+            return BatchResult::NoGroup;
+        TFileTable &users = data.UsersTable;
+        QByteArrayList namesInGroup;
+        QVector<qint64> numbers;
+        for (const UserRecord &user : readUsers(users)) {
+            numbers.append(user.UserId);
+            if (user.GroupId == form.GroupId)
+                namesInGroup.append(user.Name);
+        }
+        const QVector<BatchUser> batch = planBatch(batchLines(form.Names), namesInGroup, form.Passwords);
+        const double registered = now();
+        for (const BatchUser &user : batch) {
+            const qint32 id = qint32(smallestUnusedNumber(numbers));
+            numbers.append(id);
+            users.Append();
+            users.FieldByName(kUserId).setInteger(id);
+            users.FieldByName(kName).setString(user.Name);
+            users.FieldByName(QStringLiteral("Password")).setString(user.PasswordDigest);
+            users.FieldByName(kGroupId).setInteger(form.GroupId);
+            users.FieldByName(QStringLiteral("Register_Date")).setDateTime(registered);
+            users.Post();
+        }
+        if (!batch.isEmpty())
+            users.SaveChanges();
+        if (added)
+            *added = int(batch.size());
+        return BatchResult::Done;
+    });
 }
 
 bool RegisterEditor::deleteAttempt(qint32 attemptId)
 {
-    const auto lock = beginChange(m_database);
-    TFileTable &tests = m_database.data().TestsTable;
-    if (!tests.Locate(kId, attemptId))
-        return false;
-    tests.Delete();
-    tests.SaveChanges();
-    return true;
+    return redoIfChangedMeanwhile([&] {
+        const auto lock = beginChange(m_database);
+        TFileTable &tests = m_database.data().TestsTable;
+        if (!tests.Locate(kId, attemptId))
+            return false;
+        tests.Delete();
+        tests.SaveChanges();
+        return true;
+    });
 }
 
 QString messageOf(GroupResult result)

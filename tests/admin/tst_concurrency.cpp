@@ -4,8 +4,15 @@
 #include "admin/core/RegisterEditor.h"
 #include "admin/core/RegisterTables.h"
 
+#include "store/FileIo.h"
+#include "store/ResultsSchema.h"
+
+#include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
+
+#include <memory>
 
 using namespace admin;
 using namespace adminfixtures;
@@ -59,6 +66,7 @@ class TestConcurrency : public QObject
 
 private Q_SLOTS:
     void adminChangesWhileTestersRecord();
+    void changeIsRedoneAfterAForeignWrite();
 };
 
 void TestConcurrency::adminChangesWhileTestersRecord()
@@ -129,6 +137,47 @@ void TestConcurrency::adminChangesWhileTestersRecord()
     QCOMPARE(found.groups.size(), expected.groups.size() + 1);
     QCOMPARE(found.learners.size(), expected.learners.size() + 1);
     QCOMPARE(found.captions.size(), expected.captions.size() + kWorkers * kAttempts);
+}
+
+void TestConcurrency::changeIsRedoneAfterAForeignWrite()
+{
+    Database db;
+    const QString groupsPath = db.dbDir + schema::kGroupsTable;
+    // The Windows edition, which takes no lock, adds a group just after the administrator's
+    // program has read the table and before it writes.
+    QTemporaryDir elsewhere;
+    QVERIFY(QFile::copy(groupsPath, elsewhere.filePath("Groups.d")));
+    {
+        TFileTable other(nullptr, elsewhere.filePath("Groups.d"));
+        other.Open();
+        other.Append();
+        other.FieldByName("Id").setInteger(90);
+        other.FieldByName("Name").setString(cp1251::fromUnicode(u"Чужая"));
+        other.Post();
+        other.SaveChanges();
+    }
+    QFile foreign(elsewhere.filePath("Groups.d"));
+    QVERIFY(foreign.open(QIODevice::ReadOnly));
+    const QByteArray bytes = foreign.readAll();
+    bool written = false;
+    // Taken away again however the test ends.
+    const std::unique_ptr<void, void (*)(void *)> gateGuard(&written, [](void *) { fileio::setGate({}); });
+    fileio::setGate([&](fileio::Operation op, const QByteArray &path) {
+        if (!written && op == fileio::Operation::Open && path.endsWith("Groups.d")) {
+            written = true;
+            QFile file(groupsPath);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(bytes);
+        }
+        return true;
+    });
+    RegisterEditor editor(*db.database);
+    const GroupResult result = editor.addGroup({QStringLiteral("Новая"), {}});
+    QVERIFY(written);
+    QCOMPARE(result, GroupResult::Done);
+    const Contents after = readContents(db.dbDir);
+    QVERIFY(after.groups.contains(QStringLiteral("Чужая")));
+    QVERIFY(after.groups.contains(QStringLiteral("Новая")));
 }
 
 KELVRA_REGISTER_TEST(TestConcurrency)
