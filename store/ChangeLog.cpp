@@ -2,12 +2,11 @@
 
 #include "store/AtomicFile.h"
 #include "store/FileIo.h"
+#include "store/FileMemo.h"
 #include "store/TableCache.h"
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 
 #include <fcntl.h>
 #include <zlib.h>
@@ -40,44 +39,11 @@ std::optional<FileIdentity> identityFrom(const QList<QByteArray> &words, int at)
     return id;
 }
 
-// The log as this process last read or wrote it, with the identity the file had then.
-struct Seen {
-    FileIdentity identity;
-    QByteArray bytes;
-};
-
-QMutex &seenMutex()
+// The log as this process last read or wrote it.
+FileMemo<QByteArray> &seenLogs()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, Seen> &seenLogs()
-{
-    static QHash<QString, Seen> logs;
+    static FileMemo<QByteArray> logs;
     return logs;
-}
-
-void seen(const QString &path, const FileIdentity &identity, const QByteArray &bytes)
-{
-    QMutexLocker locker(&seenMutex());
-    seenLogs().insert(path, {identity, bytes});
-}
-
-void forgetSeen(const QString &path)
-{
-    QMutexLocker locker(&seenMutex());
-    seenLogs().remove(path);
-}
-
-std::optional<QByteArray> lastSeen(const QString &path)
-{
-    const FileIdentity now = identityOfPath(path);
-    QMutexLocker locker(&seenMutex());
-    const auto it = seenLogs().constFind(path);
-    if (!now.valid() || it == seenLogs().constEnd() || !(it->identity == now))
-        return std::nullopt;
-    return it->bytes;
 }
 
 // The file the newest change of `table` left.
@@ -196,7 +162,7 @@ QByteArray readBytes(const QString &folder, bool underLock)
 {
     const QString path = pathIn(folder);
     if (underLock) {
-        const std::optional<QByteArray> known = lastSeen(path);
+        const std::optional<QByteArray> known = seenLogs().find(path, identityOfPath(path));
         if (known)
             return *known;
     }
@@ -209,7 +175,7 @@ QByteArray readBytes(const QString &folder, bool underLock)
     fileio::close(fd);
     if (!ok)
         return {};
-    seen(path, identity, bytes);
+    seenLogs().remember(path, identity, bytes);
     return bytes;
 }
 
@@ -227,9 +193,9 @@ void record(const QString &folder, const QString &table, qint64 from, const File
         const QByteArray line = formatLine(entry, lastAfter(entries, table));
         const int fd = fileio::open(QFile::encodeName(path), O_WRONLY);
         if (fd >= 0 && fileio::writeAll(fd, line, old.size()))
-            seen(path, identityOfHandle(fd), old + line);
+            seenLogs().remember(path, identityOfHandle(fd), old + line);
         else
-            forgetSeen(path);
+            seenLogs().forget(path);
         fileio::close(fd);
         return;
     }
@@ -237,9 +203,9 @@ void record(const QString &folder, const QString &table, qint64 from, const File
     entries.append(entry);
     const QByteArray bytes = format(newest(entries));
     try {
-        seen(path, writeFileAtomically(path, bytes), bytes);
+        seenLogs().remember(path, writeFileAtomically(path, bytes), bytes);
     } catch (const EDatabaseError &) {
-        forgetSeen(path);
+        seenLogs().forget(path);
     }
 }
 

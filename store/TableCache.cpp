@@ -1,9 +1,8 @@
 #include "store/TableCache.h"
 
+#include "store/FileMemo.h"
+
 #include <QFile>
-#include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 
 #include <sys/stat.h>
 
@@ -16,26 +15,10 @@ FileIdentity fromStat(const struct stat &st)
             qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
-struct Entry {
-    FileIdentity identity;
-    tablecache::Shared store;
-};
-
-QMutex &cacheMutex()
+FileMemo<tablecache::Shared> &memo()
 {
-    static QMutex mutex;
-    return mutex;
-}
-
-QHash<QString, Entry> &entries()
-{
-    static QHash<QString, Entry> cache;
-    return cache;
-}
-
-QString keyOf(const QString &path)
-{
-    return QFileInfo(path).absoluteFilePath();
+    static FileMemo<tablecache::Shared> tables;
+    return tables;
 }
 
 }  // namespace
@@ -60,37 +43,22 @@ namespace tablecache {
 
 Shared find(const QString &path, const FileIdentity &identity)
 {
-    if (!identity.valid())
-        return {};
-    QMutexLocker locker(&cacheMutex());
-    const auto it = entries().constFind(keyOf(path));
-    if (it == entries().constEnd() || !(it->identity == identity))
-        return {};
-    return it->store;
+    return memo().find(path, identity).value_or(nullptr);
 }
 
 Shared latest(const QString &path)
 {
-    QMutexLocker locker(&cacheMutex());
-    const auto it = entries().constFind(keyOf(path));
-    if (it == entries().constEnd())
-        return {};
-    return it->store;
+    return memo().latest(path).value_or(nullptr);
 }
 
 void remember(const QString &path, const FileIdentity &identity, TableStore store)
 {
-    QMutexLocker locker(&cacheMutex());
-    if (identity.valid())
-        entries().insert(keyOf(path), {identity, std::make_shared<const TableStore>(std::move(store))});
-    else
-        entries().remove(keyOf(path));
+    memo().remember(path, identity, std::make_shared<const TableStore>(std::move(store)));
 }
 
 void forget(const QString &path)
 {
-    QMutexLocker locker(&cacheMutex());
-    entries().remove(keyOf(path));
+    memo().forget(path);
 }
 
 }  // namespace tablecache

@@ -1,4 +1,5 @@
 #include "AdminFixtures.h"
+#include "ForeignWrite.h"
 #include "TestRunner.h"
 
 #include "admin/core/RegisterEditor.h"
@@ -145,35 +146,14 @@ void TestConcurrency::changeIsRedoneAfterAForeignWrite()
     const QString groupsPath = db.dbDir + schema::kGroupsTable;
     // The Windows edition, which takes no lock, adds a group just after the administrator's
     // program has read the table and before it writes.
-    QTemporaryDir elsewhere;
-    QVERIFY(QFile::copy(groupsPath, elsewhere.filePath("Groups.d")));
-    {
-        TFileTable other(nullptr, elsewhere.filePath("Groups.d"));
-        other.Open();
-        other.Append();
-        other.FieldByName("Id").setInteger(90);
-        other.FieldByName("Name").setString(cp1251::fromUnicode(u"Чужая"));
-        other.Post();
-        other.SaveChanges();
-    }
-    QFile foreign(elsewhere.filePath("Groups.d"));
-    QVERIFY(foreign.open(QIODevice::ReadOnly));
-    const QByteArray bytes = foreign.readAll();
-    bool written = false;
-    // Taken away again however the test ends.
-    const std::unique_ptr<void, void (*)(void *)> gateGuard(&written, [](void *) { fileio::setGate({}); });
-    fileio::setGate([&](fileio::Operation op, const QByteArray &path) {
-        if (!written && op == fileio::Operation::Open && path.endsWith("Groups.d")) {
-            written = true;
-            QFile file(groupsPath);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(bytes);
-        }
-        return true;
+    const QByteArray other = foreign::tableWithOneMore(groupsPath, [](TFileTable &t) {
+        t.FieldByName("Id").setInteger(90);
+        t.FieldByName("Name").setString(cp1251::fromUnicode(u"Чужая"));
     });
+    QVERIFY(!other.isEmpty());
+    foreign::GateScope gate(foreign::writesJustBefore(groupsPath, other));
     RegisterEditor editor(*db.database);
     const GroupResult result = editor.addGroup({QStringLiteral("Новая"), {}});
-    QVERIFY(written);
     QCOMPARE(result, GroupResult::Done);
     const Contents after = readContents(db.dbDir);
     QVERIFY(after.groups.contains(QStringLiteral("Чужая")));

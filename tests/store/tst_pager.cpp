@@ -1,3 +1,4 @@
+#include "ForeignWrite.h"
 #include "StoreFixtures.h"
 #include "StorePrompts.h"
 #include "TestRunner.h"
@@ -128,13 +129,6 @@ struct CrashAfter {
         ++done;
         return true;
     }
-};
-
-class GateScope
-{
-public:
-    explicit GateScope(fileio::Gate gate) { fileio::setGate(std::move(gate)); }
-    ~GateScope() { fileio::setGate({}); }
 };
 
 QMap<QString, QByteArray> folderFiles(const QString &dir)
@@ -380,34 +374,15 @@ void TestPager::foreignChangeBeforeAnInPlaceSaveIsRedone()
     Register r = Register::create(dir.filePath("DB/"));
     r.finish(cp(u"Физика"), r.start(cp(u"Физика")), 1);
     const QString tests = r.dbDir + "Tests.d";
-    // The other program's table: ours with one more attempt, written without lock or log.
-    QTemporaryDir elsewhere;
-    QVERIFY(QFile::copy(tests, elsewhere.filePath("Tests.d")));
-    {
-        TFileTable other(nullptr, elsewhere.filePath("Tests.d"));
-        other.Open();
-        other.Append();
-        other.FieldByName("Id").setInteger(50);
-        other.FieldByName("Caption").setString(cp(u"Записано другой программой"));
-        other.Post();
-        other.SaveChanges();
-    }
-    const QByteArray foreign = readFile(elsewhere.filePath("Tests.d"));
-
+    const QByteArray other = foreign::tableWithOneMore(tests, [](TFileTable &t) {
+        t.FieldByName("Id").setInteger(50);
+        t.FieldByName("Caption").setString(cp(u"Записано другой программой"));
+    });
+    QVERIFY(!other.isEmpty());
     // It writes just after this tester has read the table to record the start of an attempt,
     // before the tester writes.
-    bool written = false;
-    GateScope gate([&](fileio::Operation op, const QByteArray &path) {
-        if (!written && op == fileio::Operation::Open && path.endsWith("Tests.d")) {
-            written = true;
-            QFile file(tests);
-            if (file.open(QIODevice::WriteOnly))
-                file.write(foreign);
-        }
-        return true;
-    });
+    foreign::GateScope gate(foreign::writesJustBefore(tests, other));
     const qint32 id = r.start(cp(u"Химия"));
-    QVERIFY(written);
     QCOMPARE(r.prompts.messages, QStringList());
     TFileTable check(nullptr, tests);
     check.Open();
@@ -472,7 +447,7 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
     const auto crashedSave = [&](int allowed, SaveKind which) {
         r.restart();
         CrashAfter crash{allowed};
-        GateScope gate(std::ref(crash));
+        foreign::GateScope gate(std::ref(crash));
         try {
             save(which);
         } catch (const std::exception &) {
@@ -505,7 +480,7 @@ void TestPager::crashAtAnyOperationLeavesOldOrNew()
     CrashAfter counter;
     {
         r.restart();
-        GateScope gate(std::ref(counter));
+        foreign::GateScope gate(std::ref(counter));
         save(kind);
     }
     const int operations = counter.done;
@@ -570,7 +545,7 @@ void TestPager::crashAfterOthersAppendedKeepsTheirRecords()
 
         CrashAfter crash{allowed};
         {
-            GateScope gate(std::ref(crash));
+            foreign::GateScope gate(std::ref(crash));
             try {
                 mine.finish(cp(u"Моя"), id, 5);
             } catch (const std::exception &) {
@@ -605,7 +580,7 @@ void TestPager::journalOfAReplacedTableIsDropped()
     {
         r.restart();
         CrashAfter crash{4};
-        GateScope gate(std::ref(crash));
+        foreign::GateScope gate(std::ref(crash));
         try {
             r.finish(cp(u"Незаконченная"), open, 3);
         } catch (const std::exception &) {
