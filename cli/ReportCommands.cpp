@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "admin/core/AdminOptions.h"
 #include "admin/core/Attempts.h"
 #include "admin/core/Register.h"
 #include "admin/core/Report.h"
@@ -7,8 +8,12 @@
 #include "admin/core/XlsxFile.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/IniFile.h"
+#include "common/InstallLayout.h"
+#include "common/InterfaceLocale.h"
 #include "store/AdminDatabase.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -158,6 +163,15 @@ Sheet singleSheet(AdminDatabase &database, const std::optional<QString> &attempt
     return learnerSheet(*learner, browser.attemptsOf(id), [&](qint32 attempt) { return browser.attempt(attempt); });
 }
 
+// The spreadsheets show their dates as admin does: in the short date of the register's
+// interface language, its "Language" setting.
+void useAdminsLanguage()
+{
+    const QString path = admin::optionsFilePath(layout::current().settings);
+    const QString language = QFileInfo::exists(path) ? IniFile(path).readText("misc", "Language") : QString();
+    QLocale::setDefault(interfaceLocale(language));
+}
+
 int runReport(QStringList args)
 {
     const bool csv = takeFlag(args, QStringLiteral("--csv"));
@@ -176,6 +190,7 @@ int runReport(QStringList args)
         dbDir += QLatin1Char('/');
     TDBData data;
     AdminDatabase database(data, dbDir);
+    useAdminsLanguage();
     try {
         ReportBuilder lists(database);
         if (!lists.fillLists())
@@ -224,7 +239,8 @@ QVector<Command> reportCommands()
                         "(an array of objects with those keys, dates in ISO-8601), or --xlsx OUT.xlsx, the\n"
                         "spreadsheet of Admin's \"Экспорт в Excel\".\n"
                         "--attempt ID writes the spreadsheet of one attempt with its answers, --learner USER_ID\n"
-                        "that of every attempt of one learner."),
+                        "that of every attempt of one learner. The spreadsheets' dates take the short date of\n"
+                        "the interface language of admin's settings."),
          runReport},
     };
 }
