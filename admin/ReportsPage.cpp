@@ -141,6 +141,9 @@ QWidget *TFReportsPage::createFilterPanel()
     m_balls = new QSpinBox(panel);
     m_balls->setObjectName(QStringLiteral("FilterBallsNo"));
     m_balls->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    // A test of the list takes its timed-out attempts always, the unfinished ones on request.
+    m_unfinished = new QCheckBox(QStringLiteral("Незавершенные попытки"), panel);
+    m_unfinished->setObjectName(QStringLiteral("FilterUnfinished"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_byDate, 0, 0);
@@ -150,6 +153,7 @@ QWidget *TFReportsPage::createFilterPanel()
     grid->addWidget(m_byBalls, 1, 0);
     grid->addWidget(m_ballsCrit, 1, 1);
     grid->addWidget(m_balls, 1, 2);
+    grid->addWidget(m_unfinished, 2, 0, 1, 3);
     grid->setColumnStretch(4, 1);
     panel->contentLayout()->addLayout(grid);
     return panel;
@@ -199,6 +203,7 @@ admin::ReportFilter TFReportsPage::filter() const
     filter.ByBalls = m_byBalls->isChecked();
     filter.BallsCrit = admin::BallsCriterion(m_ballsCrit->currentIndex());
     filter.Balls = m_balls->value();
+    filter.Unfinished = m_unfinished->isChecked();
     return filter;
 }
 

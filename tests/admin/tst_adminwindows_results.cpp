@@ -165,6 +165,29 @@ private Q_SLOTS:
         QCOMPARE(f.messages->boxes().size(), 0);
     }
 
+    // A test is one line of the list; its timed-out attempts count with it, its unfinished ones
+    // once "Незавершенные попытки" is checked.
+    void unfinishedAttemptsOnlyWhenAsked()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Иванов", f.db.group(u"9А"));
+        f.db.attempt(learner, u"Физика", 45000, 3);
+        f.db.attempt(learner, u"Физика(таймер)", 45001, 2);
+        f.db.attempt(learner, u"Физика(Незавершенный тест)", 45002, 0);
+        QVERIFY(f.start());
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(report);
+        QCOMPARE(Fixture::captions(report->testList()), QStringList{"Физика"});
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        QPushButton *start = report->findChild<QPushButton *>(QStringLiteral("BitBtn3"));
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(column(report->reportList(), 3), (QStringList{"Физика", "Физика(таймер)"}));
+        report->findChild<QCheckBox *>(QStringLiteral("FilterUnfinished"))->setChecked(true);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(column(report->reportList(), 3), (QStringList{"Физика", "Физика(таймер)", "Физика(Незавершенный тест)"}));
+    }
+
     void namesSortAsARussianReaderReadsThem()
     {
         Fixture f;

@@ -53,7 +53,8 @@ struct School {
         ReportFilter filter;
         for (const GroupItem &g : builder.groups())
             filter.Groups.append(g.Name);
-        filter.Tests = {QStringLiteral("Физика"), QStringLiteral("Химия"), QStringLiteral("Химия(Незавершенный тест)")};
+        filter.Tests = {QStringLiteral("Физика"), QStringLiteral("Химия")};
+        filter.Unfinished = true;
         return builder.build(filter);
     }
 
