@@ -58,12 +58,15 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHeaderLabels(admin::reportHeadings());
     m_list->header()->setSectionsClickable(true);
-    m_list->header()->setSortIndicatorShown(false);  // until a heading is clicked
-    // The columns fit the window and keep still when the rows are sorted: the names and the
-    // titles share the room the other columns leave.
+    // No arrow until a heading is clicked, but its room is kept in every heading from the start,
+    // so the columns keep their widths at the first sort too.
+    m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->header()->setSortIndicatorShown(true);
+    // The columns fit the window and keep still when the rows are sorted: the names of the
+    // learners and groups and the titles share the room the other columns leave.
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (const admin::ReportColumn column : {admin::ReportColumn::Name, admin::ReportColumn::Test})
+    for (const admin::ReportColumn column : {admin::ReportColumn::Name, admin::ReportColumn::Group, admin::ReportColumn::Test})
         m_list->header()->setSectionResizeMode(int(column), QHeaderView::Stretch);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &TFReportsPage::sortByColumn);
 
@@ -236,7 +239,6 @@ void TFReportsPage::applySort()
         return;
     admin::sortReport(m_rows, admin::ReportColumn(m_sortColumn), m_sortOrder);
     m_list->header()->setSortIndicator(m_sortColumn, m_sortOrder);
-    m_list->header()->setSortIndicatorShown(true);
 }
 
 void TFReportsPage::showRows()

@@ -343,9 +343,11 @@ void TestItemAnalysis::keyFlagOnlyClearlyBelowZero()
 void TestItemAnalysis::legendStatesTheThresholds()
 {
     const QString legend = itemtexts::colourLegend();
+    // Each entry is kept on one line (its blanks do not break); lines break between entries.
     for (const char *text : {"дискриминация ниже -10: проверьте ключ", "лёгкость ниже 20 %: слишком трудный",
                              "лёгкость выше 90 %: слишком лёгкий", "#f4b6b6", "#ffe08a", "#c6ddf2"})
-        QVERIFY2(legend.contains(QString::fromUtf8(text)), text);
+        QVERIFY2(legend.contains(QString::fromUtf8(text).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))), text);
+    QCOMPARE(legend.count(QLatin1Char(' ')) - legend.count(QStringLiteral("<span ")), 2);
 }
 
 KELVRA_REGISTER_TEST(TestItemAnalysis)
