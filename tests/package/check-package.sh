@@ -53,6 +53,7 @@ expect /usr/share/mime/packages/kelvra-tester.xml
 expect /usr/share/kelvra-tester/intro.rtf
 expect /usr/share/kelvra-tester/Sounds/Alarm.wav
 expect_under /usr/share/kelvra-tester/demo/Tests
+expect /usr/share/kelvra-tester/demo/learner.txt
 # What the source tree has, the package carries.
 [ -d "$source/Languages" ] && expect_under /usr/share/kelvra-tester/Languages
 if [ -d "$source/manual" ]; then
