@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the suite, lays out build/suite and starts a program there
 # (./run.sh [--lang LANGUAGE] [tester|workshop|admin]). --lang sets the interface language of
-# all three programs (a folder under Languages/, or Русский for the built-in texts).
+# all three programs (a folder under Languages/, or Русский for the built-in texts) and lays out
+# that language's demo: its welcome text, its demo tests and its demo learner in a new database.
 set -euo pipefail
 cd "$(dirname "$0")"
 language=
@@ -16,7 +17,7 @@ fi
 ./scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)"
-./scripts/make-suite.sh
+./scripts/make-suite.sh "$language"
 
 suite=build/suite
 if [ -n "$language" ]; then

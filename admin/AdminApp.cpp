@@ -36,7 +36,7 @@ std::optional<int> AdminApp::start()
     m_main = std::make_unique<TFMain>(*m_context);
     m_main->startUp();
     // After the windows, so that the language file finds them; they are translated once.
-    m_translation = std::make_unique<ui::TTranslateModule>(languageFile(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes()});
+    m_translation = std::make_unique<ui::TTranslateModule>(languageFile(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes(), &typesStrRes()});
     m_main->show();
     return std::nullopt;
 }
@@ -51,7 +51,7 @@ int AdminApp::reportLanguage()
     // The password prompt of the start, so that a language file reaches it.
     if (auto *dialogs = dynamic_cast<ui::DialogMessageService *>(&ui::messages()))
         dialogs->passwordDialog();
-    m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes()});
+    m_translation = std::make_unique<ui::TTranslateModule>(QString(), QVector<MessageRegistry *>{&admin::adminStrRes(), &storeStrRes(), &typesStrRes()});
     return ui::runLanguageReport(m_arguments, *m_translation);
 }
 

@@ -58,12 +58,15 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHeaderLabels(admin::reportHeadings());
     m_list->header()->setSectionsClickable(true);
-    m_list->header()->setSortIndicatorShown(false);  // until a heading is clicked
-    // The columns fit the window and keep still when the rows are sorted: the names and the
-    // titles share the room the other columns leave.
+    // No arrow until a heading is clicked, but its room is kept in every heading from the start,
+    // so the columns keep their widths at the first sort too.
+    m_list->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_list->header()->setSortIndicatorShown(true);
+    // The columns fit the window and keep still when the rows are sorted: the names of the
+    // learners and groups and the titles share the room the other columns leave.
     m_list->header()->setStretchLastSection(false);
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    for (const admin::ReportColumn column : {admin::ReportColumn::Name, admin::ReportColumn::Test})
+    for (const admin::ReportColumn column : {admin::ReportColumn::Name, admin::ReportColumn::Group, admin::ReportColumn::Test})
         m_list->header()->setSectionResizeMode(int(column), QHeaderView::Stretch);
     connect(m_list->header(), &QHeaderView::sectionClicked, this, &TFReportsPage::sortByColumn);
 
@@ -141,6 +144,9 @@ QWidget *TFReportsPage::createFilterPanel()
     m_balls = new QSpinBox(panel);
     m_balls->setObjectName(QStringLiteral("FilterBallsNo"));
     m_balls->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    // A test of the list takes its timed-out attempts always, the unfinished ones on request.
+    m_unfinished = new QCheckBox(QStringLiteral("Незавершенные попытки"), panel);
+    m_unfinished->setObjectName(QStringLiteral("FilterUnfinished"));
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_byDate, 0, 0);
@@ -150,6 +156,7 @@ QWidget *TFReportsPage::createFilterPanel()
     grid->addWidget(m_byBalls, 1, 0);
     grid->addWidget(m_ballsCrit, 1, 1);
     grid->addWidget(m_balls, 1, 2);
+    grid->addWidget(m_unfinished, 2, 0, 1, 3);
     grid->setColumnStretch(4, 1);
     panel->contentLayout()->addLayout(grid);
     return panel;
@@ -199,6 +206,7 @@ admin::ReportFilter TFReportsPage::filter() const
     filter.ByBalls = m_byBalls->isChecked();
     filter.BallsCrit = admin::BallsCriterion(m_ballsCrit->currentIndex());
     filter.Balls = m_balls->value();
+    filter.Unfinished = m_unfinished->isChecked();
     return filter;
 }
 
@@ -231,7 +239,6 @@ void TFReportsPage::applySort()
         return;
     admin::sortReport(m_rows, admin::ReportColumn(m_sortColumn), m_sortOrder);
     m_list->header()->setSortIndicator(m_sortColumn, m_sortOrder);
-    m_list->header()->setSortIndicatorShown(true);
 }
 
 void TFReportsPage::showRows()

@@ -11,8 +11,8 @@ class QDateEdit;
 class QSpinBox;
 class QTreeWidget;
 
-// The page "Отчеты": attempts chosen by group, test title, date and score, listed by "Старт"
-// and sorted by a click on a column heading.
+// The page "Отчеты": attempts chosen by group, test, date and score (the unfinished ones on
+// request), listed by "Старт" and sorted by a click on a column heading.
 class TFReportsPage : public QWidget
 {
     Q_OBJECT
@@ -54,6 +54,7 @@ private:
     QCheckBox *m_byBalls = nullptr;
     QComboBox *m_ballsCrit = nullptr;
     QSpinBox *m_balls = nullptr;
+    QCheckBox *m_unfinished = nullptr;
     QTreeWidget *m_list = nullptr;
     int m_sortColumn = -1;  // none clicked yet: the report's own order
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

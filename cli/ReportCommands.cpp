@@ -1,14 +1,20 @@
 #include "cli/Command.h"
 
+#include "admin/core/AdminOptions.h"
 #include "admin/core/Attempts.h"
 #include "admin/core/Register.h"
 #include "admin/core/Report.h"
 #include "admin/core/SheetExport.h"
+#include "admin/core/TestTitles.h"
 #include "admin/core/XlsxFile.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/IniFile.h"
+#include "common/InstallLayout.h"
+#include "common/InterfaceLocale.h"
 #include "store/AdminDatabase.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,14 +51,15 @@ std::optional<std::pair<int, QString>> takeOneOf(QStringList &args, const QStrin
     return found;
 }
 
-// Every title exactly as recorded: no --test means all of them, letter-case variants included.
+// Every test's title exactly as recorded (without the end that tells how an attempt ended): no
+// --test means all of them, letter-case variants included.
 QStringList allTitles(AdminDatabase &database)
 {
     QSet<QString> seen;
     QStringList titles;
     TFileTable &tests = database.data().TestsTable;
     for (tests.First(); !tests.Eof(); tests.Next()) {
-        const QString title = cp1251::toUnicode(tests.FieldByName(QStringLiteral("Caption")).asString());
+        const QString title = cp1251::toUnicode(splitAttemptTitle(tests.FieldByName(QStringLiteral("Caption")).asString()).test);
         if (!seen.contains(title)) {
             seen.insert(title);
             titles.append(title);
@@ -71,6 +78,7 @@ ReportFilter filterOf(QStringList &args, const ReportBuilder &lists, AdminDataba
     filter.Tests = takeAll(args, QStringLiteral("--test"));
     if (filter.Tests.isEmpty())
         filter.Tests = allTitles(database);
+    filter.Unfinished = takeFlag(args, QStringLiteral("--unfinished"));
     if (const auto date = takeOneOf(args, {"--date-before", "--date-after", "--date-on"})) {
         filter.ByDate = true;
         filter.DateCrit = std::array{DateCriterion::Before, DateCriterion::After, DateCriterion::Exactly}[date->first];
@@ -158,6 +166,15 @@ Sheet singleSheet(AdminDatabase &database, const std::optional<QString> &attempt
     return learnerSheet(*learner, browser.attemptsOf(id), [&](qint32 attempt) { return browser.attempt(attempt); });
 }
 
+// The spreadsheets show their dates as admin does: in the short date of the register's
+// interface language, its "Language" setting.
+void useAdminsLanguage()
+{
+    const QString path = admin::optionsFilePath(layout::current().settings);
+    const QString language = QFileInfo::exists(path) ? IniFile(path).readText("misc", "Language") : QString();
+    QLocale::setDefault(interfaceLocale(language));
+}
+
 int runReport(QStringList args)
 {
     const bool csv = takeFlag(args, QStringLiteral("--csv"));
@@ -176,6 +193,7 @@ int runReport(QStringList args)
         dbDir += QLatin1Char('/');
     TDBData data;
     AdminDatabase database(data, dbDir);
+    useAdminsLanguage();
     try {
         ReportBuilder lists(database);
         if (!lists.fillLists())
@@ -211,20 +229,23 @@ QVector<Command> reportCommands()
     return {
         {QStringLiteral("report"), QString(), QStringLiteral("the report list of a database, or one attempt or learner, as CSV, JSON or a spreadsheet"),
          QStringLiteral("kelvra report DBDIR [--group NAME]... [--test CAPTION]... "
-                        "[--date-before|--date-after|--date-on YYYY-MM-DD] [--balls-lt|--balls-gt|--balls-eq N] "
+                        "[--date-before|--date-after|--date-on YYYY-MM-DD] [--balls-lt|--balls-gt|--balls-eq N] [--unfinished] "
                         "[--xlsx OUT.xlsx | --csv | --json]\n"
                         "       kelvra report DBDIR --attempt ID --xlsx OUT.xlsx\n"
                         "       kelvra report DBDIR --learner USER_ID --xlsx OUT.xlsx"),
          QStringLiteral("The attempts that Admin's report page lists for the same choices, in the order of the\n"
                         "table, numbered from 1. --group and --test may be given several times; without them\n"
                         "every group and every test title counts (a title matches when written exactly alike).\n"
+                        "A test's timed-out attempts (\"(таймер)\") count with it; its unfinished ones\n"
+                        "(\"(Незавершенный тест)\") only with --unfinished.\n"
                         "--date-before/--date-after/--date-on compare the attempt's date with that day at\n"
                         "midnight; --balls-lt/--balls-gt/--balls-eq its points with N.\n"
                         "Output: CSV (the default; UTF-8, a header row n,name,group,test,mark,balls,date), --json\n"
                         "(an array of objects with those keys, dates in ISO-8601), or --xlsx OUT.xlsx, the\n"
                         "spreadsheet of Admin's \"Экспорт в Excel\".\n"
                         "--attempt ID writes the spreadsheet of one attempt with its answers, --learner USER_ID\n"
-                        "that of every attempt of one learner."),
+                        "that of every attempt of one learner. The spreadsheets' dates take the short date of\n"
+                        "the interface language of admin's settings."),
          runReport},
     };
 }

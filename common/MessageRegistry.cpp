@@ -63,6 +63,9 @@ MessageRegistry &typesStrRes()
             {"sMarkBad", "Неудовлетворительно (2)"},
             {"sMarkWorst", "Неудовлетворительно (1)"},
             {"sCriteriesConverted", "Критерии оценки были конвертированы в новый формат"},
+            {"sStreamEndsEarly", "Ошибка чтения потока: данные обрываются"},
+            {"sStreamLengthBeyondEnd", "Ошибка чтения потока: длина %1 байт больше оставшихся %2 байт"},
+            {"sStreamNumberTooLong", "Ошибка чтения потока: число длиннее пяти байт"},
         });
     return registry;
 }

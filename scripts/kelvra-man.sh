@@ -56,6 +56,11 @@ the tables of a results database
 .I tdata/*.dat
 offline result files written by the tester
 .SH SEE ALSO
+The programs of the suite on an installed system:
+.BR kelvra\-tester " (take a test), "
+.BR kelvra\-workshop " (write tests), "
+.BR kelvra\-admin " (the register; " "kelvra\-admin /Backup" " for a scheduled backup)."
+.PP
 The manual of the suite in HTML, in English and Russian, describes every program:
 .I Manual/en/index.html
 and

@@ -1,6 +1,7 @@
 #include "store/AtomicFile.h"
 
 #include "store/FileIo.h"
+#include "store/StoreMessages.h"
 #include "store/TableFormat.h"
 
 #include <QDeadlineTimer>
@@ -43,7 +44,7 @@ QString systemError(int error)
 
 EDatabaseError writeError(const QString &path, int error)
 {
-    return EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, systemError(error)));
+    return EDatabaseError(storeText("sFileNotWritten").arg(path, systemError(error)));
 }
 
 // The new file beside the one it replaces; removed again unless it took the old one's place.
@@ -190,7 +191,7 @@ FileIdentity writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     return writeFileAtomically(path, [&](QIODevice &file) {
         if (file.write(bytes) != bytes.size())
-            throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, file.errorString()));
+            throw EDatabaseError(storeText("sFileNotWritten").arg(path, file.errorString()));
     });
 }
 
@@ -202,7 +203,7 @@ bool createNewFile(const QString &path, const QByteArray &bytes)
     if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (claim.exists())
             return false;
-        throw EDatabaseError(QStringLiteral("Error writing file %1: %2").arg(path, claim.errorString()));
+        throw EDatabaseError(storeText("sFileNotWritten").arg(path, claim.errorString()));
     }
     claim.close();
     writeFileAtomically(path, bytes);

@@ -2,6 +2,7 @@
 
 #include "store/AtomicFile.h"
 #include "store/Pager.h"
+#include "store/StoreMessages.h"
 #include "store/TableCache.h"
 #include "store/TableFormat.h"
 
@@ -46,12 +47,11 @@ int createOwned(const QByteArray &name, const QString &folder)
         const bool exists = ::stat(name.constData(), &st) == 0;
         // A folder in the lock's place never goes away by itself: nobody can take the lock.
         if (exists && S_ISDIR(st.st_mode))
-            throw EDatabaseError(QStringLiteral("Cannot lock database folder %1: %2 is a folder")
-                                     .arg(folder, QFile::decodeName(name)));
+            throw EDatabaseError(storeText("sLockIsFolder").arg(folder, QFile::decodeName(name)));
         // A server may refuse (rather than report it as existing) a file that is being removed.
         if (error == EEXIST || exists)
             return -1;
-        throw EDatabaseError(QStringLiteral("Cannot lock database folder %1").arg(folder));
+        throw EDatabaseError(storeText("sLockFailed").arg(folder));
     }
     // The flock tells other processes of this computer that the file is not abandoned even
     // while it is still empty.
@@ -60,7 +60,7 @@ int createOwned(const QByteArray &name, const QString &folder)
     if (::write(fd, text.constData(), size_t(text.size())) != text.size()) {
         ::close(fd);
         ::unlink(name.constData());
-        throw EDatabaseError(QStringLiteral("Cannot lock database folder %1").arg(folder));
+        throw EDatabaseError(storeText("sLockFailed").arg(folder));
     }
     return fd;
 }
@@ -252,7 +252,7 @@ FolderLock::FolderLock(const QString &folder, int timeoutMs, int staleMs)
         if (lock.isAbandoned())
             breakLock(lock, guard, folder);
         if (deadline.hasExpired())
-            throw EDatabaseError(QStringLiteral("Database folder %1 is locked by another program").arg(folder));
+            throw EDatabaseError(storeText("sLockedByOther").arg(folder));
         QThread::msleep(pause + QRandomGenerator::global()->bounded(pause));
         pause = std::min(pause * 2, 40);
     }

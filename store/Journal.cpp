@@ -1,6 +1,7 @@
 #include "store/Journal.h"
 
 #include "store/FileIo.h"
+#include "store/StoreMessages.h"
 #include "store/TableFormat.h"
 
 #include <QFile>
@@ -28,8 +29,7 @@ constexpr qint64 kHeadSize = 9;
 
 EDatabaseError failure(const QString &path, int error)
 {
-    return EDatabaseError(
-        QStringLiteral("Error writing file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return EDatabaseError(storeText("sFileNotWritten").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void appendNumber(QByteArray &out, quint64 value)

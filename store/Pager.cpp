@@ -5,6 +5,7 @@
 #include "store/FileIo.h"
 #include "store/FolderLock.h"
 #include "store/Journal.h"
+#include "store/StoreMessages.h"
 #include "store/TableCache.h"
 
 #include <QDeadlineTimer>
@@ -28,8 +29,7 @@ constexpr std::chrono::milliseconds kChangeWait{2000};
 
 EDatabaseError writeError(const QString &path, int error)
 {
-    return EDatabaseError(
-        QStringLiteral("Error writing file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    return EDatabaseError(storeText("sFileNotWritten").arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 // Holds the file against other writers while it is changed in place: a server that keeps
@@ -79,7 +79,7 @@ int recordsBefore(const TableStore &known, qint64 from, qint64 &end)
 }  // namespace
 
 ETableChanged::ETableChanged(const QString &path)
-    : EDatabaseError(QStringLiteral("Table %1 was changed by another program meanwhile").arg(path))
+    : EDatabaseError(storeText("sTableChangedMeanwhile").arg(path))
 {
 }
 

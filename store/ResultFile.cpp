@@ -1,6 +1,7 @@
 #include "store/ResultFile.h"
 
 #include "store/AtomicFile.h"
+#include "store/StoreMessages.h"
 #include "store/TableFormat.h"
 #include "testdoc/KVStreamer.h"
 
@@ -73,7 +74,7 @@ QString createResultFile(const QString &folder, const QString &baseName, const Q
         if (createNewFile(dir.filePath(name + QStringLiteral(".dat")), bytes))
             return name;
     }
-    throw EDatabaseError(QStringLiteral("No free file name for %1 in %2").arg(baseName, folder));
+    throw EDatabaseError(storeText("sNoFreeResultName").arg(baseName, folder));
 }
 
 void replaceResultFile(const QString &folder, const QString &baseName, const QByteArray &bytes)

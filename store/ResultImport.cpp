@@ -73,9 +73,9 @@ ResultFileRecord ReadCheckedResultFile(QIODevice &file)
     const bool atEnd = file.atEnd();
     file.seek(0);
     if (!atEnd)
-        throw StreamError(QStringLiteral("bytes follow the last entry"));
+        throw StreamError(storeText("sResultBytesFollow"));
     if (!isCalendarMoment(record.Written) || (record.Finished && !isCalendarMoment(record.StartTime)))
-        throw StreamError(QStringLiteral("the moments are no dates"));
+        throw StreamError(storeText("sResultNoDates"));
     return record;
 }
 

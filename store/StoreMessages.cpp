@@ -35,6 +35,15 @@ MessageRegistry &storeStrRes()
         {QStringLiteral("sImportLearner"), QStringLiteral("Тестируемый: ")},
         {QStringLiteral("sImportDate"), QStringLiteral("Дата: ")},
         {QStringLiteral("sImportTestName"), QStringLiteral("Название теста: ")},
+        {QStringLiteral("sResultBytesFollow"), QStringLiteral("за последней записью файла следуют лишние байты")},
+        {QStringLiteral("sResultNoDates"), QStringLiteral("время начала или окончания не является датой")},
+        {QStringLiteral("sNoFreeResultName"), QStringLiteral("В папке %2 нет свободного имени файла для %1")},
+        {QStringLiteral("sLockFailed"), QStringLiteral("Не удалось заблокировать папку базы данных %1")},
+        {QStringLiteral("sLockIsFolder"),
+         QStringLiteral("Не удалось заблокировать папку базы данных %1: на месте файла блокировки %2 находится папка")},
+        {QStringLiteral("sLockedByOther"), QStringLiteral("Папка базы данных %1 занята другой программой")},
+        {QStringLiteral("sFileNotWritten"), QStringLiteral("Ошибка записи файла %1: %2")},
+        {QStringLiteral("sTableChangedMeanwhile"), QStringLiteral("Таблицу %1 тем временем изменила другая программа")},
     });
     return registry;
 }

@@ -1,5 +1,7 @@
 #include "testdoc/KVStreamer.h"
 
+#include "common/MessageRegistry.h"
+
 #include <QtEndian>
 #include <cstring>
 
@@ -12,12 +14,12 @@ namespace {
 
 StreamError endsEarly()
 {
-    return StreamError(QStringLiteral("Stream read error: the data ends early"));
+    return StreamError(typesStrRes().text(QStringLiteral("sStreamEndsEarly")));
 }
 
 StreamError lengthBeyondEnd(qint64 length, qint64 left)
 {
-    return StreamError(QStringLiteral("Stream read error: a length of %1 bytes is larger than the %2 bytes left")
+    return StreamError(typesStrRes().text(QStringLiteral("sStreamLengthBeyondEnd"))
                            .arg(length)
                            .arg(left));
 }
@@ -33,7 +35,7 @@ quint32 decodeVarUInt(NextByte nextByte)
         if (!(b & 0x80))
             return value;
     }
-    throw StreamError(QStringLiteral("Stream read error: a number is longer than five bytes"));
+    throw StreamError(typesStrRes().text(QStringLiteral("sStreamNumberTooLong")));
 }
 
 }  // namespace

@@ -295,6 +295,9 @@ void TesterApp::prepareWindow(const QString &path)
     else if (m_signedIn)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + cp1251::toUnicode(m_user.Name));
     if (m_preview) {
+        // The workshop's trial run is an ordinary window: the workshop's test check, kept on
+        // top, stays in sight over it while the teacher mends what the trial shows.
+        m_main->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         m_main->setInfo(previewCaption() + QStringLiteral(" (") +
                         (m_education ? testerText("sPreviewEducation") : testerText("sPreviewControl")) +
                         testerText("sPreviewNotRecorded"));

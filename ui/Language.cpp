@@ -271,27 +271,6 @@ QString languagesHome(const layout::Places &places)
     return QFileInfo(places.dataFilePath(QStringLiteral("Languages"))).path() + QLatin1Char('/');
 }
 
-QLocale interfaceLocale(const QString &language)
-{
-    const QString name = language.trimmed();
-    if (name.isEmpty())
-        return QLocale(QLocale::Russian, QLocale::Russia);
-    const QLocale byCode(name);
-    if (byCode.language() != QLocale::C && byCode.name().section(QLatin1Char('_'), 0, 0).compare(
-                                               name.section(QLatin1Char('_'), 0, 0), Qt::CaseInsensitive) == 0)
-        return byCode;
-    for (int code = QLocale::C + 1; code <= QLocale::LastLanguage; ++code) {
-        const auto candidate = QLocale::Language(code);
-        const QLocale locale(candidate);
-        if (locale.language() != candidate)
-            continue;
-        if (QLocale::languageToString(candidate).compare(name, Qt::CaseInsensitive) == 0 ||
-            locale.nativeLanguageName().compare(name, Qt::CaseInsensitive) == 0)
-            return locale;
-    }
-    return QLocale(QLocale::Russian, QLocale::Russia);
-}
-
 namespace {
 
 // Texts of Qt's file dialogs that Qt's Russian translation (6.4) lacks; the type column of a

@@ -2,6 +2,7 @@
 
 #include "common/IniFile.h"
 #include "common/InstallLayout.h"
+#include "common/InterfaceLocale.h"
 
 #include <QLocale>
 #include <QObject>
@@ -106,10 +107,6 @@ private:
     QVector<MessageRegistry *> m_registries;
 };
 
-// The locale of an interface language, given as a program's Language setting: empty for the
-// built-in Russian texts, else the name of a language ("English", "Deutsch", "Русский") or a
-// locale code ("en", "de_DE"). A name that is neither keeps Russian.
-QLocale interfaceLocale(const QString &language);
 // Qt's own texts (standard buttons, file dialogs; from the system's Qt translations) and the
 // formats of dates and times in the interface language. A later call replaces an earlier one.
 void installInterfaceLanguage(const QString &language = {});

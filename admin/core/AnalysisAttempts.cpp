@@ -1,5 +1,6 @@
 #include "admin/core/AnalysisAttempts.h"
 
+#include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
@@ -10,16 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QByteArray timerSuffix()
-{
-    return cp1251::fromUnicode(u"(таймер)");
-}
-
-QByteArray unfinishedSuffix()
-{
-    return cp1251::fromUnicode(u"(Незавершенный тест)");
-}
 
 // A table's display filter switched off while all its records are read.
 class FilterAside
@@ -104,7 +95,6 @@ struct Dated {
 AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &filter)
 {
     const std::optional<QSet<qint32>> learners = learnersOf(data, filter.groups);
-    const QByteArray timedOut = filter.title + timerSuffix();
     const DayRange days(filter);
 
     TFileTable &tests = data.TestsTable;
@@ -118,8 +108,8 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
     QVector<Dated> found;
     SharedTexts texts;
     for (tests.First(); !tests.Eof(); tests.Next()) {
-        const QByteArray title = tests.Fields(caption).asString();
-        if (title != filter.title && title != timedOut)
+        const admin::AttemptTitle title = admin::splitAttemptTitle(tests.Fields(caption).asString());
+        if (title.unfinished || title.test != filter.title)
             continue;
         if (learners && !learners->contains(tests.Fields(userId).asInteger()))
             continue;
@@ -149,15 +139,11 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
 
 QVector<QByteArray> analysedTestTitles(TFileTable &tests)
 {
-    const QByteArray suffixes[] = {timerSuffix(), unfinishedSuffix()};
     FilterAside aside(tests);
     const int caption = fieldIndex(tests, "Caption");
     QVector<QByteArray> titles;
     for (tests.First(); !tests.Eof(); tests.Next()) {
-        QByteArray title = tests.Fields(caption).asString();
-        for (const QByteArray &suffix : suffixes)
-            if (title.endsWith(suffix))
-                title.chop(suffix.size());
+        const QByteArray title = admin::splitAttemptTitle(tests.Fields(caption).asString()).test;
         const bool known = std::any_of(titles.cbegin(), titles.cend(),
                                        [&](const QByteArray &t) { return cp1251::equalsIgnoreCase(t, title); });
         if (!known)

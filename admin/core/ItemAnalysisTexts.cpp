@@ -80,10 +80,11 @@ unsigned rowColour(unsigned flags)
 
 QString colourLegend()
 {
+    // A narrow page breaks the legend between its entries, never inside one.
     const auto entry = [](unsigned flag, const QString &text) {
         return QStringLiteral("<span style=\"background-color:#%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>&nbsp;%2")
             .arg(rowColour(flag), 6, 16, QLatin1Char('0'))
-            .arg(text.toHtmlEscaped());
+            .arg(text.toHtmlEscaped().replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
     };
     return QStringList{entry(ItemCheckKey, admin::adminText("sLegendCheckKey").arg(figure(kCheckKeyBelow, 0))),
                        entry(ItemTooHard, admin::adminText("sLegendTooHard").arg(figure(kHardBelow, 0))),

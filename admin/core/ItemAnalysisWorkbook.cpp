@@ -34,6 +34,13 @@ CellStyle plain(unsigned background)
     return style;
 }
 
+// Questions and answers can be long: on paper they go on in lines below.
+CellStyle wrapped(CellStyle style = {})
+{
+    style.wrap = true;
+    return style;
+}
+
 // A figure that may be absent: the dash then.
 void figure(Workbook::Page &page, int row, int column, std::optional<double> value, const CellStyle &style = {})
 {
@@ -64,11 +71,11 @@ void writeItems(Workbook::Page page, const ItemAnalysisResult &result)
         const unsigned colour = itemtexts::rowColour(item.flags);
         const ResponseCount *wrong = item.topWrongAnswer();
         page.number(row, 1, item.number, plain(colour));
-        page.text(row, 2, cp1251::toUnicode(item.text), plain(colour));
+        page.text(row, 2, cp1251::toUnicode(item.text), wrapped(plain(colour)));
         page.number(row, 3, item.n, plain(colour));
         page.number(row, 4, item.facility, percent(colour));
         figure(page, row, 5, item.discrimination, percent(colour));
-        page.text(row, 6, wrong ? cp1251::toUnicode(wrong->answer) : itemtexts::kDash, plain(colour));
+        page.text(row, 6, wrong ? cp1251::toUnicode(wrong->answer) : itemtexts::kDash, wrapped(plain(colour)));
         figure(page, row, 7, wrong ? std::optional<double>(wrong->share) : std::nullopt, percent(colour));
         page.text(row, 8, itemFlagText(item.flags), plain(colour));
         ++row;
@@ -106,10 +113,16 @@ void writeResponses(Workbook::Page page, const ItemAnalysisResult &result)
 {
     int row = 1;
     for (const ItemStats &item : result.items) {
-        page.text(row++, 1, QStringLiteral("№ %1. %2").arg(item.number).arg(cp1251::toUnicode(item.text)), bold());
+        // The question across the four columns set below.
+        const QString question = QStringLiteral("№ %1. %2").arg(item.number).arg(cp1251::toUnicode(item.text));
+        page.merge(row, 1, row, 4, wrapped(bold()));
+        page.text(row, 1, question, wrapped(bold()));
+        if (const int lines = admin::wrappedLines(question, 50 + 12 + 10 + 8); lines > 1)
+            page.setHeight(row, lines * admin::kLineHeight);
+        ++row;
         headings(page, row++, itemtexts::responseHeadings());
         for (const ResponseCount &r : item.responses) {
-            page.text(row, 1, cp1251::toUnicode(r.answer));
+            page.text(row, 1, cp1251::toUnicode(r.answer), wrapped());
             page.number(row, 2, r.count);
             page.number(row, 3, r.share, percent());
             page.text(row, 4, r.right ? adminText("sYes") : adminText("sNo"));

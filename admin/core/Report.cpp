@@ -1,6 +1,7 @@
 #include "admin/core/Report.h"
 
 #include "admin/core/RegisterTables.h"
+#include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
@@ -107,7 +108,7 @@ QVector<TestTitle> readTestTitles(TFileTable &tests)
     QSet<QByteArray> seen;
     QVector<TestTitle> titles;
     for (tests.First(); !tests.Eof(); tests.Next()) {
-        const QByteArray title = tests.Fields(caption).asString();
+        const QByteArray title = splitAttemptTitle(tests.Fields(caption).asString()).test;
         const QByteArray key = cp1251::toUpper(title);
         if (seen.contains(key))
             continue;
@@ -167,9 +168,11 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
         if (!groups.contains(group))
             continue;
         const QByteArray title = tests.Fields(caption).asString();
+        const AttemptTitle test = splitAttemptTitle(title);
         const double day = tests.Fields(date).asDateTime();
         const qint32 score = tests.Fields(balls).asInteger();
-        if (!titles.contains(title) || !dateKept(filter, day) || !ballsKept(filter, score))
+        if (!titles.contains(test.test) || (test.unfinished && !filter.Unfinished) || !dateKept(filter, day) ||
+            !ballsKept(filter, score))
             continue;
         ReportRow row;
         row.Number = qint32(rows.size()) + 1;

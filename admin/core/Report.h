@@ -17,7 +17,9 @@ enum class BallsCriterion { Less, Greater, Equal };   // "Меньше", "Бол
 // The choices of the page "Отчеты".
 struct ReportFilter {
     QStringList Groups;  // captions of the checked groups; an attempt's group must be one exactly
-    QStringList Tests;   // captions of the checked tests; the attempt's caption must be one exactly
+    QStringList Tests;   // titles of the checked tests; the attempt's title, without the end that tells
+                         // how it ended ("(таймер)"), must be one exactly
+    bool Unfinished = false;  // "Незавершенные попытки": the unfinished attempts of those tests too
     bool ByDate = false;  // "Дата тестирования"
     DateCriterion DateCrit = DateCriterion::Exactly;
     QDate Date;  // compared as that day at midnight with the attempt's stored "Date"
@@ -26,7 +28,8 @@ struct ReportFilter {
     qint32 Balls = 0;
 };
 
-// One item of the test list: a title as first recorded, and the attempt that first had it.
+// One item of the test list: a test's title as first recorded (without the end that tells how
+// an attempt ended), and the attempt that first had it.
 struct TestTitle {
     QString Caption;
     qint32 FirstId = 0;
@@ -68,7 +71,8 @@ public:
     bool fillLists();
     // All groups sorted by name, unchecked.
     const QVector<GroupItem> &groups() const { return m_groups; }
-    // One item per title (letter case aside), sorted by caption.
+    // One item per test (letter case aside), its timed-out and unfinished attempts included,
+    // sorted by title.
     const QVector<TestTitle> &tests() const { return m_tests; }
 
     // "Старт": the kept attempts in table order, numbered 1..n.

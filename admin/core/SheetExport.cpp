@@ -45,6 +45,7 @@ Sheet reportSheet(const QVector<ReportRow> &rows)
         const ReportRow &r = rows[i];
         setRow(sheet, i + 2, {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date()});
     }
+    sheet.wrapped.append({2, 4, int(rows.size()) + 1, 4});  // the tests' titles
     return sheet;
 }
 
@@ -80,6 +81,9 @@ Sheet attemptSheet(const AttemptView &attempt)
         sheet.set(row, 2, answer.Question);
         sheet.set(row, 4, answer.Answer);
     }
+    // The title, the questions and the answers, which can be long.
+    sheet.wrapped.append(Sheet::range("C1", "D1"));
+    sheet.wrapped.append({10, 2, 9 + int(attempt.Answers.size()), 4});
     return sheet;
 }
 
@@ -99,6 +103,7 @@ Sheet learnerSheet(const UserItem &learner, const QVector<AttemptItem> &attempts
         const int n = 4 + 4 * i;
         mergeRow(sheet, n, 1, 4);
         sheet.bold.append({n, 1, n, 4});
+        sheet.wrapped.append({n, 1, n, 4});
         sheet.set(n, 1, attempts[i].Caption);
         setRow(sheet, n + 1,
                {adminText("sSheetDate"), adminText("sSheetTime"), adminText("sSheetAsked"), adminText("sSheetRight"),

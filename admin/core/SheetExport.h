@@ -29,13 +29,15 @@ struct SheetRange {
 };
 
 // What an export puts into a new sheet: values (a text, a number, a date or a time of day, so
-// that the spreadsheet sums and sorts them), merged blocks, bold blocks and blocks in the
-// "Tahoma" typeface.
+// that the spreadsheet sums and sorts them), merged blocks, bold blocks, blocks in the "Tahoma"
+// typeface and blocks whose texts wrap.
 struct Sheet {
     QMap<QPair<int, int>, QVariant> cells;  // (row, column) -> QString, int, QDate or QTime
     QVector<SheetRange> merges;
     QVector<SheetRange> bold;
     QVector<SheetRange> tahoma;
+    // Blocks whose long texts go on in lines below instead of being cut at the column's edge.
+    QVector<SheetRange> wrapped;
     // On paper all the columns go on one page across; a wide table lies across the page.
     bool landscape = false;
 

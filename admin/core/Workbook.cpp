@@ -8,6 +8,8 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace admin {
@@ -22,6 +24,14 @@ void check(lxw_error error)
 
 }  // namespace
 
+int wrappedLines(const QString &text, double width)
+{
+    int lines = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lines += std::max(1, int(std::ceil(double(line.size()) * 1.1 / std::max(1.0, width - 1))));
+    return lines;
+}
+
 SheetWriteError::SheetWriteError(const QString &message)
     : std::runtime_error(message.toStdString())
 {
@@ -29,7 +39,7 @@ SheetWriteError::SheetWriteError(const QString &message)
 
 size_t qHash(const CellStyle &style, size_t seed)
 {
-    return qHashMulti(seed, style.bold, style.font, style.numberFormat, style.background);
+    return qHashMulti(seed, style.bold, style.font, style.numberFormat, style.background, style.wrap);
 }
 
 Workbook::Workbook()
@@ -86,6 +96,10 @@ lxw_format *Workbook::format(const CellStyle &style)
         format_set_num_format(f, style.numberFormat.toUtf8().constData());
     if (style.background)
         format_set_bg_color(f, lxw_color_t(style.background));
+    if (style.wrap) {
+        format_set_text_wrap(f);
+        format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+    }
     m_formats.insert(style, f);
     return f;
 }
@@ -115,6 +129,11 @@ void Workbook::Page::merge(int firstRow, int firstColumn, int lastRow, int lastC
 void Workbook::Page::setWidth(int column, double characters)
 {
     check(worksheet_set_column(m_sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), characters, nullptr));
+}
+
+void Workbook::Page::setHeight(int row, double points)
+{
+    check(worksheet_set_row(m_sheet, lxw_row_t(row - 1), points, nullptr));
 }
 
 void Workbook::Page::printOnePageWide(bool landscape)

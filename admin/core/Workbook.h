@@ -24,10 +24,16 @@ struct CellStyle {
     QString font;          // empty: the workbook's default
     QString numberFormat;  // empty: "General"
     unsigned background = 0;  // 0xRRGGBB; 0: none
+    bool wrap = false;        // a long text goes on in lines below, from the top of the cell
 
     bool operator==(const CellStyle &) const = default;
 };
 size_t qHash(const CellStyle &style, size_t seed = 0);
+
+// The lines a text takes when it wraps in a block `width` characters wide, and the height in
+// points of a row of that many lines: the spreadsheet sets no height for merged blocks itself.
+int wrappedLines(const QString &text, double width);
+constexpr double kLineHeight = 15;
 
 // A new .xlsx workbook, put together sheet by sheet in a scratch folder; save() then puts it
 // in place in one step, so a failure never leaves a half-written file. Every call throws
@@ -44,6 +50,7 @@ public:
         // The cell at the top left holds the value of the whole block.
         void merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const CellStyle &style);
         void setWidth(int column, double characters);
+        void setHeight(int row, double points);
         // On paper: all the columns on one page across, as many pages down as the rows take.
         void printOnePageWide(bool landscape);
 

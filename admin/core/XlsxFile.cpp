@@ -14,6 +14,7 @@ namespace {
 
 constexpr double kDefaultWidth = 8.43;
 constexpr double kWidestColumn = 60;
+constexpr double kWrapWidth = 50;
 constexpr double kMsPerDay = 24.0 * 60 * 60 * 1000;
 // Day 0 of the spreadsheet's dates, as in the tables of the database.
 const QDate kSpreadsheetDayZero(1899, 12, 30);
@@ -45,6 +46,7 @@ public:
             for (const SheetRange &block : *blocks)
                 styleEmptyCells(block);
         fitColumns();
+        fitRows();
         m_page.printOnePageWide(m_sheet.landscape);
     }
 
@@ -55,6 +57,7 @@ private:
         style.bold = covers(m_sheet.bold, row, column);
         if (covers(m_sheet.tahoma, row, column))
             style.font = QStringLiteral("Tahoma");
+        style.wrap = covers(m_sheet.wrapped, row, column);
         return style;
     }
 
@@ -96,19 +99,58 @@ private:
                     m_page.blank(row, column, styleOf(row, column));
     }
 
-    // The width of the longest text of a column that stands in one cell (merged texts spread).
+    // The width of the longest text of a column that stands in one cell; a wrapped text asks
+    // for no more than kWrapWidth, spread over the columns of its block.
     void fitColumns()
     {
-        QMap<int, qsizetype> longest;
-        for (auto it = m_sheet.cells.begin(); it != m_sheet.cells.end(); ++it)
-            if (!covers(m_sheet.merges, it.key().first, it.key().second))
-                longest[it.key().second] = std::max(longest.value(it.key().second), it.value().toString().size());
-        for (auto it = longest.begin(); it != longest.end(); ++it)
-            m_page.setWidth(it.key(), std::clamp(double(it.value()) * 1.1 + 1, kDefaultWidth, kWidestColumn));
+        for (auto it = m_sheet.cells.begin(); it != m_sheet.cells.end(); ++it) {
+            const auto [row, column] = it.key();
+            const SheetRange block = blockOf(row, column);
+            const bool merged = block.firstColumn != block.lastColumn;
+            if (merged && !covers(m_sheet.wrapped, row, column))
+                continue;  // merged texts spread
+            double wanted = widthFor(it.value().toString().size());
+            if (covers(m_sheet.wrapped, row, column))
+                wanted = std::min(wanted, kWrapWidth) / (block.lastColumn - block.firstColumn + 1);
+            for (int c = block.firstColumn; c <= block.lastColumn; ++c)
+                m_widths[c] = std::max(m_widths.value(c, kDefaultWidth), wanted);
+        }
+        for (auto it = m_widths.begin(); it != m_widths.end(); ++it)
+            m_page.setWidth(it.key(), it.value());
     }
+
+    // A row with a wrapped text is as high as the lines that text takes in its block.
+    void fitRows()
+    {
+        QMap<int, int> lines;
+        for (auto it = m_sheet.cells.begin(); it != m_sheet.cells.end(); ++it) {
+            const auto [row, column] = it.key();
+            if (!covers(m_sheet.wrapped, row, column))
+                continue;
+            const SheetRange block = blockOf(row, column);
+            double width = 0;
+            for (int c = block.firstColumn; c <= block.lastColumn; ++c)
+                width += m_widths.value(c, kDefaultWidth);
+            lines[row] = std::max(lines.value(row, 1), wrappedLines(it.value().toString(), width));
+        }
+        for (auto it = lines.begin(); it != lines.end(); ++it)
+            if (it.value() > 1)
+                m_page.setHeight(it.key(), it.value() * kLineHeight);
+    }
+
+    SheetRange blockOf(int row, int column) const
+    {
+        for (const SheetRange &merge : m_sheet.merges)
+            if (merge.contains(row, column))
+                return merge;
+        return {row, column, row, column};
+    }
+
+    static double widthFor(qsizetype characters) { return std::clamp(double(characters) * 1.1 + 1, kDefaultWidth, kWidestColumn); }
 
     Workbook::Page m_page;
     const Sheet &m_sheet;
+    QMap<int, double> m_widths;
 };
 
 }  // namespace

@@ -16,6 +16,9 @@ struct XlsxContent {
     QMap<QString, QString> fonts;    // "A1" -> typeface of every cell written
     QSet<QString> bold;
     QMap<QString, QString> formats;  // "A1" -> number format code of a cell that has its own
+    QSet<QString> wrapped;           // the cells whose text wraps
+    QMap<int, double> heights;       // row -> height in points, for the rows that set one
+    QMap<int, double> widths;        // column (A is 1) -> width in characters, for those set
     bool fitToPage = false;          // printed scaled to fit: fitToWidth pages across
     int fitToWidth = 0;
     bool landscape = false;
@@ -45,6 +48,11 @@ struct XlsxContent {
                 content.fitToWidth = width.isEmpty() ? 1 : width.toInt();
                 content.landscape = xml.attributes().value("orientation") == u"landscape";
             }
+            if (xml.name() == u"row" && xml.attributes().value("customHeight") == u"1")
+                content.heights.insert(xml.attributes().value("r").toInt(), xml.attributes().value("ht").toDouble());
+            if (xml.name() == u"col")
+                for (int c = xml.attributes().value("min").toInt(); c <= xml.attributes().value("max").toInt(); ++c)
+                    content.widths.insert(c, xml.attributes().value("width").toDouble());
             if (xml.name() == u"mergeCell")
                 content.merges.append(xml.attributes().value("ref").toString());
             if (xml.name() == u"c") {
@@ -54,6 +62,8 @@ struct XlsxContent {
                 content.fonts.insert(cell, styles.value(style).name);
                 if (styles.value(style).bold)
                     content.bold.insert(cell);
+                if (styles.value(style).wrap)
+                    content.wrapped.insert(cell);
                 if (!styles.value(style).numberFormat.isEmpty())
                     content.formats.insert(cell, styles.value(style).numberFormat);
             }
@@ -72,6 +82,7 @@ private:
         QString name;
         bool bold = false;
         QString numberFormat;
+        bool wrap = false;
     };
 
     static QStringList sharedStrings(const QByteArray &part)
@@ -107,6 +118,8 @@ private:
                 styles.append(fonts.value(xml.attributes().value("fontId").toInt()));
                 styles.last().numberFormat = numberFormats.value(xml.attributes().value("numFmtId").toInt());
             }
+            if (inCellStyles && xml.isStartElement() && xml.name() == u"alignment")
+                styles.last().wrap = xml.attributes().value("wrapText") == u"1";
         }
         return styles;
     }

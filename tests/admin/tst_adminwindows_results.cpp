@@ -7,6 +7,7 @@
 #include "store/ResultsSchema.h"
 #include "ui/HtmlLabel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -36,6 +37,20 @@ QStringList rowTexts(QTableWidget *grid, int row)
 QStringList column(QTreeWidget *list, int index)
 {
     return Fixture::captions(list, index);
+}
+
+// The widths of the list's columns; empty when one of them reaches past the visible part.
+QList<int> widthsInside(QTreeWidget *list)
+{
+    QList<int> widths;
+    QHeaderView *header = list->header();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->sectionViewportPosition(column) < 0 ||
+            header->sectionViewportPosition(column) + header->sectionSize(column) > list->viewport()->width())
+            return {};
+        widths.append(header->sectionSize(column));
+    }
+    return widths;
 }
 
 }  // namespace
@@ -163,6 +178,66 @@ private Q_SLOTS:
         QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
         QCOMPARE(column(list, 5), (QStringList{"9", "10"}));
         QCOMPARE(f.messages->boxes().size(), 0);
+    }
+
+    // At 1024x768 every column of the report is in sight, the long names and titles taking what
+    // the others leave, and no column moves when the rows are sorted.
+    void theReportFitsTheWindowAndKeepsItsColumnsOnSorting()
+    {
+        Fixture f;
+        const qint32 group = f.db.group(u"10 класс с углублённым изучением математики");
+        for (int i = 0; i < 30; ++i) {
+            const qint32 learner =
+                f.db.learner(QStringLiteral("Константинопольский-Щербацкой Александр Владиславович %1").arg(i), group);
+            f.db.attempt({learner, QStringLiteral("Итоговая контрольная работа по алгебре и началам анализа, вариант %1").arg(i % 3),
+                          45000.0 + i, i, QStringLiteral("Удовлетворительно (3)"), {}});
+        }
+        TFMain *main = f.start();
+        QVERIFY(main);
+        main->resize(1024, 768);
+        main->show();
+        TFReportsPage *report = main->reportsPage();
+        main->pages()->setCurrentWidget(report);
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("BitBtn3")), Qt::LeftButton);
+        QTreeWidget *list = report->reportList();
+        QCOMPARE(list->topLevelItemCount(), 30);
+        // The list lays itself out once its rows are in (the scroll bar comes then).
+        list->doItemsLayout();
+        QApplication::processEvents();
+        const QList<int> widths = widthsInside(list);
+        QCOMPARE(widths.size(), list->columnCount());
+        // The date is shown whole, not cut to "…".
+        QVERIFY(widths.last() >= list->header()->sectionSizeHint(list->columnCount() - 1));
+        for (const int column : {1, 6, 5, 3, 3, 0}) {
+            list->header()->sectionClicked(column);
+            QApplication::processEvents();
+            QCOMPARE(widthsInside(list), widths);
+        }
+    }
+
+    // A test is one line of the list; its timed-out attempts count with it, its unfinished ones
+    // once "Незавершенные попытки" is checked.
+    void unfinishedAttemptsOnlyWhenAsked()
+    {
+        Fixture f;
+        const qint32 learner = f.db.learner(u"Иванов", f.db.group(u"9А"));
+        f.db.attempt(learner, u"Физика", 45000, 3);
+        f.db.attempt(learner, u"Физика(таймер)", 45001, 2);
+        f.db.attempt(learner, u"Физика(Незавершенный тест)", 45002, 0);
+        QVERIFY(f.start());
+        TFReportsPage *report = f.app->mainWindow()->reportsPage();
+        f.app->mainWindow()->pages()->setCurrentWidget(report);
+        QCOMPARE(Fixture::captions(report->testList()), QStringList{"Физика"});
+        report->groupList()->setAllChecked(true);
+        report->testList()->setAllChecked(true);
+        QPushButton *start = report->findChild<QPushButton *>(QStringLiteral("BitBtn3"));
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(column(report->reportList(), 3), (QStringList{"Физика", "Физика(таймер)"}));
+        report->findChild<QCheckBox *>(QStringLiteral("FilterUnfinished"))->setChecked(true);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QCOMPARE(column(report->reportList(), 3), (QStringList{"Физика", "Физика(таймер)", "Физика(Незавершенный тест)"}));
     }
 
     void namesSortAsARussianReaderReadsThem()

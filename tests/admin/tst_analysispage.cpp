@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -152,6 +153,35 @@ private Q_SLOTS:
         QVERIFY(book.open(QIODevice::ReadOnly));
         QCOMPARE(book.read(2), QByteArray("PK"));
         QCOMPARE(opened, QUrl::fromLocalFile(out));
+    }
+
+    // At 1024x768 every column of the question table is in sight, the flag column and the
+    // frequent wrong answer too, and the legend under it says what the colours mean.
+    void everyColumnAndTheLegendInSightAt1024x768()
+    {
+        Fixture f;
+        record(f);
+        TFAnalysisPage *page = openPage(f);
+        QWidget *main = page->window();
+        main->resize(1024, 768);
+        main->show();
+        page->testChoice()->setCurrentText(kDemo);
+        calculate(page);
+        QApplication::processEvents();
+        QTableWidget *items = page->itemTable();
+        QHeaderView *header = items->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
+            QVERIFY2(header->sectionViewportPosition(column) >= 0 && right <= items->viewport()->width(),
+                     qPrintable(QStringLiteral("column %1 ends at %2 of %3").arg(column).arg(right).arg(items->viewport()->width())));
+        }
+        // The flags are read whole.
+        for (int row = 0; row < items->rowCount(); ++row)
+            QVERIFY(items->fontMetrics().horizontalAdvance(items->item(row, 7)->text()) < header->sectionSize(7));
+        auto *legend = page->findChild<QLabel *>(QStringLiteral("ColourLegend"));
+        QVERIFY(legend->isVisible());
+        QVERIFY(legend->visibleRegion().boundingRect().height() >= legend->heightForWidth(legend->width()) - 1);
+        QVERIFY(legend->text().contains(QStringLiteral("-10")));
     }
 
     void groupsFilter()

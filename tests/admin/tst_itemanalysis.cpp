@@ -343,9 +343,11 @@ void TestItemAnalysis::keyFlagOnlyClearlyBelowZero()
 void TestItemAnalysis::legendStatesTheThresholds()
 {
     const QString legend = itemtexts::colourLegend();
+    // Each entry is kept on one line (its blanks do not break); lines break between entries.
     for (const char *text : {"дискриминация ниже -10: проверьте ключ", "лёгкость ниже 20 %: слишком трудный",
                              "лёгкость выше 90 %: слишком лёгкий", "#f4b6b6", "#ffe08a", "#c6ddf2"})
-        QVERIFY2(legend.contains(QString::fromUtf8(text)), text);
+        QVERIFY2(legend.contains(QString::fromUtf8(text).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"))), text);
+    QCOMPARE(legend.count(QLatin1Char(' ')) - legend.count(QStringLiteral("<span ")), 2);
 }
 
 KELVRA_REGISTER_TEST(TestItemAnalysis)
@@ -502,6 +504,10 @@ private Q_SLOTS:
         QCOMPARE(items.values.value(QStringLiteral("F2")), QStringLiteral("неверно"));
         QCOMPARE(items.values.value(QStringLiteral("E3")), QStringLiteral("—"));  // q1 does not vary
         QCOMPARE(items.values.value(QStringLiteral("H3")), QStringLiteral("слишком лёгкий"));
+        // On paper the questions and the wrong answers wrap, the figures do not.
+        QVERIFY(items.wrapped.contains(QStringLiteral("B2")) && items.wrapped.contains(QStringLiteral("F2")));
+        QVERIFY(!items.wrapped.contains(QStringLiteral("D2")));
+        QVERIFY(items.landscape && items.fitToPage && items.fitToWidth == 1);
 
         const XlsxContent summary = XlsxContent::read(bytes, 2);
         QCOMPARE(summary.values.value(QStringLiteral("A1")), QStringLiteral("Тест"));
@@ -512,6 +518,10 @@ private Q_SLOTS:
         QCOMPARE(responses.values.value(QStringLiteral("A1")), QStringLiteral("№ 1. Вопрос 1"));
         QCOMPARE(responses.values.value(QStringLiteral("A2")), QStringLiteral("Ответ"));
         QCOMPARE(responses.values.value(QStringLiteral("B3")), QStringLiteral("1"));
+        // Each question spans the table and wraps; the answers wrap in their column.
+        QVERIFY(responses.merges.contains(QStringLiteral("A1:D1")));
+        QVERIFY(responses.wrapped.contains(QStringLiteral("A1")) && responses.wrapped.contains(QStringLiteral("A3")));
+        QVERIFY(responses.fitToPage && responses.fitToWidth == 1);
     }
 
     void failedWriteLeavesNoFile()

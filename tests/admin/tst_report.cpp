@@ -74,6 +74,8 @@ class TestReport : public QObject
 
 private Q_SLOTS:
     void lists();
+    void timedOutAndUnfinishedAttemptsJoinTheirTest_data();
+    void timedOutAndUnfinishedAttemptsJoinTheirTest();
     void filters_data();
     void filters();
     void exactDateAtMidnightOnly();
@@ -99,6 +101,37 @@ void TestReport::lists()
     TDBData data;
     AdminDatabase nowhere(data, dir.filePath("none/"));
     QVERIFY(!ReportBuilder(nowhere).fillLists());
+}
+
+void TestReport::timedOutAndUnfinishedAttemptsJoinTheirTest_data()
+{
+    QTest::addColumn<bool>("unfinished");
+    QTest::addColumn<QList<int>>("attempts");
+    QTest::newRow("finished and timed out") << false << QList<int>{1, 2, 3, 7};
+    QTest::newRow("with the unfinished") << true << QList<int>{1, 2, 3, 7, 8};
+}
+
+// "Физика", "Физика(таймер)" and "Физика(Незавершенный тест)" are one test: listed once, its
+// timed-out attempts reported with it, the unfinished ones when asked for.
+void TestReport::timedOutAndUnfinishedAttemptsJoinTheirTest()
+{
+    QFETCH(bool, unfinished);
+    QFETCH(QList<int>, attempts);
+    School s;
+    const qint32 kozlov = s.db.learner(u"Козлов Олег", s.b);
+    s.db.attempt({kozlov, "Физика(таймер)", dayPlus(3), 4, "удовл.", {}});
+    s.db.attempt({kozlov, "Физика(Незавершенный тест)", dayPlus(4), 0, {}, {}});
+    s.db.attempt({kozlov, "Алгебра(Незавершенный тест)", dayPlus(4), 0, {}, {}});
+    s.db.database->ReloadTables();
+    ReportBuilder report(*s.db.database);
+    QVERIFY(report.fillLists());
+    QCOMPARE(report.tests(), QVector<TestTitle>({{"Алгебра", 9}, {"Физика", 1}, {"Химия", 5}}));
+    ReportFilter filter = filterOf({"9А", "9Б"}, {"Физика"});
+    filter.Unfinished = unfinished;
+    const QVector<ReportRow> rows = report.build(filter);
+    QCOMPARE(attemptIds(rows), attempts);
+    // The report shows each attempt's title as recorded.
+    QCOMPARE(rows.last().Test, unfinished ? QStringLiteral("Физика(Незавершенный тест)") : QStringLiteral("Физика(таймер)"));
 }
 
 void TestReport::filters_data()

@@ -2,10 +2,14 @@
 #include "TestRunner.h"
 #include "XlsxContent.h"
 
+#include "common/IniFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 
 using namespace adminfixtures;
@@ -18,10 +22,10 @@ struct Run {
     QByteArray err;
 };
 
-Run kelvra(const QStringList &arguments)
+Run kelvra(const QStringList &arguments, const QString &program = QStringLiteral(KELVRA_EXECUTABLE))
 {
     QProcess process;
-    process.start(QStringLiteral(KELVRA_EXECUTABLE), arguments);
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60000))
         return run;
@@ -65,6 +69,8 @@ private Q_SLOTS:
     void filters();
     void json();
     void spreadsheets();
+    void datesInTheInterfaceLanguage_data();
+    void datesInTheInterfaceLanguage();
     void badOptions_data();
     void badOptions();
 };
@@ -151,6 +157,36 @@ void TestReportCommand::spreadsheets()
     QCOMPARE(x3.values.value("C1"), QStringLiteral("Иванов, Иван"));
     QCOMPARE(x3.values.value("A4"), QStringLiteral("Физика"));
     QCOMPARE(x3.values.value("A8"), QStringLiteral("химия"));
+}
+
+void TestReportCommand::datesInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("built-in Russian") << QString() << QStringLiteral("dd.mm.yyyy");
+    QTest::newRow("English") << QStringLiteral("English")
+                             << QLocale(QLocale::English).dateFormat(QLocale::ShortFormat).replace('M', 'm');
+}
+
+// The dates of the spreadsheets take the short date of admin's interface language, read from
+// admin.ini of the suite that kelvra belongs to (a portable copy here).
+void TestReportCommand::datesInTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, format);
+    Results r;
+    const QString suite = r.db.dir.filePath("suite/");
+    QVERIFY(QDir().mkpath(suite));
+    QVERIFY(QFile::copy(QStringLiteral(KELVRA_EXECUTABLE), suite + "kelvra"));
+    QVERIFY(IniFile(suite + "admin.ini").writeText("misc", "Language", language));
+    const QString attempt = r.db.dir.filePath("attempt.xlsx");
+    const Run run = kelvra({"report", r.db.dbDir, "--attempt", QString::number(r.physics), "--xlsx", attempt}, suite + "kelvra");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QFile file(attempt);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const XlsxContent x = XlsxContent::read(file.readAll());
+    QVERIFY(x.numbers.contains("C2"));
+    QCOMPARE(x.formats.value("C2"), format);
 }
 
 void TestReportCommand::badOptions_data()

@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cmath>
+
 using namespace admin;
 using namespace adminfixtures;
 
@@ -51,7 +53,8 @@ struct School {
         ReportFilter filter;
         for (const GroupItem &g : builder.groups())
             filter.Groups.append(g.Name);
-        filter.Tests = {QStringLiteral("Физика"), QStringLiteral("Химия"), QStringLiteral("Химия(Незавершенный тест)")};
+        filter.Tests = {QStringLiteral("Физика"), QStringLiteral("Химия")};
+        filter.Unfinished = true;
         return builder.build(filter);
     }
 
@@ -92,6 +95,7 @@ private Q_SLOTS:
     void unfinishedAttemptEndsAtRowNine();
     void learnerWithThreeAttempts();
     void learnerAttemptGoneMeanwhile();
+    void longTextsWrapOnPaper();
     void failedWriteLeavesNoFile();
     void libreOfficeReadsTheSheets();
 
@@ -222,6 +226,44 @@ void TestSheets::learnerWithThreeAttempts()
     QCOMPARE(x.merges, (QStringList{"A1:B1", "C1:D1", "A2:B2", "C2:D2", "A4:D4", "A8:D8", "A12:D12"}));
     QCOMPARE(x.bold, (QSet<QString>{"A4", "B4", "C4", "D4", "A8", "B8", "C8", "D8", "A12", "B12", "C12", "D12"}));
     QVERIFY(!x.fonts.values().contains("Tahoma"));
+}
+
+// A long question, answer or title goes on in lines below within its block, the row as high as
+// those lines, the block no wider than a page takes; short texts keep one line.
+void TestSheets::longTextsWrapOnPaper()
+{
+    School s;
+    const QString title = QStringLiteral("Контрольная работа по физике за первое полугодие, вариант для профильных классов");
+    const QString question = QStringLiteral("Тело брошено вертикально вверх со скоростью 20 м/с. ").repeated(4);
+    const QString answer = QStringLiteral("На высоте двадцати метров, если сопротивлением воздуха пренебречь, через две секунды");
+    const QVector<DetailsEntry> details = {{0, 1, 1, cp(question), cp(answer)}, {1, 1, 1, cp(u"2 + 2 = ?"), cp(u"4")}};
+    const qint32 id = s.db.attempt({s.ivanov, title, 45440, 2, QStringLiteral("хорошо"), details});
+    s.db.database->ReloadTables();
+    const XlsxContent x = s.written(attemptSheet(s.attempt(id)));
+    QCOMPARE(x.values.value("B10"), question);
+    for (const char *cell : {"C1", "B10", "D10", "B11", "D11"})
+        QVERIFY2(x.wrapped.contains(cell), cell);
+    for (const char *cell : {"A1", "C2", "A10", "B9"})
+        QVERIFY2(!x.wrapped.contains(cell), cell);
+    const double questionWidth = x.widths.value(2) + x.widths.value(3);
+    QVERIFY2(questionWidth >= 40 && questionWidth <= 60, qPrintable(QString::number(questionWidth)));
+    const int questionLines = int(std::ceil(question.size() * 1.1 / questionWidth));
+    QVERIFY2(x.heights.value(10) >= 15 * questionLines, qPrintable(QString::number(x.heights.value(10))));
+    QVERIFY(x.heights.value(1) > 15);
+    QVERIFY(!x.heights.contains(11));
+    QVERIFY(!x.heights.contains(2));
+
+    // The learner export wraps the attempts' titles, the report the tests' titles.
+    const AttemptBrowser browser(*s.db.database);
+    const UserItem learner = *Register(*s.db.database).user(s.ivanov);
+    const XlsxContent l = s.written(learnerSheet(learner, browser.attemptsOf(s.ivanov),
+                                                 [&](qint32 attempt) { return browser.attempt(attempt); }));
+    QCOMPARE(l.values.value("A4"), title);
+    QVERIFY(l.wrapped.contains("A4"));
+    QVERIFY(l.heights.value(4) > 15);
+    const XlsxContent r = s.written(reportSheet(s.report()));
+    QVERIFY(r.wrapped.contains("D2"));
+    QVERIFY(!r.wrapped.contains("D1") && !r.wrapped.contains("B2"));
 }
 
 void TestSheets::learnerAttemptGoneMeanwhile()

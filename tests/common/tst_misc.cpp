@@ -64,10 +64,13 @@ private Q_SLOTS:
         QCOMPARE(formatMessage(QStringLiteral("%s and %s"), {"one"}), QStringLiteral("one and "));
     }
 
-    void typesStrResHasItsFourteenMessages()
+    // The fourteen messages of the test files the Windows edition names, and the three of the
+    // stream reader.
+    void typesStrResHasItsMessages()
     {
         MessageRegistry &r = typesStrRes();
-        QCOMPARE(r.messages().size(), 14);
+        QCOMPARE(r.messages().size(), 17);
+        QVERIFY(r.contains(QStringLiteral("sStreamEndsEarly")));
         QCOMPARE(r.text("sYourMark"), QStringLiteral("Ваша оценка:"));
         QCOMPARE(r.text("sIncorrectPassword"), QStringLiteral("Пароль не верен"));
         r.translate([](const QString &name, const QString &current) {

@@ -186,6 +186,34 @@ private Q_SLOTS:
             QVERIFY2(page.contains(usage), qPrintable(command));
         }
     }
+
+    // The package puts the programs on the PATH under the suite's names; the pages that tell a
+    // user what to type name them so.
+    void installedCommandsAreNamed_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("command");
+        for (const QString &language : kLanguages) {
+            for (const QString &program : {QStringLiteral("tester"), QStringLiteral("workshop"), QStringLiteral("admin")}) {
+                const QString command = QStringLiteral("<code>kelvra-%1</code>").arg(program);
+                QTest::addRow("%s index: %s", qPrintable(language), qPrintable(program))
+                    << kManual + QLatin1Char('/') + language + QStringLiteral("/index.html") << command;
+            }
+            QTest::addRow("%s crontab line", qPrintable(language))
+                << kManual + QLatin1Char('/') + language + QStringLiteral("/admin.html")
+                << QStringLiteral("<pre>30 18 * * 1-5  kelvra-admin /Backup");
+        }
+        for (const QString &program : {QStringLiteral("tester"), QStringLiteral("workshop"), QStringLiteral("admin")})
+            QTest::addRow("man page: %s", qPrintable(program))
+                << QStringLiteral(KELVRA_MAN_PAGE) << QStringLiteral(".BR kelvra\\-%1 ").arg(program);
+    }
+
+    void installedCommandsAreNamed()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, command);
+        QVERIFY2(readText(path).contains(command), qPrintable(path));
+    }
 };
 
 KELVRA_REGISTER_TEST(TestManual)

@@ -26,16 +26,24 @@ awk '{ print $6 }' "$work/contents" | sed 's|^\./|/|; s|/$||' | grep -v '^$' > "
 expect() { grep -qxF "$1" "$work/list" || fail "the package lacks $1"; }
 expect_under() { grep -q "^$1/." "$work/list" || fail "the package has nothing under $1"; }
 
-for program in tester workshop admin kelvra; do
+# The commands on the PATH carry the suite's name; the program folder keeps the portable names.
+for pair in kelvra-tester:tester kelvra-workshop:workshop kelvra-admin:admin kelvra:kelvra; do
+  command=${pair%%:*} program=${pair#*:}
   expect /usr/lib/kelvra-tester/$program
-  grep -q "\./usr/bin/$program -> \.\./lib/kelvra-tester/$program$" "$work/contents" ||
-    fail "/usr/bin/$program is not a link to the program"
+  grep -q "\./usr/bin/$command -> \.\./lib/kelvra-tester/$program$" "$work/contents" ||
+    fail "/usr/bin/$command is not a link to the program $program"
+done
+for generic in tester workshop admin; do
+  if grep -qxF /usr/bin/$generic "$work/list"; then
+    fail "the package puts the generic name /usr/bin/$generic on the PATH"
+  fi
 done
 expect /usr/lib/kelvra-tester/make-demo-data
 expect /usr/lib/kelvra-tester/make-settings
 for app in tester workshop admin; do
   expect /usr/share/applications/org.kelvra.$app.desktop
   expect /usr/share/metainfo/org.kelvra.$app.metainfo.xml
+  expect /usr/bin/kelvra-$app
   expect /usr/share/icons/hicolor/scalable/apps/org.kelvra.$app.svg
   for size in 16 24 32 48 64 128 256; do
     expect /usr/share/icons/hicolor/${size}x${size}/apps/org.kelvra.$app.png
@@ -45,6 +53,7 @@ expect /usr/share/mime/packages/kelvra-tester.xml
 expect /usr/share/kelvra-tester/intro.rtf
 expect /usr/share/kelvra-tester/Sounds/Alarm.wav
 expect_under /usr/share/kelvra-tester/demo/Tests
+expect /usr/share/kelvra-tester/demo/learner.txt
 # What the source tree has, the package carries.
 [ -d "$source/Languages" ] && expect_under /usr/share/kelvra-tester/Languages
 if [ -d "$source/manual" ]; then
@@ -73,8 +82,13 @@ for script in postinst postrm; do
   sh -n "$work/control/$script" || fail "$script is not valid sh"
 done
 
-# Nothing points back into the build machine's folders.
 dpkg-deb -x "$deb" "$work/root"
+for app in tester workshop admin; do
+  grep -qx "Exec=kelvra-$app\( %f\)\?" "$work/root/usr/share/applications/org.kelvra.$app.desktop" ||
+    fail "org.kelvra.$app.desktop does not start kelvra-$app"
+done
+
+# Nothing points back into the build machine's folders.
 while IFS= read -r -d '' file; do
   if grep -qaF -e "$build" -e "$source" "$file"; then
     fail "${file#"$work/root"} names the build folder: $(grep -aoF -e "$build" -e "$source" "$file" | head -1)"

@@ -8,6 +8,7 @@
 #include "store/ResultFile.h"
 #include "store/ResultImport.h"
 #include "store/ResultsSchema.h"
+#include "store/StoreMessages.h"
 #include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
@@ -353,10 +354,10 @@ void TestResultFiles::foreignFileIsRefused_data()
     QTest::newRow("picture") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06\0\0\0" "\0\0\0\0", 33)
                              << "";
     QTest::newRow("text") << QByteArray("Фамилия;Имя;Оценка\r\nИванов;Иван;5\r\n") << "";
-    QTest::newRow("bytes after the entries") << encodeResultFile(finishedRecord(3)) + "more" << "bytes follow";
+    QTest::newRow("bytes after the entries") << encodeResultFile(finishedRecord(3)) + "more" << storeText("sResultBytesFollow");
     ResultFileRecord noDate = startedRecord(3);
     noDate.Written = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("moment that is no date") << encodeResultFile(noDate) << "no dates";
+    QTest::newRow("moment that is no date") << encodeResultFile(noDate) << storeText("sResultNoDates");
 }
 
 void TestResultFiles::foreignFileIsRefused()

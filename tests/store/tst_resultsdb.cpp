@@ -10,6 +10,7 @@
 #include "store/NewNumber.h"
 #include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
+#include "store/StoreMessages.h"
 #include "testdoc/Digest.h"
 
 #include <QDir>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void adminLookups();
     void groupIdOrNewAddsAGroupOnce();
     void heldLockMakesOthersWait();
+    void lockFailuresSpeakTheLanguage();
     void staleLockIsRecovered();
     void abandonedEmptyLockIsRecovered();
     void newAttemptIsAppendedInPlace();
@@ -441,6 +443,22 @@ void TestResultsDatabase::heldLockMakesOthersWait()
     } catch (const EDatabaseError &e) {
         QVERIFY(e.message().contains(dir.path()));
     }
+}
+
+// Why a lock can't be taken is a named message, so a language file translates it.
+void TestResultsDatabase::lockFailuresSpeakTheLanguage()
+{
+    storeStrRes().translate([](const QString &name, const QString &text) { return name + QLatin1Char(' ') + text; });
+    QTemporaryDir dir;
+    FolderLock held(dir.path());
+    QString message;
+    try {
+        FolderLock second(dir.path(), 50);
+    } catch (const EDatabaseError &e) {
+        message = e.message();
+    }
+    storeStrRes().restoreBuiltIn();
+    QCOMPARE(message, (QStringLiteral("sLockedByOther ") + storeText("sLockedByOther")).arg(dir.path()));
 }
 
 void TestResultsDatabase::staleLockIsRecovered()

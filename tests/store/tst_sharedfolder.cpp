@@ -6,6 +6,7 @@
 #include "store/DBData.h"
 #include "store/FolderLock.h"
 #include "store/ResultsSchema.h"
+#include "store/StoreMessages.h"
 #include "testdoc/Digest.h"
 
 #include <QDir>
@@ -102,7 +103,7 @@ void TestSharedFolder::failedReplaceLeavesNoNewFile()
         writeFileAtomically(taken, QByteArray("new"));
         QFAIL("a file replaced a folder");
     } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().startsWith("Error writing file " + taken + ": "), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(storeText("sFileNotWritten").arg(taken, QString())), qPrintable(e.message()));
     }
     QCOMPARE(entries(dir.path()), QStringList{"Tests.d"});
     // Throwing while writing leaves the old file as it was.
@@ -193,7 +194,7 @@ void TestSharedFolder::folderInTheLocksPlaceFailsAtOnce()
         FolderLock lock(dir.path(), 60000, 400);
         QFAIL("the lock was taken");
     } catch (const EDatabaseError &e) {
-        QVERIFY2(e.message().contains("is a folder"), qPrintable(e.message()));
+        QCOMPARE(e.message(), storeText("sLockIsFolder").arg(dir.path(), FolderLock::lockFilePath(dir.path())));
     }
     QVERIFY(QFileInfo(FolderLock::lockFilePath(dir.path())).isDir());
 }

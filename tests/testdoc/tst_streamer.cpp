@@ -1,4 +1,5 @@
 #include "TestRunner.h"
+#include "common/MessageRegistry.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QBuffer>
@@ -84,28 +85,42 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("field");  // 0 string, 1 integer, 2 double, 3 boolean array, 4 varuint
-        QTest::newRow("string longer than data") << QByteArray("\x05" "abc") << 0;
-        QTest::newRow("huge string length") << QByteArray("\xFF\xFF\xFF\xFF\x0F" "abc") << 0;
-        QTest::newRow("integer cut") << QByteArray("\x01\x02") << 1;
-        QTest::newRow("double cut") << QByteArray("\x01\x02\x03") << 2;
-        QTest::newRow("array count too large") << QByteArray("\x80\x80\x80\x01\x01") << 3;
-        QTest::newRow("number of six bytes") << QByteArray("\xFF\xFF\xFF\xFF\xFF\x01") << 4;
-        QTest::newRow("varuint cut") << QByteArray("\x80") << 4;
+        QTest::addColumn<QString>("message");  // the name of the error's message
+        QTest::newRow("string longer than data") << QByteArray("\x05" "abc") << 0 << "sStreamLengthBeyondEnd";
+        QTest::newRow("huge string length") << QByteArray("\xFF\xFF\xFF\xFF\x0F" "abc") << 0 << "sStreamLengthBeyondEnd";
+        QTest::newRow("integer cut") << QByteArray("\x01\x02") << 1 << "sStreamEndsEarly";
+        QTest::newRow("double cut") << QByteArray("\x01\x02\x03") << 2 << "sStreamEndsEarly";
+        QTest::newRow("array count too large") << QByteArray("\x80\x80\x80\x01\x01") << 3 << "sStreamLengthBeyondEnd";
+        QTest::newRow("number of six bytes") << QByteArray("\xFF\xFF\xFF\xFF\xFF\x01") << 4 << "sStreamNumberTooLong";
+        QTest::newRow("varuint cut") << QByteArray("\x80") << 4 << "sStreamEndsEarly";
     }
+    // The error says what is wrong in a named message, so a language file translates it.
     void shortDataIsAnError()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, field);
+        QFETCH(QString, message);
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         TKVStreamer s(&buffer);
-        switch (field) {
-        case 0: QVERIFY_THROWS_EXCEPTION(StreamError, s.ReadString()); break;
-        case 1: QVERIFY_THROWS_EXCEPTION(StreamError, s.ReadInteger()); break;
-        case 2: QVERIFY_THROWS_EXCEPTION(StreamError, s.ReadDouble()); break;
-        case 3: QVERIFY_THROWS_EXCEPTION(StreamError, s.ReadBooleanArray()); break;
-        case 4: QVERIFY_THROWS_EXCEPTION(StreamError, s.ReadVarUInt()); break;
+        typesStrRes().translate([](const QString &name, const QString &text) { return QLatin1Char('<') + name + QLatin1Char('>') + text; });
+        const auto read = [&] {
+            switch (field) {
+            case 0: s.ReadString(); break;
+            case 1: s.ReadInteger(); break;
+            case 2: s.ReadDouble(); break;
+            case 3: s.ReadBooleanArray(); break;
+            case 4: s.ReadVarUInt(); break;
+            }
+        };
+        QString thrown;
+        try {
+            read();
+        } catch (const StreamError &e) {
+            thrown = e.message();
         }
+        typesStrRes().restoreBuiltIn();
+        QVERIFY2(thrown.startsWith(QLatin1Char('<') + message + QLatin1Char('>')), qPrintable(thrown));
     }
 
     void memoryReaderReadsWhatWasWritten()

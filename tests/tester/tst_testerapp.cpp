@@ -479,6 +479,8 @@ private Q_SLOTS:
         QVERIFY(app.start());
         QCoreApplication::processEvents();  // the guard above finds nothing to cancel
         QVERIFY(app.mainWindow()->windowTitle().contains(QStringLiteral("Предпросмотр")));
+        // Not kept above the workshop's windows, its test check among them.
+        QVERIFY(!app.mainWindow()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(app.resultsWindow()->windowTitle().contains(QStringLiteral("Предпросмотр")));
         QVERIFY(answerAndCloseResults(app));
         QCOMPARE(app.user().UserId, -1);

@@ -273,7 +273,7 @@ private Q_SLOTS:
     void interfaceLocaleOfASetting()
     {
         QFETCH(QString, language);
-        QTEST(int(ui::interfaceLocale(language).language()), "expected");
+        QTEST(int(interfaceLocale(language).language()), "expected");
     }
 
     // Qt's own buttons and dialogs, and dates, in the interface language (Debian's

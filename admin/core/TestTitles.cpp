@@ -1,0 +1,20 @@
+#include "admin/core/TestTitles.h"
+
+#include "common/Cp1251.h"
+
+namespace admin {
+
+AttemptTitle splitAttemptTitle(const QByteArray &caption)
+{
+    static const QByteArray timedOut = cp1251::fromUnicode(u"(таймер)");
+    static const QByteArray unfinished = cp1251::fromUnicode(u"(Незавершенный тест)");
+    AttemptTitle title{caption};
+    title.unfinished = caption.endsWith(unfinished);
+    if (title.unfinished)
+        title.test.chop(unfinished.size());
+    if (title.test.endsWith(timedOut))
+        title.test.chop(timedOut.size());
+    return title;
+}
+
+}  // namespace admin
