@@ -1,5 +1,6 @@
 #include "admin/core/AnalysisAttempts.h"
 
+#include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
@@ -11,37 +12,8 @@
 
 namespace {
 
-QByteArray timerSuffix()
-{
-    return cp1251::fromUnicode(u"(таймер)");
-}
-
-QByteArray unfinishedSuffix()
-{
-    return cp1251::fromUnicode(u"(Незавершенный тест)");
-}
-
-// A table's display filter switched off while all its records are read.
-class FilterAside
-{
-public:
-    explicit FilterAside(TFileTable &table) : m_table(table), m_was(table.Filtered())
-    {
-        if (m_was)
-            m_table.setFiltered(false);
-    }
-    ~FilterAside()
-    {
-        if (m_was)
-            m_table.setFiltered(true);
-    }
-    FilterAside(const FilterAside &) = delete;
-    FilterAside &operator=(const FilterAside &) = delete;
-
-private:
-    TFileTable &m_table;
-    bool m_was;
-};
+using admin::FilterAside;
+using admin::timerSuffix;
 
 // The position of a field, so that the loops below need not look names up per record.
 int fieldIndex(TFileTable &table, const char *name)
@@ -149,15 +121,11 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
 
 QVector<QByteArray> analysedTestTitles(TFileTable &tests)
 {
-    const QByteArray suffixes[] = {timerSuffix(), unfinishedSuffix()};
     FilterAside aside(tests);
     const int caption = fieldIndex(tests, "Caption");
     QVector<QByteArray> titles;
     for (tests.First(); !tests.Eof(); tests.Next()) {
-        QByteArray title = tests.Fields(caption).asString();
-        for (const QByteArray &suffix : suffixes)
-            if (title.endsWith(suffix))
-                title.chop(suffix.size());
+        const QByteArray title = admin::captionTitle(tests.Fields(caption).asString());
         const bool known = std::any_of(titles.cbegin(), titles.cend(),
                                        [&](const QByteArray &t) { return cp1251::equalsIgnoreCase(t, title); });
         if (!known)
