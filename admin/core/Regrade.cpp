@@ -27,6 +27,14 @@ QByteArray comparable(const QByteArray &text)
     return text.simplified();
 }
 
+// Whether a recorded question text is the question's text now; an empty one tells nothing.
+bool sameText(const QByteArray &recorded, const QByteArray &now)
+{
+    if (recorded.isEmpty() || now.isEmpty() || recorded == now)
+        return true;
+    return comparable(recorded) == now;
+}
+
 std::optional<KeptReason> keptFor(AnswerMatch match)
 {
     switch (match) {
@@ -98,18 +106,40 @@ QuestionChange Regrader::score(const DetailsEntry &entry) const
     }
     if (!entry.Answered)
         return change;
-    const QByteArray recorded = comparable(entry.QuestionText);
-    if (!recorded.isEmpty() && !m_texts[q].isEmpty() && recorded != m_texts[q]) {
+    if (!sameText(entry.QuestionText, m_texts[q])) {
         change.kept = KeptReason::QuestionChanged;
         return change;
     }
-    const RecordedAnswer answer = answerFromText(m_test, q, entry.AnswerText);
-    change.kept = keptFor(answer.match);
-    if (!change.kept) {
-        QByteArray text;
-        change.newBalls = CheckByKind(m_test, q, answer.answer, text);
-    }
+    const Judged judged = judge(q, entry.AnswerText);
+    change.kept = judged.kept;
+    if (!change.kept)
+        change.newBalls = judged.balls;
     return change;
+}
+
+Regrader::Judged Regrader::judge(int q, const QByteArray &answerText) const
+{
+    const auto key = qMakePair(q, answerText);
+    const auto known = m_judged.constFind(key);
+    if (known != m_judged.cend())
+        return *known;
+    const RecordedAnswer answer = answerFromText(m_test, q, answerText);
+    Judged judged{keptFor(answer.match), 0};
+    if (!judged.kept) {
+        QByteArray text;
+        judged.balls = CheckByKind(m_test, q, answer.answer, text);
+    }
+    m_judged.insert(key, judged);
+    return judged;
+}
+
+QByteArray Regrader::markFor(const QVector<TShowQuestionsItem> &counted, int earned) const
+{
+    const auto key = qMakePair(earned, TotalPoints(m_test, counted));
+    const auto known = m_marks.constFind(key);
+    if (known != m_marks.cend())
+        return *known;
+    return *m_marks.insert(key, cp1251::fromUnicode(CalculateMark(m_test, counted, earned)));
 }
 
 AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const
@@ -136,7 +166,7 @@ AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const
             counted.append(item);
         }
     }
-    result.newMark = cp1251::fromUnicode(CalculateMark(m_test, counted, result.newBalls));
+    result.newMark = markFor(counted, result.newBalls);
     return result;
 }
 

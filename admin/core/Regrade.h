@@ -3,9 +3,12 @@
 #include "store/Details.h"
 #include "store/ResultFile.h"
 #include "testdoc/KVTest.h"
+#include "testdoc/QuestionOrder.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -93,12 +96,24 @@ public:
     AttemptRegrade regrade(const RecordedAttempt &attempt) const;
 
 private:
+    // The verdict on one answer text to a question, without the question's own checks.
+    struct Judged {
+        std::optional<KeptReason> kept;
+        qint32 balls = 0;
+    };
+
     QuestionChange score(const DetailsEntry &entry) const;
+    Judged judge(int q, const QByteArray &answerText) const;
+    QByteArray markFor(const QVector<TShowQuestionsItem> &counted, int earned) const;
 
     TKVTest m_test;  // every Price of 0 made 1, as the tester makes it when it checks the answer
     QVector<qint8> m_prices;  // the prices as written
     QVector<QByteArray> m_texts;  // each question's plain text, blanks collapsed
     Options m_options;
+    // A class gives the same few answers to a question, and the same few totals: each is
+    // judged once.
+    mutable QHash<QPair<int, QByteArray>, Judged> m_judged;
+    mutable QHash<QPair<int, int>, QByteArray> m_marks;
 };
 
 // The attempts of the test in the open tables (display filters set aside), of the chosen groups.
