@@ -265,7 +265,7 @@ Applied apply(AdminDatabase &database, const Regrader &regrader, const QString &
         write(database.data().TestsTable, plan);
         return plan;
     });
-    LogEvent(kLogTitle, QStringLiteral("Regrade> %1: %2 of %3 attempts changed, backup %4")
+    LogEvent(kLogTitle, QStringLiteral("Applied> %1: %2 of %3 attempts changed, backup %4")
                             .arg(cp1251::toUnicode(regrader.title()))
                             .arg(applied.plan.changedCount())
                             .arg(applied.plan.attempts.size())

@@ -8,6 +8,7 @@
 #include "testdoc/TestFile.h"
 
 #include <QDir>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -125,6 +126,28 @@ private Q_SLOTS:
         // Unchecking a group leaves its attempts out.
         window->groupList()->itemByCaption(QStringLiteral("5Б"))->setCheckState(0, Qt::Unchecked);
         QCOMPARE(window->plan().attempts.size(), 2);
+    }
+
+    void regradeFromALearnersAttempts()
+    {
+        RegradeFixture f;
+        QVERIFY(f.start());
+        auto *popup = f.page()->attemptList()->findChild<QMenu *>(QStringLiteral("TestsPopup"));
+        QVERIFY(popup);
+        QVERIFY(popup->actions().contains(f.app->mainWindow()->action("ARegrade")));
+        f.selectUser(QStringLiteral("Вера"));
+        f.messages->queueFile(f.testPath);
+        onNextModal([](QWidget *modal) {
+            auto *window = qobject_cast<TFRegrade *>(modal);
+            QVERIFY(window);
+            // The learner's group alone is checked.
+            QCOMPARE(window->groupList()->checkedCaptions(), QStringList{QStringLiteral("5Б")});
+            QCOMPARE(window->plan().attempts.size(), 1);
+            QCOMPARE(window->plan().attempts[0].learner, adminfixtures::cp(u"Вера"));
+            click(window, "BtnClose");
+        });
+        f.trigger("ARegrade");
+        QCOMPARE(f.messages->boxes().size(), 1);  // the file chooser only: nothing applied
     }
 
     void cancelledChooserOpensNothing()
