@@ -55,11 +55,8 @@ QTreeWidgetItem *attemptItem(const regrade::AttemptRegrade &a)
         item->setForeground(7, Qt::gray);
         return item;
     }
-    for (const regrade::QuestionChange &q : a.questions) {
-        auto *child = new QTreeWidgetItem(item);
-        child->setFirstColumnSpanned(true);
-        child->setText(0, questionLine(q));
-    }
+    for (const regrade::QuestionChange &q : a.questions)
+        (new QTreeWidgetItem(item))->setText(0, questionLine(q));
     if (a.changed()) {
         QFont bold = item->font(4);
         bold.setBold(true);
@@ -132,7 +129,7 @@ TFRegrade::TFRegrade(AdminContext &context, std::function<void()> applied, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(bottom);
-    resize(1040, 520);
+    resize(1120, 540);
 }
 
 void TFRegrade::start(const TKVTest &test, const QStringList &checkedGroups)
@@ -181,8 +178,13 @@ void TFRegrade::refresh()
 void TFRegrade::showPlan()
 {
     m_list->clear();
-    for (const regrade::AttemptRegrade &a : std::as_const(m_plan.attempts))
-        m_list->addTopLevelItem(attemptItem(a));
+    for (const regrade::AttemptRegrade &a : std::as_const(m_plan.attempts)) {
+        QTreeWidgetItem *item = attemptItem(a);
+        m_list->addTopLevelItem(item);
+        // A question's line spans the row; only an item in the list can span.
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setFirstColumnSpanned(true);
+    }
     m_list->expandAll();
     m_summary->setText(admin::adminText("sRegradeSummary")
                            .arg(text(m_test.Header.Details.Name))
