@@ -2,7 +2,9 @@
 
 #include "admin/AdminContext.h"
 #include "admin/AnalysisPage.h"
+#include "admin/CheckList.h"
 #include "admin/OptionsDialog.h"
+#include "admin/RegradeDialog.h"
 #include "admin/ReportsPage.h"
 #include "admin/UsersPage.h"
 #include "admin/core/AdminMessages.h"
@@ -77,6 +79,9 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
         },
         this);
     m_about = new ui::TFAbout(aboutInfo(), this);
+    m_regrade = new TFRegrade(context, [this] { regraded(); }, this);
+    connect(action("ARegrade"), &QAction::triggered, this, &TFMain::regrade);
+    connect(m_reports, &TFReportsPage::regradeRequested, action("ARegrade"), &QAction::trigger);
 
     resize(980, 680);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -154,6 +159,8 @@ void TFMain::createActions()
     makeAction("ADBRestoreBackUp", QStringLiteral("Восстановить из отката"),
                QStringLiteral("Восстановить базу данных из резервной копии"));
     makeAction("AImportFromFile", QStringLiteral("Добавить результаты из файла"), QString());
+    makeAction("ARegrade", QStringLiteral("Пересчитать по тесту…"),
+               QStringLiteral("Пересчитать результаты теста после исправления ключа"));
     makeAction("AUpdateDB", QStringLiteral("Обновить"), QStringLiteral("Перечитать базу данных"));
 
     makeAction("AHelp", QStringLiteral("Помощь"), QStringLiteral("Вызов помощи по программе"), QKeySequence(Qt::Key_F1))
@@ -216,6 +223,7 @@ void TFMain::createMenus()
     database->addActions({action("ADBBackUp"), action("ADBRestoreBackUp")});
     database->addSeparator();
     database->addAction(action("AImportFromFile"));
+    database->addAction(action("ARegrade"));
     database->addSeparator();
     database->addAction(action("AUpdateDB"));
 
@@ -251,4 +259,25 @@ void TFMain::helpNotInstalled()
 void TFMain::updateDB()
 {
     m_users->AUpdateDB();
+}
+
+void TFMain::regrade()
+{
+    // The groups the teacher is looking at: those checked on the reports page, or the selected
+    // learner's; every group when there are none.
+    QStringList groups;
+    if (m_pages->currentWidget() == m_reports) {
+        groups = m_reports->groupList()->checkedCaptions();
+    } else if (const std::optional<admin::UserItem> learner = m_context.reg().user(m_users->selectedUserId())) {
+        groups.append(learner->GroupName);
+    }
+    m_regrade->chooseTestAndRegrade(groups);
+}
+
+void TFMain::regraded()
+{
+    updateDB();
+    // A report on show is built again, so that it shows the new marks.
+    if (!m_reports->rows().isEmpty())
+        m_reports->BitBtn3Click();
 }

@@ -12,6 +12,7 @@ class TFUsersPage;
 class TFReportsPage;
 class TFAnalysisPage;
 class TFOptions;
+class TFRegrade;
 class AdminContext;
 namespace ui {
 class ManualHelp;
@@ -40,6 +41,7 @@ public:
     TFAnalysisPage *analysisPage() const { return m_analysis; }
     TFOptions *optionsDialog() const { return m_options; }
     ui::TFAbout *aboutBox() const { return m_about; }
+    TFRegrade *regradeDialog() const { return m_regrade; }
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint,
@@ -50,6 +52,8 @@ private:
     void startProgram(const QString &setting);
     void helpNotInstalled();
     void updateDB();
+    void regrade();
+    void regraded();
 
     FormLog m_log{QStringLiteral("FMain")};
     AdminContext &m_context;
@@ -59,6 +63,7 @@ private:
     TFAnalysisPage *m_analysis = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
+    TFRegrade *m_regrade = nullptr;
     ui::ManualHelp *m_help = nullptr;
     std::unique_ptr<DatabaseCommands> m_databaseCommands;
 };

@@ -75,8 +75,12 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     connect(start, &QPushButton::clicked, this, &TFReportsPage::BitBtn3Click);
     auto *exportButton = button(QStringLiteral("Экспорт в Excel"), QStringLiteral("BitBtn2"), this);
     connect(exportButton, &QPushButton::clicked, this, [this] { openSheet(admin::reportSheet(m_rows), admin::adminText("sSheetReport")); });
+    auto *regrade = button(QStringLiteral("Пересчитать по тесту…"), QStringLiteral("BtnRegrade"), this);
+    regrade->setToolTip(QStringLiteral("Пересчитать результаты теста после исправления ключа"));
+    connect(regrade, &QPushButton::clicked, this, &TFReportsPage::regradeRequested);
     auto *bottom = new QHBoxLayout;
     bottom->setObjectName(QStringLiteral("BottomBar"));
+    bottom->addWidget(regrade);
     bottom->addStretch(1);
     bottom->addWidget(start);
     bottom->addWidget(exportButton);

@@ -36,6 +36,10 @@ public:
     CheckList *testList() const { return m_tests; }
     QTreeWidget *reportList() const { return m_list; }
 
+Q_SIGNALS:
+    // "Пересчитать по тесту…".
+    void regradeRequested();
+
 private:
     QWidget *createListsRow();
     QWidget *createFilterPanel();

@@ -295,6 +295,8 @@ void TFUsersPage::connectActions(const ActionLookup &actions)
     bind("AUserAddBatch", &TFUsersPage::AUserAddBatch);
     bind("AUserUpdate", &TFUsersPage::AUserUpdate);
     bind("ATestTableUpdate", &TFUsersPage::ATestTableUpdate);
+    // The regrade is the main window's; the attempt list offers it where a wrong mark shows.
+    attachPopup(m_attempts, QStringLiteral("TestsPopup"), {actions("ARegrade")});
 }
 
 QTreeWidget *TFUsersPage::userList() const

@@ -69,6 +69,8 @@ public:
 
     CheckList *groupList() const { return m_groups; }
     QTreeWidget *userList() const;
+    // -1 when no learner is selected.
+    qint32 selectedUserId() const;
     QTreeWidget *attemptList() const { return m_attempts; }
     QTableWidget *statGrid() const { return m_stat; }
     QTableWidget *reportGrid() const { return m_answers; }
@@ -90,7 +92,6 @@ private:
     void showAnswerCell(int row, int column);
     QStringList groupChoiceNames() const;
     qint32 groupChoiceId(int index) const;
-    qint32 selectedUserId() const;
     // Runs a command; a store error is shown in the system's words.
     void guarded(const std::function<void()> &command);
     // A dialog's submit: the refusal of the change, or the store's error text.

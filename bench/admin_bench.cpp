@@ -1,10 +1,12 @@
 // Speed of the administrator's daily work on the register of a school after some years:
 // 20 groups of 25 learners with 40 finished attempts each (20 000 attempts of 10 questions).
 // Prints "name: value" lines; every time is the median of several runs, in milliseconds.
+// Beside it, the dry run of a regrade: 5 000 attempts of one test scored again after a key fix.
 // Usage: admin_bench [FOLDER]  (a temporary folder by default; give one on the disk or the
 // share to be measured).
 
 #include "admin/core/Attempts.h"
+#include "admin/core/Regrade.h"
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
 #include "admin/core/Report.h"
@@ -62,15 +64,32 @@ QByteArray details(int attempt)
     return encodeDetails(entries);
 }
 
+// The three tables of a new, empty database, open for filling.
+struct NewDatabase {
+    TFileTable groups, users, tests;
+
+    explicit NewDatabase(const QString &dbDir)
+        : groups(nullptr, dbDir + schema::kGroupsTable)
+        , users(nullptr, dbDir + schema::kUsersTable)
+        , tests(nullptr, dbDir + schema::kTestsTable)
+    {
+        schema::createDatabase(dbDir);
+        groups.Open();
+        users.Open();
+        tests.Open();
+    }
+    void save()
+    {
+        groups.SaveChanges();
+        users.SaveChanges();
+        tests.SaveChanges();
+    }
+};
+
 void buildDatabase(const QString &dbDir)
 {
-    schema::createDatabase(dbDir);
-    TFileTable groups(nullptr, dbDir + schema::kGroupsTable);
-    TFileTable users(nullptr, dbDir + schema::kUsersTable);
-    TFileTable tests(nullptr, dbDir + schema::kTestsTable);
-    groups.Open();
-    users.Open();
-    tests.Open();
+    NewDatabase db(dbDir);
+    TFileTable &groups = db.groups, &users = db.users, &tests = db.tests;
     const double firstDay = datetime::fromDate(QDate(2021, 9, 1));
     int userId = 0, attemptId = 0;
     for (int g = 1; g <= kGroups; ++g) {
@@ -112,9 +131,81 @@ void buildDatabase(const QString &dbDir)
             tests.Post();
         }
     }
-    groups.SaveChanges();
-    users.SaveChanges();
-    tests.SaveChanges();
+    db.save();
+}
+
+constexpr int kRegradeAttempts = 5000;
+
+// A test of 10 questions, two of each kind; `fixed` moves every key to the next variant or order.
+TKVTest regradeTest(bool fixed)
+{
+    TKVTest t;
+    ResetTest(t);
+    TQuestions &q = t.Questions;
+    for (int i = 0; i < 2; ++i) {
+        const auto text = [&](int kind) { return QByteArray("{\\rtf1\\ansi Question ") + QByteArray::number(kind * 2 + i) + "\\par}"; };
+        q.Radio.append(TRadioQuestion{text(0), quint8(fixed ? 1 : 0), cp(QStringLiteral("Волга\r\nДунай\r\nУрал\r\nДнепр\r\n"))});
+        q.Check.append(TCheckQuestion{text(1), "1\r\n2\r\n3\r\n4\r\n",
+                                      fixed ? QVector<bool>{false, true, false, true} : QVector<bool>{true, false, true, false}});
+        q.Sopost.append(TSopostQuestion{text(2), cp(QStringLiteral("Кот\r\nПёс\r\nКорова\r\n")),
+                                        fixed ? cp(QStringLiteral("мяу\r\nгав\r\nму\r\n")) : cp(QStringLiteral("гав\r\nмяу\r\nму\r\n"))});
+        q.Enter.append(TEnterQuestion{text(3), fixed ? cp(QStringLiteral("Москва\r\nг. Москва\r\n")) : cp(QStringLiteral("Москва\r\n"))});
+        q.Sort.append(TSortQuestion{text(4), fixed ? QByteArray("a\r\nb\r\nc\r\nd\r\n") : QByteArray("d\r\nc\r\nb\r\na\r\n")});
+    }
+    for (quint8 kind = 0; kind < 5; ++kind)
+        for (quint16 i = 0; i < 2; ++i)
+            q.QuestionTable.append({kind, i, {}, 1, {}});
+    t.Header.Details.Name = cp(QStringLiteral("Контрольная работа по географии"));
+    t.Header.Details.QuestionCount = 10;
+    t.Header.Details.Criteries.Marks = cp(QStringLiteral("отлично\r\nхорошо\r\nудовлетворительно\r\nнеудовлетворительно\r\n"));
+    t.Header.Details.Criteries.Thresholds = {90, 70, 50};
+    return t;
+}
+
+// Answers in the forms the tester records, varied by attempt.
+QByteArray recordedAnswer(int kind, int attempt)
+{
+    switch (kind) {
+    case 0: return cp(QStringList{QStringLiteral("Волга"), QStringLiteral("Дунай"), QStringLiteral("Урал")}[attempt % 3]);
+    case 1: return attempt % 2 ? "2; 4; " : "1; 3; ";
+    case 2: return cp(attempt % 2 ? QStringLiteral("Кот - мяу; Пёс - гав; Корова - му; ") : QStringLiteral("Кот - гав; Пёс - мяу; Корова - му; "));
+    case 3: return cp(attempt % 3 ? QStringLiteral("москва") : QStringLiteral("г. Москва"));
+    default: return attempt % 2 ? "a; b; c; d; " : "d; c; b; a; ";
+    }
+}
+
+void buildRegradeDatabase(const QString &dbDir)
+{
+    NewDatabase db(dbDir);
+    TFileTable &groups = db.groups, &users = db.users, &tests = db.tests;
+    groups.Append();
+    groups.FieldByName("Id").setInteger(1);
+    groups.FieldByName("Name").setString(cp(QStringLiteral("9А")));
+    groups.Post();
+    for (int learner = 1; learner <= 500; ++learner) {
+        users.Append();
+        users.FieldByName("User_Id").setInteger(learner);
+        users.FieldByName("Name").setString(cp(QStringLiteral("Ученик%1").arg(learner)));
+        users.FieldByName("Password").setString(EmptyPasswordDigest());
+        users.FieldByName("Group_Id").setInteger(1);
+        users.Post();
+    }
+    const QByteArray caption = regradeTest(false).Header.Details.Name;
+    for (int id = 1; id <= kRegradeAttempts; ++id) {
+        QVector<DetailsEntry> entries;
+        for (int q = 0; q < 10; ++q)
+            entries.append({qint16(q), 0, 1, "Question " + QByteArray::number(q), recordedAnswer(q / 2, id + q)});
+        tests.Append();
+        tests.FieldByName("Id").setInteger(id);
+        tests.FieldByName("Caption").setString(caption);
+        tests.FieldByName("User_Id").setInteger(1 + id % 500);
+        tests.FieldByName("Date").setDateTime(45000 + id / 100);
+        tests.FieldByName("Questions").setInteger(10);
+        tests.FieldByName("Balls").setInteger(0);
+        tests.FieldByName("Details").setBlob(encodeDetails(entries));
+        tests.Post();
+    }
+    db.save();
 }
 
 void copyDatabase(const QString &from, const QString &to)
@@ -227,5 +318,16 @@ int main(int argc, char **argv)
     }
     print("flush_ms", bench::flushMs(kRuns, copyPath, bytes));
     print("cp_process_start_ms", medianMs(kRuns, [&] { QProcess::execute(QStringLiteral("true"), {}); }));
+
+    // Regrade after a key fix: the dry run that the window and "kelvra regrade" show first.
+    const QString regradeDir = temporary.filePath(QStringLiteral("regrade")) + QLatin1Char('/');
+    buildRegradeDatabase(regradeDir);
+    TDBData regradeData;
+    AdminDatabase regradeDatabase(regradeData, regradeDir);
+    regradeDatabase.PrepareDB();
+    const regrade::Regrader regrader(regradeTest(true), {});
+    regrade::Plan plan;
+    print("regrade_dry_run_ms", medianMs(kRuns, [&] { plan = regrade::dryRun(regradeData, regrader); }));
+    std::printf("regrade_attempts: %lld\nregrade_changed: %d\n", qint64(plan.attempts.size()), plan.changedCount());
     return 0;
 }

@@ -127,6 +127,21 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sSheetNotAdded"), QStringLiteral("Не удалось добавить лист \"%1\"")},
         {QStringLiteral("sWorkbookFileNotWritten"), QStringLiteral("Не удалось записать файл %1: %2")},
         {QStringLiteral("sWorkbookNotRead"), QStringLiteral("не удалось прочитать %1")},
+        {QStringLiteral("sRegradeChooseTest"), QStringLiteral("Исправленный тест для пересчёта")},
+        {QStringLiteral("sRegradeTestFilter"), QStringLiteral("Тесты (test)|*.test|Все файлы|*.*")},
+        {QStringLiteral("sRegradeSummary"), QStringLiteral("Тест «%1»: попыток %2, изменятся %3.")},
+        {QStringLiteral("sRegradeQuestion"), QStringLiteral("Вопрос %1: было %2, станет %3")},
+        {QStringLiteral("sRegradeKept"), QStringLiteral("Вопрос %1: остаётся %2, потому что %3")},
+        {QStringLiteral("sRegradeKeptMissing"), QStringLiteral("такого вопроса в тесте больше нет")},
+        {QStringLiteral("sRegradeKeptChanged"), QStringLiteral("у вопроса теперь другой текст")},
+        {QStringLiteral("sRegradeKeptKind"), QStringLiteral("вопрос теперь другого типа")},
+        {QStringLiteral("sRegradeKeptNotMatched"), QStringLiteral("ответа больше нет среди текстов вопроса")},
+        {QStringLiteral("sRegradeUnfinished"), QStringLiteral("не завершена, не изменяется")},
+        {QStringLiteral("sRegradeDamaged"), QStringLiteral("ответы не читаются, не изменяется")},
+        {QStringLiteral("sRegradeCredited"), QStringLiteral("Засчитаны всем: %1")},
+        {QStringLiteral("sRegradeApplyQuestion"),
+         QStringLiteral("Изменить попыток: %1?\nПеред этим база будет сохранена в архив в папке %2.")},
+        {QStringLiteral("sRegradeApplied"), QStringLiteral("Изменено попыток: %1.\nБаза до пересчёта сохранена в архиве %2")},
     });
     return registry;
 }

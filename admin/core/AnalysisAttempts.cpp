@@ -1,6 +1,7 @@
 #include "admin/core/AnalysisAttempts.h"
 
 #include "admin/core/TestTitles.h"
+#include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
@@ -12,27 +13,7 @@
 
 namespace {
 
-// A table's display filter switched off while all its records are read.
-class FilterAside
-{
-public:
-    explicit FilterAside(TFileTable &table) : m_table(table), m_was(table.Filtered())
-    {
-        if (m_was)
-            m_table.setFiltered(false);
-    }
-    ~FilterAside()
-    {
-        if (m_was)
-            m_table.setFiltered(true);
-    }
-    FilterAside(const FilterAside &) = delete;
-    FilterAside &operator=(const FilterAside &) = delete;
-
-private:
-    TFileTable &m_table;
-    bool m_was;
-};
+using admin::FilterAside;
 
 // The position of a field, so that the loops below need not look names up per record.
 int fieldIndex(TFileTable &table, const char *name)

@@ -1,5 +1,7 @@
 #include "admin/core/RegisterTables.h"
 
+#include "common/Cp1251.h"
+
 namespace admin {
 
 int fieldIndex(const TFileTable &table, const char *name)
@@ -9,6 +11,20 @@ int fieldIndex(const TFileTable &table, const char *name)
         if (qstricmp(fields[i].Name.constData(), name) == 0)
             return i;
     throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QString::fromLatin1(name)));
+}
+
+FilterAside::FilterAside(TFileTable &table)
+    : m_table(table)
+    , m_was(table.Filtered())
+{
+    if (m_was)
+        m_table.setFiltered(false);
+}
+
+FilterAside::~FilterAside()
+{
+    if (m_was)
+        m_table.setFiltered(true);
 }
 
 QVector<GroupRecord> readGroups(TFileTable &groups)

@@ -45,4 +45,18 @@ int deleteWhere(TFileTable &table, const std::function<bool(TFileTable &)> &matc
 // The position of a field, for reading many records without a look-up by name each time.
 int fieldIndex(const TFileTable &table, const char *name);
 
+// A table's display filter switched off while all its records are read.
+class FilterAside
+{
+public:
+    explicit FilterAside(TFileTable &table);
+    ~FilterAside();
+    FilterAside(const FilterAside &) = delete;
+    FilterAside &operator=(const FilterAside &) = delete;
+
+private:
+    TFileTable &m_table;
+    bool m_was;
+};
+
 }  // namespace admin

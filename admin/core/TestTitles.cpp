@@ -4,10 +4,20 @@
 
 namespace admin {
 
+QByteArray timerSuffix()
+{
+    return cp1251::fromUnicode(u"(таймер)");
+}
+
+QByteArray unfinishedSuffix()
+{
+    return cp1251::fromUnicode(u"(Незавершенный тест)");
+}
+
 AttemptTitle splitAttemptTitle(const QByteArray &caption)
 {
-    static const QByteArray timedOut = cp1251::fromUnicode(u"(таймер)");
-    static const QByteArray unfinished = cp1251::fromUnicode(u"(Незавершенный тест)");
+    static const QByteArray timedOut = timerSuffix();
+    static const QByteArray unfinished = unfinishedSuffix();
     AttemptTitle title{caption};
     title.unfinished = caption.endsWith(unfinished);
     if (title.unfinished)

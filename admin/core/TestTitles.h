@@ -14,4 +14,8 @@ struct AttemptTitle {
 
 AttemptTitle splitAttemptTitle(const QByteArray &caption);
 
+// The suffixes themselves, in Windows-1251.
+QByteArray timerSuffix();
+QByteArray unfinishedSuffix();
+
 }  // namespace admin

@@ -119,12 +119,19 @@ qint8 CheckAnswer(TKVTest &test, TShowQuestionsItem &item, const ShownAnswer &an
     TQuestionTableItem &row = test.Questions.QuestionTable[q];
     if (row.Price == 0)
         row.Price = 1;
-    switch (row.Kind) {
-    case qkRadio: return CheckRadio(test, q, answer, item.AnswerText);
-    case qkCheck: return CheckCheck(test, q, answer, item.AnswerText);
-    case qkSopost: return CheckSopost(test, q, answer, item.AnswerText);
-    case qkEnter: return CheckEnter(test, q, answer, item.AnswerText);
-    case qkSort: return CheckSort(test, q, answer, item.AnswerText);
+    return CheckByKind(test, q, answer, item.AnswerText);
+}
+
+qint8 CheckByKind(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText)
+{
+    if (q < 0 || q >= test.Questions.QuestionTable.size())
+        return 0;
+    switch (test.Questions.QuestionTable[q].Kind) {
+    case qkRadio: return CheckRadio(test, q, answer, answerText);
+    case qkCheck: return CheckCheck(test, q, answer, answerText);
+    case qkSopost: return CheckSopost(test, q, answer, answerText);
+    case qkEnter: return CheckEnter(test, q, answer, answerText);
+    case qkSort: return CheckSort(test, q, answer, answerText);
     default: return 0;
     }
 }

@@ -29,6 +29,8 @@ qint8 CheckSort(const TKVTest &test, int q, const ShownAnswer &answer, QByteArra
 // Scores the answer to an asked question: a Price of 0 becomes 1 first; the item's AnswerText
 // is set by the checker of its kind. Returns the points (0 = wrong).
 qint8 CheckAnswer(TKVTest &test, TShowQuestionsItem &item, const ShownAnswer &answer);
+// The checker of row q's kind, with the prices as they stand; 0 for a kind it doesn't know.
+qint8 CheckByKind(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText);
 
 // The mark for the earned points: the best mark whose threshold the percentage reaches (exact
 // comparison: earned * 100 >= threshold * total), the last mark below every threshold, and

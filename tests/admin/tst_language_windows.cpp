@@ -3,6 +3,7 @@
 #include "UiTestHelpers.h"
 #include "admin/AnalysisPage.h"
 #include "admin/core/AdminMessages.h"
+#include "admin/RegradeDialog.h"
 #include "admin/ReportsPage.h"
 #include "common/IniFile.h"
 #include "XlsxContent.h"
@@ -161,8 +162,19 @@ private Q_SLOTS:
         for (const char *action : {"AGroupAdd", "AGroupEdit", "AUserAdd", "AUserEdit", "AUserAddBatch", "AOptions",
                                    "AAbout"})
             walkDialogOf(check, f, action);
+        // The regrade of "Sums" with its first key moved: a question that changes, one that is gone.
+        TKVTest sums;
+        ResetTest(sums);
+        sums.Header.Details.Name = "Sums";
+        sums.Header.Details.Criteries.Marks = "Good\r\nPoor\r\n";
+        sums.Header.Details.Criteries.Thresholds = {50};
+        sums.Questions.Radio.append(TRadioQuestion{"{\\rtf1\\ansi 2 + 2 = ?\\par}", 1, "4\r\n5\r\n"});
+        sums.Questions.QuestionTable.append({qkRadio, 0, {}, 1, {}});
+        main->regradeDialog()->start(sums, {});
+        QCOMPARE(main->regradeDialog()->plan().changedCount(), 1);
+        check.walk(main->regradeDialog());
         QCOMPARE(check.walked().mid(4), (QStringList{"FGroup", "FGroup", "FDBNewUser", "FDBNewUser",
-                                                     "FDBNewUserBatch", "FOptions", "FAbout"}));
+                                                     "FDBNewUserBatch", "FOptions", "FAbout", "FRegrade"}));
         QVERIFY2(check.passed(), qPrintable(check.report()));
         if (english)
             QCOMPARE(languagewalk::russianBoxes(f.messages->boxes()), QStringList());
