@@ -21,6 +21,7 @@ QVector<Command> allCommands()
     commands += learnerCommands();
     commands += resultsCommands();
     commands += statsCommands();
+    commands += districtCommands();
     commands += langCommands();
     return commands;
 }
