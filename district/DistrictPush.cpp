@@ -39,9 +39,9 @@ const TableSql kAttempts = {
     "$13::integer[], $14::integer[], $15::text[], $16::boolean[])"};
 
 const char *const kInsertAnswers =
-    "INSERT INTO answers (school_id, attempt_id, position, question, balls, answered, question_text, answer_text) "
-    "SELECT $1, * FROM unnest($2::integer[], $3::integer[], $4::integer[], $5::integer[], $6::boolean[], "
-    "$7::text[], $8::text[])";
+    "INSERT INTO answers (school_id, attempt_id, position, question, balls, answered, question_text, answer_text, "
+    "repeated) SELECT $1, * FROM unnest($2::integer[], $3::integer[], $4::integer[], $5::integer[], $6::boolean[], "
+    "$7::text[], $8::text[], $9::boolean[])";
 
 // Rows per statement: big enough to cost little per row, small enough to show progress.
 constexpr int kChunk = 1000;
@@ -128,10 +128,14 @@ void insertRows(pg::Connection &connection, const TableSql &sql, const pg::Param
 
 void insertAnswers(pg::Connection &connection, const pg::Param &school, const QVector<const AttemptRow *> &attempts)
 {
-    QVector<pg::ArrayParam> columns(7);
+    QVector<pg::ArrayParam> columns(8);
     for (const AttemptRow *attempt : attempts) {
+        QSet<qint16> put;
         for (int i = 0; i < attempt->answers.size(); ++i) {
             const DetailsEntry &e = attempt->answers[i];
+            // A question that a list puts twice counts once, by its first entry, in the analysis.
+            const bool repeated = put.contains(e.Question);
+            put.insert(e.Question);
             columns[0].append(qint64(attempt->key));
             columns[1].append(qint64(i));
             columns[2].append(qint64(e.Question));
@@ -139,6 +143,7 @@ void insertAnswers(pg::Connection &connection, const pg::Param &school, const QV
             columns[4].append(QByteArray(e.Answered ? "true" : "false"));
             columns[5].append(utf8Of(e.QuestionText));
             columns[6].append(utf8Of(e.AnswerText));
+            columns[7].append(QByteArray(repeated ? "true" : "false"));
         }
     }
     if (columns[0].isEmpty())

@@ -65,6 +65,7 @@ const std::vector<std::vector<const char *>> kSteps = {
          answered boolean NOT NULL,
          question_text text NOT NULL,
          answer_text text NOT NULL,
+         repeated boolean NOT NULL,
          PRIMARY KEY (school_id, attempt_id, position),
          FOREIGN KEY (school_id, attempt_id) REFERENCES attempts ON DELETE CASCADE))"},
     // 2: the day of an attempt as a date, for those who query the tables by hand.
