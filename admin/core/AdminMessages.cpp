@@ -104,6 +104,7 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sFlagCheckKey"), QStringLiteral("проверьте ключ")},
         {QStringLiteral("sSheetName"), QStringLiteral("ФИО")},
         {QStringLiteral("sSheetGroup"), QStringLiteral("Группа")},
+        {QStringLiteral("sSheetSchool"), QStringLiteral("Школа")},
         {QStringLiteral("sSheetTest"), QStringLiteral("Тест")},
         {QStringLiteral("sSheetResult"), QStringLiteral("Результат")},
         {QStringLiteral("sSheetPoints"), QStringLiteral("Баллы")},
