@@ -15,7 +15,7 @@ namespace {
 #define KELVRA_CHOSEN_ATTEMPTS                                                                                     \
     "WITH chosen AS (SELECT a.school_id, a.attempt_id, coalesce(a.balls, 0) AS balls, coalesce(a.date, 0) AS date, " \
     "coalesce(a.time_end, 0) AS time_end, coalesce(a.questions, 0) AS questions, "                                 \
-    "coalesce(a.questions_right, 0) AS questions_right "                                                          \
+    "coalesce(a.questions_right, 0) AS questions_right, a.items, a.items_right "                                  \
     "FROM attempts a JOIN schools s USING (school_id) "                                                             \
     "WHERE a.title = $1 AND a.ending IN ('', 'timer') AND a.details_readable "                                      \
     "AND ($2::text[] IS NULL OR s.name = ANY ($2::text[])) "                                                        \
@@ -27,10 +27,7 @@ namespace {
 
 // Per attempt, oldest first: questions put and right (for the percentage), items put and right.
 const char *const kAttempts = KELVRA_CHOSEN_ATTEMPTS
-    "SELECT c.questions, c.questions_right, count(e.question), coalesce(sum(e.x), 0) "
-    "FROM chosen c LEFT JOIN entries e USING (school_id, attempt_id) "
-    "GROUP BY c.school_id, c.attempt_id, c.date, c.time_end, c.questions, c.questions_right "
-    "ORDER BY c.date, c.time_end, c.school_id, c.attempt_id";
+    "SELECT questions, questions_right, items, items_right FROM chosen ORDER BY date, time_end, school_id, attempt_id";
 
 // Per item, text and answer: the sums of right/wrong against the rest of the points, and the
 // most recent attempt with that text.

@@ -33,10 +33,14 @@ const TableSql kAttempts = {
     "SELECT attempt_id, digest FROM attempts WHERE school_id = $1",
     "DELETE FROM attempts WHERE school_id = $1 AND attempt_id = ANY ($2::integer[])",
     "INSERT INTO attempts (school_id, attempt_id, digest, caption, title, ending, user_id, date, time_start, "
-    "time_end, questions, questions_right, questions_prop, balls, mark, details_readable) "
+    "time_end, questions, questions_right, questions_prop, balls, mark, details_readable, items, items_right) "
     "SELECT $1, * FROM unnest($2::integer[], $3::text[], $4::text[], $5::text[], $6::text[], $7::integer[], "
     "$8::double precision[], $9::double precision[], $10::double precision[], $11::integer[], $12::integer[], "
-    "$13::integer[], $14::integer[], $15::text[], $16::boolean[])"};
+    "$13::integer[], $14::integer[], $15::text[], $16::boolean[], $17::integer[], $18::integer[])"};
+
+// The answers go with their attempts; no foreign key checks them row by row, the push writes
+// both in one transaction.
+const char *const kRemoveAnswers = "DELETE FROM answers WHERE school_id = $1 AND attempt_id = ANY ($2::integer[])";
 
 const char *const kInsertAnswers =
     "INSERT INTO answers (school_id, attempt_id, position, question, balls, answered, question_text, answer_text, "
@@ -96,14 +100,14 @@ Difference<Row> differenceOf(pg::Connection &connection, const TableSql &sql, co
     return diff;
 }
 
-void removeRows(pg::Connection &connection, const TableSql &sql, const pg::Param &school, const QVector<qint32> &keys)
+void removeRows(pg::Connection &connection, const char *remove, const pg::Param &school, const QVector<qint32> &keys)
 {
     if (keys.isEmpty())
         return;
     pg::ArrayParam array;
     for (qint32 key : keys)
         array.append(qint64(key));
-    connection.exec(sql.remove, {school, array.value()});
+    connection.exec(remove, {school, array.value()});
 }
 
 template <typename Row>
@@ -130,12 +134,8 @@ void insertAnswers(pg::Connection &connection, const pg::Param &school, const QV
 {
     QVector<pg::ArrayParam> columns(8);
     for (const AttemptRow *attempt : attempts) {
-        QSet<qint16> put;
         for (int i = 0; i < attempt->answers.size(); ++i) {
             const DetailsEntry &e = attempt->answers[i];
-            // A question that a list puts twice counts once, by its first entry, in the analysis.
-            const bool repeated = put.contains(e.Question);
-            put.insert(e.Question);
             columns[0].append(qint64(attempt->key));
             columns[1].append(qint64(i));
             columns[2].append(qint64(e.Question));
@@ -143,7 +143,7 @@ void insertAnswers(pg::Connection &connection, const pg::Param &school, const QV
             columns[4].append(QByteArray(e.Answered ? "true" : "false"));
             columns[5].append(utf8Of(e.QuestionText));
             columns[6].append(utf8Of(e.AnswerText));
-            columns[7].append(QByteArray(repeated ? "true" : "false"));
+            columns[7].append(QByteArray(attempt->repeated[i] ? "true" : "false"));
         }
     }
     if (columns[0].isEmpty())
@@ -210,9 +210,10 @@ PushSummary pushRegister(pg::Connection &connection, const QString &school, cons
     const Difference<AttemptRow> attempts = differenceOf(connection, kAttempts, id, reg.attempts);
     Progress progress(report, groups.write.size() + learners.write.size() + attempts.write.size());
 
-    removeRows(connection, kGroups, id, groups.remove);
-    removeRows(connection, kLearners, id, learners.remove);
-    removeRows(connection, kAttempts, id, attempts.remove);
+    removeRows(connection, kGroups.remove, id, groups.remove);
+    removeRows(connection, kLearners.remove, id, learners.remove);
+    removeRows(connection, kRemoveAnswers, id, attempts.remove);
+    removeRows(connection, kAttempts.remove, id, attempts.remove);
     writeChunks<RegisterRow>(groups.write, progress, [&](const auto &chunk) { insertRows(connection, kGroups, id, chunk); });
     writeChunks<RegisterRow>(learners.write, progress, [&](const auto &chunk) { insertRows(connection, kLearners, id, chunk); });
     writeChunks<AttemptRow>(attempts.write, progress, [&](const auto &chunk) {

@@ -52,6 +52,8 @@ const std::vector<std::vector<const char *>> kSteps = {
          balls integer,
          mark text,
          details_readable boolean NOT NULL,
+         items integer NOT NULL,
+         items_right integer NOT NULL,
          digest text NOT NULL,
          PRIMARY KEY (school_id, attempt_id),
          FOREIGN KEY (school_id, title) REFERENCES tests))",
@@ -66,8 +68,7 @@ const std::vector<std::vector<const char *>> kSteps = {
          question_text text NOT NULL,
          answer_text text NOT NULL,
          repeated boolean NOT NULL,
-         PRIMARY KEY (school_id, attempt_id, position),
-         FOREIGN KEY (school_id, attempt_id) REFERENCES attempts ON DELETE CASCADE))"},
+         PRIMARY KEY (school_id, attempt_id, position)))"},
     // 2: the day of an attempt as a date, for those who query the tables by hand.
     {R"(ALTER TABLE attempts ADD COLUMN taken_on date
          GENERATED ALWAYS AS (date '1899-12-30' + floor(date)::integer) STORED)"},

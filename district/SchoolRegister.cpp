@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QSet>
 
 namespace district {
 
@@ -98,6 +99,21 @@ void readLearners(TFileTable &table, const std::optional<QByteArray> &key, Schoo
     }
 }
 
+// Marks the repeated entries; returns the questions put and those answered right, each once.
+std::pair<int, int> markRepeated(AttemptRow &row)
+{
+    QSet<qint16> put;
+    int right = 0;
+    row.repeated.reserve(row.answers.size());
+    for (const DetailsEntry &e : row.answers) {
+        const bool repeated = put.contains(e.Question);
+        row.repeated.append(repeated);
+        put.insert(e.Question);
+        right += !repeated && e.Balls > 0;
+    }
+    return {int(put.size()), right};
+}
+
 void readAttempts(TFileTable &table, SchoolRegister &out)
 {
     const int id = fieldIndex(table, "Id"), caption = fieldIndex(table, "Caption"), user = fieldIndex(table, "User_Id"),
@@ -120,10 +136,12 @@ void readAttempts(TFileTable &table, SchoolRegister &out)
             readable = false;
             out.unreadableDetails.append(row.key);
         }
+        const auto [items, itemsRight] = markRepeated(row);
         row.values = {utf8Of(captionText), row.title, QByteArray(ending), integerOf(table.Fields(user)),
                       dateOf(table.Fields(date)), dateOf(table.Fields(start)), dateOf(table.Fields(end)),
                       integerOf(table.Fields(questions)), integerOf(table.Fields(right)), integerOf(table.Fields(skipped)),
-                      integerOf(table.Fields(balls)), textOf(table.Fields(mark)), QByteArray(readable ? "true" : "false")};
+                      integerOf(table.Fields(balls)), textOf(table.Fields(mark)), QByteArray(readable ? "true" : "false"),
+                      pg::number(qint64(items)), pg::number(qint64(itemsRight))};
         finish(row, detailBytes);
         out.attempts.append(std::move(row));
     }

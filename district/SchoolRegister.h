@@ -22,6 +22,9 @@ struct RegisterRow {
 struct AttemptRow : RegisterRow {
     QByteArray title;  // the caption without its end, UTF-8
     QVector<DetailsEntry> answers;
+    // Each entry whose question an earlier entry of the list put already; the item analysis
+    // counts a question once, by its first entry.
+    QVector<bool> repeated;
 };
 
 // Column order of RegisterRow::values, as the push writes them.
@@ -29,7 +32,8 @@ enum GroupColumn { GroupName, GroupComment };
 enum LearnerColumn { LearnerName, LearnerGroup, LearnerRegistered };
 enum AttemptColumn {
     AttemptCaption, AttemptTitle, AttemptEnding, AttemptUser, AttemptDate, AttemptTimeStart, AttemptTimeEnd,
-    AttemptQuestions, AttemptRight, AttemptSkipped, AttemptBalls, AttemptMark, AttemptDetailsReadable
+    AttemptQuestions, AttemptRight, AttemptSkipped, AttemptBalls, AttemptMark, AttemptDetailsReadable,
+    AttemptItems, AttemptItemsRight
 };
 
 struct SchoolRegister {
