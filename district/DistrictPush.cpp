@@ -130,7 +130,25 @@ void insertRows(pg::Connection &connection, const TableSql &sql, const pg::Param
     connection.exec(sql.insert, params);
 }
 
-void insertAnswers(pg::Connection &connection, const pg::Param &school, const QVector<const AttemptRow *> &attempts)
+// The UTF-8 of register texts, each converted once: the same questions and answers recur in
+// attempt after attempt.
+class Utf8Texts
+{
+public:
+    const QByteArray &of(const QByteArray &text)
+    {
+        auto it = m_texts.find(text);
+        if (it == m_texts.end())
+            it = m_texts.insert(text, utf8Of(text));
+        return *it;
+    }
+
+private:
+    QHash<QByteArray, QByteArray> m_texts;
+};
+
+void insertAnswers(pg::Connection &connection, const pg::Param &school, const QVector<const AttemptRow *> &attempts,
+                   Utf8Texts &texts)
 {
     QVector<pg::ArrayParam> columns(8);
     for (const AttemptRow *attempt : attempts) {
@@ -141,8 +159,8 @@ void insertAnswers(pg::Connection &connection, const pg::Param &school, const QV
             columns[2].append(qint64(e.Question));
             columns[3].append(qint64(e.Balls));
             columns[4].append(QByteArray(e.Answered ? "true" : "false"));
-            columns[5].append(utf8Of(e.QuestionText));
-            columns[6].append(utf8Of(e.AnswerText));
+            columns[5].append(texts.of(e.QuestionText));
+            columns[6].append(texts.of(e.AnswerText));
             columns[7].append(QByteArray(attempt->repeated[i] ? "true" : "false"));
         }
     }
@@ -216,10 +234,11 @@ PushSummary pushRegister(pg::Connection &connection, const QString &school, cons
     removeRows(connection, kAttempts.remove, id, attempts.remove);
     writeChunks<RegisterRow>(groups.write, progress, [&](const auto &chunk) { insertRows(connection, kGroups, id, chunk); });
     writeChunks<RegisterRow>(learners.write, progress, [&](const auto &chunk) { insertRows(connection, kLearners, id, chunk); });
+    Utf8Texts texts;
     writeChunks<AttemptRow>(attempts.write, progress, [&](const auto &chunk) {
         insertTests(connection, id, chunk);
         insertRows(connection, kAttempts, id, chunk);
-        insertAnswers(connection, id, chunk);
+        insertAnswers(connection, id, chunk, texts);
     });
 
     const PushSummary summary{groups.counts, learners.counts, attempts.counts};

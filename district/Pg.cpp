@@ -85,16 +85,34 @@ void Transaction::commit()
     m_open = false;
 }
 
-void ArrayParam::append(const QByteArray &value)
+void ArrayParam::separate()
 {
-    QByteArray quoted = value;
-    quoted.replace('\\', "\\\\").replace('"', "\\\"");
-    m_elements.append('"' + quoted + '"');
+    if (!m_elements.isEmpty())
+        m_elements += ',';
+}
+
+void ArrayParam::append(QByteArrayView value)
+{
+    separate();
+    m_elements += '"';
+    for (const char c : value) {
+        if (c == '\\' || c == '"')
+            m_elements += '\\';
+        m_elements += c;
+    }
+    m_elements += '"';
+}
+
+void ArrayParam::append(qint64 value)
+{
+    separate();
+    m_elements += QByteArray::number(value);
 }
 
 void ArrayParam::appendNull()
 {
-    m_elements.append("NULL");
+    separate();
+    m_elements += "NULL";
 }
 
 QByteArray number(qint64 value)

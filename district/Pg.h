@@ -86,14 +86,16 @@ private:
 class ArrayParam
 {
 public:
-    void append(const QByteArray &value);
-    void append(qint64 value) { append(QByteArray::number(value)); }
+    void append(QByteArrayView value);
+    void append(qint64 value);
     void appendNull();
-    Param value() const { return QByteArray("{") + m_elements.join(',') + '}'; }
+    Param value() const { return QByteArray("{") + m_elements + '}'; }
     bool isEmpty() const { return m_elements.isEmpty(); }
 
 private:
-    QList<QByteArray> m_elements;
+    void separate();
+
+    QByteArray m_elements;  // each quoted, separated by commas
 };
 
 QByteArray number(qint64 value);
