@@ -1,11 +1,11 @@
 #include "AdminWindowFixture.h"
 #include "PgServer.h"
+#include "ScheduledTask.h"
 #include "TestRunner.h"
 
 #include "district/Pg.h"
 #include "district/SchoolPush.h"
 
-#include <QProcess>
 #include <memory>
 
 using Fixture = AdminWindowFixture;
@@ -19,23 +19,6 @@ void writeDistrictSettings(const QString &folder, const QString &conninfo, const
     // Windows-1251, as every settings file of the suite.
     file.write("[District]\r\nConnection=" + cp1251::fromUnicode(conninfo) + "\r\nSchool=" + cp1251::fromUnicode(school) +
                "\r\nPseudonymise=" + (pseudonymise ? "1" : "0") + "\r\n");
-}
-
-// The real program copied into the folder, started as a scheduled task starts it: no display,
-// no Qt platform named, nothing but PATH in the environment.
-std::pair<int, QString> runAdminAsScheduledTask(const QString &folder, const QStringList &arguments)
-{
-    const QString program = folder + QStringLiteral("admin");
-    if (!QFileInfo::exists(program) && !QFile::copy(QStringLiteral(ADMIN_EXECUTABLE), program))
-        return {};
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 }  // namespace
@@ -151,18 +134,18 @@ private Q_SLOTS:
         Fixture f;
         f.db.attempt(f.db.learner(u"Петров Пётр", f.db.group(u"9 А")), u"География");
         writeDistrictSettings(f.folder(), conninfo(), QStringLiteral("Школа 5"));
-        const auto [status, err] = runAdminAsScheduledTask(f.folder(), {QStringLiteral("/Push")});
-        QCOMPARE(err, QString());
-        QCOMPARE(status, 0);
+        const ProgramRun run = runAdminAsScheduledTask(f.folder(), {QStringLiteral("/Push")});
+        QCOMPARE(run.err, QString());
+        QCOMPARE(run.exitCode, 0);
         QCOMPARE(pg::Connection(conninfo()).exec("SELECT count(*) FROM attempts").integer(0, 0), 1);
     }
 
     void theProgramSaysAFailureWithoutADisplay()
     {
         Fixture f;
-        const auto [status, err] = runAdminAsScheduledTask(f.folder(), {QStringLiteral("/Push")});
-        QCOMPARE(status, 1);
-        QVERIFY2(err.startsWith(QStringLiteral("admin: push failed: Районная база не настроена")), qPrintable(err));
+        const ProgramRun run = runAdminAsScheduledTask(f.folder(), {QStringLiteral("/Push")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("admin: push failed: Районная база не настроена")), qPrintable(run.err));
     }
 
 private:
