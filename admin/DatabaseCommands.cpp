@@ -2,6 +2,7 @@
 
 #include "admin/AdminContext.h"
 #include "admin/core/AdminMessages.h"
+#include "district/SchoolPush.h"
 #include "store/Backup.h"
 #include "store/ResultImport.h"
 #include "testdoc/KVStreamer.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProgressDialog>
 
 namespace {
 
@@ -54,6 +56,26 @@ void DatabaseCommands::ADBBackUp()
     try {
         backup::BackupDatabase(m_context.database().dbPath(), *archive);
     } catch (const backup::BackupError &e) {
+        ui::messages().error(e.message());
+    }
+}
+
+void DatabaseCommands::ADBPush()
+{
+    // No cancel button: the push is one transaction, and a half is never kept anyway.
+    QProgressDialog progress(admin::adminText("sDistrictSending"), QString(), 0, 0);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    const auto show = [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(total));
+        progress.setValue(int(done));
+    };
+    try {
+        const QString done = district::pushSchool(m_context.database().dbPath(), m_context.places().settings, show);
+        progress.close();
+        ui::messages().information(done);
+    } catch (const district::SchoolPushError &e) {
+        progress.close();
         ui::messages().error(e.message());
     }
 }

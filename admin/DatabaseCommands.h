@@ -8,7 +8,8 @@ class QIODevice;
 
 // The commands of the menu "База данных" that work on files: the roll-back point
 // ("Создать откат"), its way back ("Восстановить из отката") and the offline result files
-// ("Добавить результаты из файла"). Failures are told in error boxes; nothing is half done.
+// ("Добавить результаты из файла"), and the copy in the district's database ("Отправить в
+// районную базу"). Failures are told in error boxes; nothing is half done.
 class DatabaseCommands
 {
 public:
@@ -18,6 +19,7 @@ public:
     void ADBBackUp();
     void ADBRestoreBackUp();
     void AImportFromFile();
+    void ADBPush();
 
     static QString archiveFilter();
 

@@ -161,6 +161,7 @@ void TFMain::createActions()
     makeAction("AImportFromFile", QStringLiteral("Добавить результаты из файла"), QString());
     makeAction("ARegrade", QStringLiteral("Пересчитать по тесту…"),
                QStringLiteral("Пересчитать результаты теста после исправления ключа"));
+    makeAction("ADBPush", QStringLiteral("Отправить в районную базу"), QStringLiteral("Отправить результаты в районную базу данных"));
     makeAction("AUpdateDB", QStringLiteral("Обновить"), QStringLiteral("Перечитать базу данных"));
 
     makeAction("AHelp", QStringLiteral("Помощь"), QStringLiteral("Вызов помощи по программе"), QKeySequence(Qt::Key_F1))
@@ -179,6 +180,7 @@ void TFMain::createActions()
     connect(action("ADBBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBBackUp(); });
     connect(action("ADBRestoreBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBRestoreBackUp(); });
     connect(action("AImportFromFile"), &QAction::triggered, this, [this] { m_databaseCommands->AImportFromFile(); });
+    connect(action("ADBPush"), &QAction::triggered, this, [this] { m_databaseCommands->ADBPush(); });
     m_help = new ui::ManualHelp(
         ui::HelpProgram::Admin, [this] { return m_context.options().Language; }, [this] { helpNotInstalled(); },
         this);
@@ -224,6 +226,7 @@ void TFMain::createMenus()
     database->addSeparator();
     database->addAction(action("AImportFromFile"));
     database->addAction(action("ARegrade"));
+    database->addAction(action("ADBPush"));
     database->addSeparator();
     database->addAction(action("AUpdateDB"));
 

@@ -1,6 +1,7 @@
 #include "admin/AdminApp.h"
 #include "admin/core/UnattendedBackup.h"
 #include "common/EventLog.h"
+#include "district/SchoolPush.h"
 #include "common/InstallLayout.h"
 #include "ui/LanguageReport.h"
 #include "ui/ProgramName.h"
@@ -32,12 +33,27 @@ int runUnattendedBackup(int argc, char *argv[])
     return status;
 }
 
+// "/Push", like "/Backup", runs from a scheduled task.
+int runUnattendedPush(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    OpenEventLog();
+    QString error;
+    const int status = district::RunPushSwitch(layout::current(), error);
+    if (status != 0)
+        std::fputs(QStringLiteral("admin: push failed: %1\n").arg(error).toLocal8Bit().constData(), stderr);
+    CloseEventLog();
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     if (admin::isBackupRun(argumentsAfterProgram(argc, argv)))
         return runUnattendedBackup(argc, argv);
+    if (district::isPushRun(argumentsAfterProgram(argc, argv)))
+        return runUnattendedPush(argc, argv);
 
     QApplication app(argc, argv);
     ui::setProgramName(QStringLiteral("Kelvra Tester Admin"));

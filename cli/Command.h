@@ -31,6 +31,7 @@ QVector<Command> backupCommands();
 QVector<Command> reportCommands();
 QVector<Command> langCommands();
 QVector<Command> regradeCommands();
+QVector<Command> districtCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

@@ -12,6 +12,9 @@
 #include "common/IniFile.h"
 #include "common/InstallLayout.h"
 #include "common/InterfaceLocale.h"
+#include "district/DistrictReport.h"
+#include "district/DistrictSettings.h"
+#include "district/Pg.h"
 #include "store/AdminDatabase.h"
 
 #include <QFileInfo>
@@ -68,17 +71,9 @@ QStringList allTitles(AdminDatabase &database)
     return titles;
 }
 
-ReportFilter filterOf(QStringList &args, const ReportBuilder &lists, AdminDatabase &database)
+// --date-... and --balls-...
+void takeCriteria(QStringList &args, ReportFilter &filter)
 {
-    ReportFilter filter;
-    filter.Groups = takeAll(args, QStringLiteral("--group"));
-    if (filter.Groups.isEmpty())
-        for (const GroupItem &group : lists.groups())
-            filter.Groups.append(group.Name);
-    filter.Tests = takeAll(args, QStringLiteral("--test"));
-    if (filter.Tests.isEmpty())
-        filter.Tests = allTitles(database);
-    filter.Unfinished = takeFlag(args, QStringLiteral("--unfinished"));
     if (const auto date = takeOneOf(args, {"--date-before", "--date-after", "--date-on"})) {
         filter.ByDate = true;
         filter.DateCrit = std::array{DateCriterion::Before, DateCriterion::After, DateCriterion::Exactly}[date->first];
@@ -94,6 +89,20 @@ ReportFilter filterOf(QStringList &args, const ReportBuilder &lists, AdminDataba
         if (!ok)
             throw UsageError{QStringLiteral("\"%1\" is no whole number").arg(balls->second)};
     }
+}
+
+ReportFilter filterOf(QStringList &args, const ReportBuilder &lists, AdminDatabase &database)
+{
+    ReportFilter filter;
+    filter.Groups = takeAll(args, QStringLiteral("--group"));
+    if (filter.Groups.isEmpty())
+        for (const GroupItem &group : lists.groups())
+            filter.Groups.append(group.Name);
+    filter.Tests = takeAll(args, QStringLiteral("--test"));
+    if (filter.Tests.isEmpty())
+        filter.Tests = allTitles(database);
+    filter.Unfinished = takeFlag(args, QStringLiteral("--unfinished"));
+    takeCriteria(args, filter);
     return filter;
 }
 
@@ -112,12 +121,17 @@ QString csvCell(QString text)
     return text;
 }
 
-QString reportCsv(const QVector<ReportRow> &rows)
+// With `schools` (one per row) a column "school" follows "n".
+QString reportCsv(const QVector<ReportRow> &rows, const QStringList &schools = {})
 {
-    QString text = QStringLiteral("n,name,group,test,mark,balls,date\n");
-    for (const ReportRow &r : rows) {
-        const QStringList cells = {QString::number(r.Number), r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls),
-                                   isoDate(r.Date)};
+    QString text = schools.isEmpty() ? QStringLiteral("n,name,group,test,mark,balls,date\n")
+                                     : QStringLiteral("n,school,name,group,test,mark,balls,date\n");
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReportRow &r = rows[i];
+        QStringList cells = {QString::number(r.Number), r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls),
+                             isoDate(r.Date)};
+        if (!schools.isEmpty())
+            cells.insert(1, schools[i]);
         QStringList quoted;
         for (const QString &cell : cells)
             quoted.append(csvCell(cell));
@@ -126,17 +140,22 @@ QString reportCsv(const QVector<ReportRow> &rows)
     return text;
 }
 
-QString reportJson(const QVector<ReportRow> &rows)
+QString reportJson(const QVector<ReportRow> &rows, const QStringList &schools = {})
 {
     QJsonArray items;
-    for (const ReportRow &r : rows)
-        items.append(QJsonObject{{QStringLiteral("n"), r.Number},
-                                 {QStringLiteral("name"), r.Name},
-                                 {QStringLiteral("group"), r.Group},
-                                 {QStringLiteral("test"), r.Test},
-                                 {QStringLiteral("mark"), r.Mark},
-                                 {QStringLiteral("balls"), r.Balls},
-                                 {QStringLiteral("date"), isoDate(r.Date)}});
+    for (int i = 0; i < rows.size(); ++i) {
+        const ReportRow &r = rows[i];
+        QJsonObject item{{QStringLiteral("n"), r.Number},
+                         {QStringLiteral("name"), r.Name},
+                         {QStringLiteral("group"), r.Group},
+                         {QStringLiteral("test"), r.Test},
+                         {QStringLiteral("mark"), r.Mark},
+                         {QStringLiteral("balls"), r.Balls},
+                         {QStringLiteral("date"), isoDate(r.Date)}};
+        if (!schools.isEmpty())
+            item.insert(QStringLiteral("school"), schools[i]);
+        items.append(item);
+    }
     return QString::fromUtf8(QJsonDocument(items).toJson());
 }
 
@@ -175,6 +194,39 @@ void useAdminsLanguage()
     QLocale::setDefault(interfaceLocale(language));
 }
 
+// The report over the district database; the output gains the school of each row.
+int runDistrictReport(const QString &conninfo, QStringList args, bool csv, bool json, const std::optional<QString> &xlsx)
+{
+    district::DistrictReportFilter filter;
+    filter.schools = takeAll(args, QStringLiteral("--school"));
+    filter.report.Groups = takeAll(args, QStringLiteral("--group"));
+    filter.report.Tests = takeAll(args, QStringLiteral("--test"));
+    try {
+        takeCriteria(args, filter.report);
+        if (!args.isEmpty())
+            return fail(QStringLiteral("report: unexpected %1").arg(args.join(QLatin1Char(' '))));
+        district::checkConnection(conninfo);
+        pg::Connection connection(conninfo);
+        QVector<ReportRow> rows;
+        QStringList schools;
+        for (district::DistrictReportRow &d : district::districtReport(connection, filter)) {
+            rows.append(std::move(d.row));
+            schools.append(d.school);
+        }
+        if (xlsx)
+            writeXlsx(reportSheet(rows, schools), *xlsx);
+        else
+            printOut(json ? reportJson(rows, schools) : reportCsv(rows, schools));
+    } catch (const UsageError &e) {
+        return fail(QStringLiteral("report: ") + e.message);
+    } catch (const SheetWriteError &e) {
+        return fail(e.message());
+    } catch (const pg::Error &e) {
+        return fail(QStringLiteral("district database: ") + e.message());
+    }
+    return 0;
+}
+
 int runReport(QStringList args)
 {
     const bool csv = takeFlag(args, QStringLiteral("--csv"));
@@ -182,12 +234,17 @@ int runReport(QStringList args)
     const std::optional<QString> xlsx = takeOption(args, QStringLiteral("--xlsx"));
     const std::optional<QString> attemptId = takeOption(args, QStringLiteral("--attempt"));
     const std::optional<QString> userId = takeOption(args, QStringLiteral("--learner"));
-    if (args.isEmpty())
-        return fail(QStringLiteral("report: expected DBDIR"));
+    const std::optional<QString> districtDb = takeOption(args, QStringLiteral("--district"));
+    if (districtDb && (attemptId || userId))
+        return fail(QStringLiteral("report: --attempt and --learner read a school's folder, not --district"));
     if (int(csv) + int(json) + int(xlsx.has_value()) > 1 || (attemptId && userId))
         return fail(QStringLiteral("report: give one of --xlsx, --csv and --json, and at most one of --attempt and --learner"));
     if ((attemptId || userId) && !xlsx)
         return fail(QStringLiteral("report: --attempt and --learner write a spreadsheet: add --xlsx OUT.xlsx"));
+    if (districtDb)
+        return runDistrictReport(*districtDb, args, csv, json, xlsx);
+    if (args.isEmpty())
+        return fail(QStringLiteral("report: expected DBDIR"));
     QString dbDir = args.takeFirst();
     if (!dbDir.endsWith(QLatin1Char('/')))
         dbDir += QLatin1Char('/');
@@ -232,7 +289,9 @@ QVector<Command> reportCommands()
                         "[--date-before|--date-after|--date-on YYYY-MM-DD] [--balls-lt|--balls-gt|--balls-eq N] [--unfinished] "
                         "[--xlsx OUT.xlsx | --csv | --json]\n"
                         "       kelvra report DBDIR --attempt ID --xlsx OUT.xlsx\n"
-                        "       kelvra report DBDIR --learner USER_ID --xlsx OUT.xlsx"),
+                        "       kelvra report DBDIR --learner USER_ID --xlsx OUT.xlsx\n"
+                        "       kelvra report --district URI [--school NAME]... [--group NAME]... [--test CAPTION]... [...]\n"
+                        "                     [--xlsx OUT.xlsx | --csv | --json]"),
          QStringLiteral("The attempts that Admin's report page lists for the same choices, in the order of the\n"
                         "table, numbered from 1. --group and --test may be given several times; without them\n"
                         "every group and every test title counts (a title matches when written exactly alike).\n"
@@ -245,7 +304,11 @@ QVector<Command> reportCommands()
                         "spreadsheet of Admin's \"Экспорт в Excel\".\n"
                         "--attempt ID writes the spreadsheet of one attempt with its answers, --learner USER_ID\n"
                         "that of every attempt of one learner. The spreadsheets' dates take the short date of\n"
-                        "the interface language of admin's settings."),
+                        "the interface language of admin's settings.\n"
+                        "--district URI (a libpq connection string or service=NAME) lists the attempts of the\n"
+                        "district database that \"kelvra district push\" fills, with the same choices plus\n"
+                        "--school, each row with its school (a column \"school\" after \"n\"), ordered by school,\n"
+                        "day and attempt number; without --school, --group or --test every one counts."),
          runReport},
     };
 }

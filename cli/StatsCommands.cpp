@@ -5,6 +5,9 @@
 #include "admin/core/ItemAnalysisTexts.h"
 #include "admin/core/ItemAnalysisWorkbook.h"
 #include "common/Cp1251.h"
+#include "district/DistrictAnalysis.h"
+#include "district/DistrictSettings.h"
+#include "district/Pg.h"
 #include "store/AdminDatabase.h"
 
 #include <QDate>
@@ -100,6 +103,13 @@ QString resultText(const ItemAnalysisResult &result)
     return out;
 }
 
+ItemAnalysisResult districtAnalysis(const QString &conninfo, const QString &title, const district::DistrictScope &scope)
+{
+    district::checkConnection(conninfo);
+    pg::Connection connection(conninfo);
+    return district::districtItemAnalysis(connection, title, scope);
+}
+
 std::optional<QDate> dayOption(QStringList &args, const QString &name, bool &bad)
 {
     const std::optional<QString> text = takeOption(args, name);
@@ -110,38 +120,50 @@ std::optional<QDate> dayOption(QStringList &args, const QString &name, bool &bad
     return day;
 }
 
+// The analysis of the folder's own tables; the damaged attempts are named and left out.
+ItemAnalysisResult folderAnalysis(const QString &folder, const AnalysisFilter &filter)
+{
+    QString dbDir = folder;
+    if (!dbDir.endsWith(QLatin1Char('/')))
+        dbDir += QLatin1Char('/');
+    TDBData data;
+    AdminDatabase database(data, dbDir);
+    if (!database.PrepareDB())
+        throw EDatabaseError(QStringLiteral("%1: not a results database (Groups.d, Users.d and Tests.d are needed)").arg(dbDir));
+    const AnalysisAttempts found = collectAnalysisAttempts(data, filter);
+    for (qint32 id : found.damaged)
+        printErr(QStringLiteral("kelvra: attempt %1: its answers can't be read; left out\n").arg(id));
+    return analyseItems(found.attempts);
+}
+
 int runStats(QStringList args)
 {
     const bool json = takeFlag(args, QStringLiteral("--json"));
     const bool csv = takeFlag(args, QStringLiteral("--csv"));
     const std::optional<QString> xlsx = takeOption(args, QStringLiteral("--xlsx"));
     const std::optional<QString> title = takeOption(args, QStringLiteral("--test"));
+    const std::optional<QString> district = takeOption(args, QStringLiteral("--district"));
     AnalysisFilter filter;
     while (const std::optional<QString> group = takeOption(args, QStringLiteral("--group")))
         filter.groups.append(cp1251::fromUnicode(*group));
+    district::DistrictScope scope;
+    while (const std::optional<QString> school = takeOption(args, QStringLiteral("--school")))
+        scope.schools.append(*school);
     bool badDay = false;
-    filter.from = dayOption(args, QStringLiteral("--from"), badDay);
-    filter.to = dayOption(args, QStringLiteral("--to"), badDay);
-    if (args.size() != 1 || !title)
-        return fail(QStringLiteral("stats: expected DBDIR and --test TITLE (see kelvra stats --help)"));
+    filter.from = scope.from = dayOption(args, QStringLiteral("--from"), badDay);
+    filter.to = scope.to = dayOption(args, QStringLiteral("--to"), badDay);
+    if (args.size() != (district ? 0 : 1) || !title)
+        return fail(QStringLiteral("stats: expected DBDIR or --district URI, and --test TITLE (see kelvra stats --help)"));
+    if (district ? !filter.groups.isEmpty() : !scope.schools.isEmpty())
+        return fail(QStringLiteral("stats: --group goes with DBDIR, --school with --district"));
     if (badDay)
         return fail(QStringLiteral("stats: a date is written YYYY-MM-DD"));
     if (int(json) + int(csv) + int(xlsx.has_value()) > 1)
         return fail(QStringLiteral("stats: choose one of --json, --csv and --xlsx"));
     filter.title = cp1251::fromUnicode(*title);
 
-    QString dbDir = args.first();
-    if (!dbDir.endsWith(QLatin1Char('/')))
-        dbDir += QLatin1Char('/');
-    TDBData data;
-    AdminDatabase database(data, dbDir);
     try {
-        if (!database.PrepareDB())
-            return fail(QStringLiteral("%1: not a results database (Groups.d, Users.d and Tests.d are needed)").arg(dbDir));
-        const AnalysisAttempts found = collectAnalysisAttempts(data, filter);
-        for (qint32 id : found.damaged)
-            printErr(QStringLiteral("kelvra: attempt %1: its answers can't be read; left out\n").arg(id));
-        const ItemAnalysisResult result = analyseItems(found.attempts);
+        const ItemAnalysisResult result = district ? districtAnalysis(*district, *title, scope) : folderAnalysis(args.first(), filter);
         if (xlsx) {
             writeItemAnalysisWorkbook(*xlsx, *title, result);
             printOut(QStringLiteral("%1: %2 attempts, %3 questions\n").arg(*xlsx).arg(result.summary.attempts).arg(result.items.size()));
@@ -152,6 +174,8 @@ int runStats(QStringList args)
         return fail(e.message());
     } catch (const admin::SheetWriteError &e) {
         return fail(e.message());
+    } catch (const pg::Error &e) {
+        return fail(QStringLiteral("district database: ") + e.message());
     }
     return 0;
 }
@@ -163,6 +187,8 @@ QVector<Command> statsCommands()
     return {
         {QStringLiteral("stats"), QString(), QStringLiteral("item analysis of a test: which questions work, which mislead"),
          QStringLiteral("kelvra stats DBDIR --test TITLE [--group NAME]... [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
+                        "                    [--json | --csv | --xlsx OUT.xlsx]\n"
+                        "       kelvra stats --district URI --test TITLE [--school NAME]... [--from YYYY-MM-DD] [--to YYYY-MM-DD]\n"
                         "                    [--json | --csv | --xlsx OUT.xlsx]"),
          QStringLiteral("Analyses the finished attempts of the test TITLE in DBDIR/Tests.d (timed-out ones\n"
                         "included, unfinished ones left out), optionally of the learners of the named groups\n"
@@ -173,7 +199,10 @@ QVector<Command> statsCommands()
                         "alpha (KR-20) over the attempts that put every question.\n"
                         "  --json           the figures and every answer distribution as JSON\n"
                         "  --csv            the question table as CSV\n"
-                        "  --xlsx OUT.xlsx  questions, summary and answer distributions as a workbook"),
+                        "  --xlsx OUT.xlsx  questions, summary and answer distributions as a workbook\n"
+                        "With --district URI (a libpq connection string or service=NAME) the same analysis\n"
+                        "runs over the district database that \"kelvra district push\" fills, added up by the\n"
+                        "database server: every school's attempts, or those of the schools named by --school."),
          runStats},
     };
 }

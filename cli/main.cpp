@@ -22,6 +22,7 @@ QVector<Command> allCommands()
     commands += resultsCommands();
     commands += statsCommands();
     commands += regradeCommands();
+    commands += districtCommands();
     commands += langCommands();
     return commands;
 }

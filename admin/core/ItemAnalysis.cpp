@@ -9,55 +9,6 @@
 
 namespace {
 
-// Sums for the mean and the correlation of two series, plus whether either is constant:
-// a correlation is only defined when both vary, and that is decided exactly, not by rounding.
-class PairSums
-{
-public:
-    void add(double x, double y)
-    {
-        if (m_n == 0) {
-            m_firstX = x;
-            m_firstY = y;
-        }
-        m_xVaries |= x != m_firstX;
-        m_yVaries |= y != m_firstY;
-        ++m_n;
-        m_x += x;
-        m_y += y;
-        m_xx += x * x;
-        m_yy += y * y;
-        m_xy += x * y;
-    }
-
-    int count() const { return m_n; }
-    double meanX() const { return double(m_x / m_n); }
-    double varianceX() const { return m_xVaries ? double(m_xx / m_n - (m_x / m_n) * (m_x / m_n)) : 0.0; }
-
-    std::optional<double> correlation() const
-    {
-        if (m_n < 2 || !m_xVaries || !m_yVaries)
-            return std::nullopt;
-        const long double n = m_n;
-        const long double cov = n * m_xy - m_x * m_y;
-        const long double vx = n * m_xx - m_x * m_x;
-        const long double vy = n * m_yy - m_y * m_y;
-        return double(cov / std::sqrt(vx * vy));
-    }
-
-private:
-    int m_n = 0;
-    double m_firstX = 0, m_firstY = 0;
-    bool m_xVaries = false, m_yVaries = false;
-    long double m_x = 0, m_y = 0, m_xx = 0, m_yy = 0, m_xy = 0;
-};
-
-struct ItemAccumulator {
-    QByteArray text;
-    PairSums rightAndRest;  // x against the rest score
-    QHash<QPair<QByteArray, bool>, int> answers;
-};
-
 // The entries of one attempt, each item once (the first entry when a list repeats one), in
 // item order.
 QVector<const DetailsEntry *> distinctEntries(const AnalysedAttempt &attempt)
@@ -99,18 +50,15 @@ double medianOf(QVector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void summarisePercentages(const QVector<AnalysedAttempt> &attempts, TestSummary &summary)
+void summarisePercentages(const QVector<double> &percents, TestSummary &summary)
 {
-    summary.attempts = int(attempts.size());
-    if (attempts.isEmpty())
+    summary.attempts = int(percents.size());
+    if (percents.isEmpty())
         return;
-    QVector<double> percents;
-    percents.reserve(attempts.size());
     PairSums sums;
-    for (const AnalysedAttempt &a : attempts) {
-        percents.append(a.percent);
-        sums.add(a.percent, 0);
-        const int bin = std::clamp(int(std::floor(a.percent / 10)), 0, TestSummary::kBins - 1);
+    for (const double percent : percents) {
+        sums.add(percent, 0);
+        const int bin = std::clamp(int(std::floor(percent / 10)), 0, TestSummary::kBins - 1);
         ++summary.histogram[size_t(bin)];
     }
     summary.mean = sums.meanX();
@@ -118,13 +66,13 @@ void summarisePercentages(const QVector<AnalysedAttempt> &attempts, TestSummary 
     summary.sd = std::sqrt(std::max(0.0, sums.varianceX()));
 }
 
-// KR-20 over the attempts that put every one of the k items; `columns` maps a question
-// number to its item index.
-void computeAlpha(const QVector<AnalysedAttempt> &attempts, const QHash<qint16, int> &columns, TestSummary &summary)
+// The sums of KR-20 over the attempts that put every one of the items; `columns` maps a
+// question number to its item index.
+AlphaTotals alphaTotalsOf(const QVector<AnalysedAttempt> &attempts, const QHash<qint16, int> &columns)
 {
     const int k = int(columns.size());
-    QVector<PairSums> itemSums(k);
-    PairSums totals;
+    AlphaTotals sums;
+    sums.items.resize(k);
     for (const AnalysedAttempt &a : attempts) {
         const QVector<const DetailsEntry *> entries = distinctEntries(a);
         if (entries.size() != k)
@@ -132,19 +80,25 @@ void computeAlpha(const QVector<AnalysedAttempt> &attempts, const QHash<qint16, 
         int total = 0;
         for (const DetailsEntry *e : entries) {
             const int x = e->Balls > 0;
-            itemSums[columns.value(e->Question)].add(x, 0);
+            sums.items[columns.value(e->Question)].add(x, 0);
             total += x;
         }
-        totals.add(total, 0);
+        sums.totals.add(total, 0);
     }
-    summary.alphaAttempts = totals.count();
-    if (k < 2 || totals.count() < 2)
+    return sums;
+}
+
+void computeAlpha(const AlphaTotals &sums, TestSummary &summary)
+{
+    const int k = int(sums.items.size());
+    summary.alphaAttempts = sums.totals.count();
+    if (k < 2 || sums.totals.count() < 2)
         return;
-    const double totalVariance = totals.varianceX();
+    const double totalVariance = sums.totals.varianceX();
     if (totalVariance == 0)
         return;
     double itemVariances = 0;
-    for (const PairSums &s : itemSums)
+    for (const PairSums &s : sums.items)
         itemVariances += s.varianceX();
     summary.alpha = double(k) / (k - 1) * (1 - itemVariances / totalVariance);
 }
@@ -159,35 +113,43 @@ const ResponseCount *ItemStats::topWrongAnswer() const
 
 ItemAnalysisResult analyseItems(const QVector<AnalysedAttempt> &attempts)
 {
-    QMap<qint16, ItemAccumulator> accumulators;
+    QMap<qint16, ItemTotals> totals;
+    QVector<double> percents;
+    percents.reserve(attempts.size());
     for (const AnalysedAttempt &a : attempts) {
+        percents.append(a.percent);
         for (const DetailsEntry *e : distinctEntries(a)) {
-            ItemAccumulator &item = accumulators[e->Question];
+            ItemTotals &item = totals[e->Question];
             const bool right = e->Balls > 0;
+            item.question = e->Question;
             item.text = e->QuestionText;
             item.rightAndRest.add(right, double(a.balls) - e->Balls);
             ++item.answers[qMakePair(e->AnswerText, right)];
         }
     }
-
-    ItemAnalysisResult result;
     QHash<qint16, int> columns;
-    for (auto it = accumulators.cbegin(); it != accumulators.cend(); ++it) {
-        const ItemAccumulator &acc = it.value();
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
+        columns.insert(it.key(), int(columns.size()));
+    return itemAnalysisOf(totals.values(), percents, alphaTotalsOf(attempts, columns));
+}
+
+ItemAnalysisResult itemAnalysisOf(const QVector<ItemTotals> &items, const QVector<double> &percents, const AlphaTotals &alpha)
+{
+    ItemAnalysisResult result;
+    for (const ItemTotals &totals : items) {
         ItemStats item;
-        item.number = it.key() + 1;
-        item.text = acc.text;
-        item.n = acc.rightAndRest.count();
-        item.facility = 100 * acc.rightAndRest.meanX();
-        if (const std::optional<double> r = acc.rightAndRest.correlation())
+        item.number = totals.question + 1;
+        item.text = totals.text;
+        item.n = totals.rightAndRest.count();
+        item.facility = 100 * totals.rightAndRest.meanX();
+        if (const std::optional<double> r = totals.rightAndRest.correlation())
             item.discrimination = 100 * *r;
-        item.responses = sortedResponses(acc.answers, item.n);
+        item.responses = sortedResponses(totals.answers, item.n);
         item.flags = itemFlags(item);
-        columns.insert(it.key(), int(result.items.size()));
         result.items.append(std::move(item));
     }
-    summarisePercentages(attempts, result.summary);
-    computeAlpha(attempts, columns, result.summary);
+    summarisePercentages(percents, result.summary);
+    computeAlpha(alpha, result.summary);
     return result;
 }
 

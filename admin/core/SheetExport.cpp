@@ -32,18 +32,24 @@ SheetRange Sheet::range(const QString &first, const QString &last)
     return {firstRow, firstColumn, lastRow, lastColumn};
 }
 
-Sheet reportSheet(const QVector<ReportRow> &rows)
+Sheet reportSheet(const QVector<ReportRow> &rows, const QStringList &schools)
 {
     Sheet sheet;
-    setRow(sheet, 1,
-           {QStringLiteral("#"), adminText("sSheetName"), adminText("sSheetGroup"), adminText("sSheetTest"),
-            adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate")});
-    sheet.bold.append(Sheet::range("A1", "G1"));
-    sheet.tahoma.append(Sheet::range("A1", "G1"));
+    QVariantList headings = {QStringLiteral("#"), adminText("sSheetName"), adminText("sSheetGroup"), adminText("sSheetTest"),
+                             adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate")};
+    if (!schools.isEmpty())
+        headings.insert(1, adminText("sSheetSchool"));
+    setRow(sheet, 1, headings);
+    const QString last = schools.isEmpty() ? QStringLiteral("G1") : QStringLiteral("H1");
+    sheet.bold.append(Sheet::range(QStringLiteral("A1"), last));
+    sheet.tahoma.append(Sheet::range(QStringLiteral("A1"), last));
     sheet.landscape = true;
     for (int i = 0; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
-        setRow(sheet, i + 2, {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date()});
+        QVariantList cells = {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date()};
+        if (!schools.isEmpty())
+            cells.insert(1, schools[i]);
+        setRow(sheet, i + 2, cells);
     }
     sheet.wrapped.append({2, 4, int(rows.size()) + 1, 4});  // the tests' titles
     return sheet;

@@ -48,7 +48,8 @@ struct Sheet {
 
 // Export 1, "Экспорт в Excel" of the page "Отчеты": the report list in its current order, the
 // running numbers 1, 2, 3, ... in column A whatever that order is.
-Sheet reportSheet(const QVector<ReportRow> &rows);
+// With `schools` (one per row, a district's report) a column "Школа" follows "#".
+Sheet reportSheet(const QVector<ReportRow> &rows, const QStringList &schools = {});
 
 // Export 2: the selected attempt with its statistics, mark and answers.
 Sheet attemptSheet(const AttemptView &attempt);

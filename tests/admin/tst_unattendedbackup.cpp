@@ -1,3 +1,4 @@
+#include "ScheduledTask.h"
 #include "TestRunner.h"
 
 #include "admin/core/UnattendedBackup.h"
@@ -30,28 +31,6 @@ struct ProgramFolder {
 };
 
 const QDate kDay(2026, 12, 15);
-
-struct ProgramRun {
-    int exitCode = -1;
-    QString err;
-};
-
-// The real program copied into the folder (it keeps its data beside itself) and started as a
-// scheduled task starts it: no display, no Qt platform named, nothing but PATH in the environment.
-ProgramRun runAdminAsScheduledTask(const ProgramFolder &f, const QStringList &arguments)
-{
-    const QString program = f.path + "admin";
-    if (!QFileInfo::exists(program) && !QFile::copy(QStringLiteral(ADMIN_EXECUTABLE), program))
-        return {};
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 }  // namespace
 
@@ -158,7 +137,7 @@ private Q_SLOTS:
     void theProgramBacksUpWithoutADisplay()
     {
         ProgramFolder f;
-        const ProgramRun run = runAdminAsScheduledTask(f, {"/Backup", f.path + "night.zip"});
+        const ProgramRun run = runAdminAsScheduledTask(f.path, {"/Backup", f.path + "night.zip"});
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QString());
         QFile archive(f.path + "night.zip");
@@ -169,7 +148,7 @@ private Q_SLOTS:
     void theProgramSaysAFailureWithoutADisplay()
     {
         ProgramFolder f;
-        const ProgramRun run = runAdminAsScheduledTask(f, {"/Backup", f.path + "missing/"});
+        const ProgramRun run = runAdminAsScheduledTask(f.path, {"/Backup", f.path + "missing/"});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith("admin: backup failed: ") && run.err.contains("missing"), qPrintable(run.err));
     }

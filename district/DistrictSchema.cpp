@@ -1,0 +1,106 @@
+#include "district/DistrictSchema.h"
+
+#include "district/Pg.h"
+
+#include <vector>
+
+namespace district {
+
+namespace {
+
+// Each step takes the database from the version before it to its own; a released step is
+// never changed, a change of the tables is a new step.
+const std::vector<std::vector<const char *>> kSteps = {
+    // 1: the register of every school.
+    {R"(CREATE TABLE schools (
+         school_id serial PRIMARY KEY,
+         name text NOT NULL UNIQUE,
+         changed_at timestamptz))",
+     R"(CREATE TABLE school_groups (
+         school_id integer NOT NULL REFERENCES schools ON DELETE CASCADE,
+         group_id integer NOT NULL,
+         name text NOT NULL,
+         comment text,
+         digest text NOT NULL,
+         PRIMARY KEY (school_id, group_id)))",
+     R"(CREATE TABLE learners (
+         school_id integer NOT NULL REFERENCES schools ON DELETE CASCADE,
+         user_id integer NOT NULL,
+         name text NOT NULL,
+         group_id integer,
+         register_date double precision,
+         digest text NOT NULL,
+         PRIMARY KEY (school_id, user_id)))",
+     R"(CREATE TABLE tests (
+         school_id integer NOT NULL REFERENCES schools ON DELETE CASCADE,
+         title text NOT NULL,
+         file_identity text,
+         PRIMARY KEY (school_id, title)))",
+     R"(CREATE TABLE attempts (
+         school_id integer NOT NULL REFERENCES schools ON DELETE CASCADE,
+         attempt_id integer NOT NULL,
+         caption text NOT NULL,
+         title text NOT NULL,
+         ending text NOT NULL CHECK (ending IN ('', 'timer', 'unfinished')),
+         user_id integer,
+         date double precision,
+         time_start double precision,
+         time_end double precision,
+         questions integer,
+         questions_right integer,
+         questions_prop integer,
+         balls integer,
+         mark text,
+         details_readable boolean NOT NULL,
+         items integer NOT NULL,
+         items_right integer NOT NULL,
+         digest text NOT NULL,
+         PRIMARY KEY (school_id, attempt_id),
+         FOREIGN KEY (school_id, title) REFERENCES tests))",
+     R"(CREATE INDEX attempts_by_title ON attempts (title, school_id))",
+     R"(CREATE TABLE answers (
+         school_id integer NOT NULL,
+         attempt_id integer NOT NULL,
+         position integer NOT NULL,
+         question integer NOT NULL,
+         balls integer NOT NULL,
+         answered boolean NOT NULL,
+         question_text text NOT NULL,
+         answer_text text NOT NULL,
+         repeated boolean NOT NULL,
+         PRIMARY KEY (school_id, attempt_id, position)))"},
+    // 2: the day of an attempt as a date, for those who query the tables by hand.
+    {R"(ALTER TABLE attempts ADD COLUMN taken_on date
+         GENERATED ALWAYS AS (date '1899-12-30' + floor(date)::integer) STORED)"},
+};
+
+// Any number, the same in every copy of the suite: pushes of different schools wait here
+// while one of them creates or upgrades the tables.
+constexpr qint64 kSchemaLock = 0x4b656c7672610031;
+
+}  // namespace
+
+int schemaVersion()
+{
+    return int(kSteps.size());
+}
+
+void upgradeSchema(pg::Connection &connection)
+{
+    connection.exec("SELECT pg_advisory_xact_lock($1)", {pg::number(kSchemaLock)});
+    connection.exec("CREATE TABLE IF NOT EXISTS kelvra_schema (version integer NOT NULL)");
+    const pg::Result current = connection.exec("SELECT max(version) FROM kelvra_schema");
+    const int version = current.isNull(0, 0) ? 0 : int(current.integer(0, 0));
+    if (version > schemaVersion())
+        throw pg::Error(QStringLiteral("the district database has version %1 of the tables, this program knows "
+                                       "up to %2: update the program")
+                            .arg(version)
+                            .arg(schemaVersion()));
+    for (int step = version; step < schemaVersion(); ++step) {
+        for (const char *statement : kSteps[size_t(step)])
+            connection.exec(statement);
+        connection.exec("INSERT INTO kelvra_schema (version) VALUES ($1)", {pg::number(qint64(step + 1))});
+    }
+}
+
+}  // namespace district

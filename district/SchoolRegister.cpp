@@ -1,0 +1,181 @@
+#include "district/SchoolRegister.h"
+
+#include "common/Cp1251.h"
+#include "store/AdminDatabase.h"
+#include "store/FolderLock.h"
+
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QSet>
+
+namespace district {
+
+namespace {
+
+// The position of a field; the engine's error names a missing one.
+int fieldIndex(TFileTable &table, const char *name)
+{
+    table.FieldByName(QString::fromLatin1(name));
+    const QVector<TTableField> &fields = table.FieldDefs();
+    for (int i = 0; i < fields.size(); ++i)
+        if (cp1251::equalsIgnoreCase(fields[i].Name, name))
+            return i;
+    return -1;
+}
+
+pg::Param integerOf(TField field)
+{
+    return field.isNull() ? pg::Param() : pg::number(qint64(field.asInteger()));
+}
+
+pg::Param dateOf(TField field)
+{
+    return field.isNull() ? pg::Param() : pg::number(field.asDateTime());
+}
+
+pg::Param textOf(TField field)
+{
+    return field.isNull() ? pg::Param() : utf8Of(field.asString());
+}
+
+QByteArray digestOf(const QVector<pg::Param> &values, const QByteArray &extra = {})
+{
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    for (const pg::Param &value : values) {
+        // Length first, so that no two different rows give the same bytes.
+        hash.addData(value ? QByteArray::number(value->size()) + ':' + *value : QByteArray("-"));
+        hash.addData(";");
+    }
+    hash.addData(extra);
+    return hash.result().toHex();
+}
+
+void finish(RegisterRow &row, const QByteArray &extra = {})
+{
+    row.digest = digestOf(row.values, extra);
+}
+
+struct CaptionEnd {
+    QByteArray suffix;
+    const char *ending;
+};
+
+// The title and the ending ('', 'timer', 'unfinished') of a caption.
+std::pair<QByteArray, const char *> splitCaption(QByteArray caption)
+{
+    static const CaptionEnd ends[] = {{cp1251::fromUnicode(u"(таймер)"), "timer"},
+                                      {cp1251::fromUnicode(u"(Незавершенный тест)"), "unfinished"}};
+    for (const CaptionEnd &end : ends) {
+        if (caption.endsWith(end.suffix)) {
+            caption.chop(end.suffix.size());
+            return {caption, end.ending};
+        }
+    }
+    return {caption, ""};
+}
+
+void readGroups(TFileTable &table, SchoolRegister &out)
+{
+    const int id = fieldIndex(table, "Id"), name = fieldIndex(table, "Name"), comment = fieldIndex(table, "Comment");
+    for (table.First(); !table.Eof(); table.Next()) {
+        RegisterRow row{table.Fields(id).asInteger(), {utf8Of(table.Fields(name).asString()), textOf(table.Fields(comment))}, {}};
+        finish(row);
+        out.groups.append(std::move(row));
+    }
+}
+
+void readLearners(TFileTable &table, const std::optional<QByteArray> &key, SchoolRegister &out)
+{
+    const int id = fieldIndex(table, "User_Id"), name = fieldIndex(table, "Name"), group = fieldIndex(table, "Group_Id"),
+              registered = fieldIndex(table, "Register_Date");
+    for (table.First(); !table.Eof(); table.Next()) {
+        const QByteArray learner = table.Fields(name).asString();
+        RegisterRow row{table.Fields(id).asInteger(),
+                        {key ? pseudonymOf(learner, *key) : utf8Of(learner), integerOf(table.Fields(group)),
+                         dateOf(table.Fields(registered))},
+                        {}};
+        finish(row);
+        out.learners.append(std::move(row));
+    }
+}
+
+// Marks the repeated entries; returns the questions put and those answered right, each once.
+std::pair<int, int> markRepeated(AttemptRow &row)
+{
+    QSet<qint16> put;
+    int right = 0;
+    row.repeated.reserve(row.answers.size());
+    for (const DetailsEntry &e : row.answers) {
+        const bool repeated = put.contains(e.Question);
+        row.repeated.append(repeated);
+        put.insert(e.Question);
+        right += !repeated && e.Balls > 0;
+    }
+    return {int(put.size()), right};
+}
+
+void readAttempts(TFileTable &table, SchoolRegister &out)
+{
+    const int id = fieldIndex(table, "Id"), caption = fieldIndex(table, "Caption"), user = fieldIndex(table, "User_Id"),
+              date = fieldIndex(table, "Date"), start = fieldIndex(table, "Time_start"), end = fieldIndex(table, "Time_end"),
+              questions = fieldIndex(table, "Questions"), right = fieldIndex(table, "Questions_right"),
+              skipped = fieldIndex(table, "Questions_prop"), balls = fieldIndex(table, "Balls"),
+              mark = fieldIndex(table, "Mark"), details = fieldIndex(table, "Details");
+    SharedTexts texts;
+    for (table.First(); !table.Eof(); table.Next()) {
+        AttemptRow row;
+        row.key = table.Fields(id).asInteger();
+        const QByteArray captionText = table.Fields(caption).asString();
+        const auto [title, ending] = splitCaption(captionText);
+        row.title = utf8Of(title);
+        const QByteArray detailBytes = table.Fields(details).asBlob();
+        bool readable = true;
+        try {
+            row.answers = decodeDetails(detailBytes, texts);
+        } catch (const StreamError &) {
+            readable = false;
+            out.unreadableDetails.append(row.key);
+        }
+        const auto [items, itemsRight] = markRepeated(row);
+        row.values = {utf8Of(captionText), row.title, QByteArray(ending), integerOf(table.Fields(user)),
+                      dateOf(table.Fields(date)), dateOf(table.Fields(start)), dateOf(table.Fields(end)),
+                      integerOf(table.Fields(questions)), integerOf(table.Fields(right)), integerOf(table.Fields(skipped)),
+                      integerOf(table.Fields(balls)), textOf(table.Fields(mark)), QByteArray(readable ? "true" : "false"),
+                      pg::number(qint64(items)), pg::number(qint64(itemsRight))};
+        finish(row, detailBytes);
+        out.attempts.append(std::move(row));
+    }
+}
+
+}  // namespace
+
+SchoolRegister readSchoolRegister(const QString &dbDir, const std::optional<QByteArray> &pseudonymKey)
+{
+    QString folder = dbDir;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    TDBData data;
+    AdminDatabase database(data, folder);
+    if (!database.PrepareDB())
+        throw EDatabaseError(QStringLiteral("%1: not a results database (Groups.d, Users.d and Tests.d are needed)").arg(folder));
+    // One moment of the register: no tester completes an attempt while it is read.
+    const std::unique_ptr<FolderLock> lock = database.beginChange();
+    data.UsersTable.setFiltered(false);
+    SchoolRegister out;
+    readGroups(data.GroupsTable, out);
+    readLearners(data.UsersTable, pseudonymKey, out);
+    readAttempts(data.TestsTable, out);
+    return out;
+}
+
+QByteArray pseudonymOf(const QByteArray &name, const QByteArray &key)
+{
+    return QMessageAuthenticationCode::hash(name, key, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray utf8Of(const QByteArray &cp1251Text)
+{
+    return cp1251::toUnicode(cp1251Text).toUtf8().replace('\0', '?');
+}
+
+}  // namespace district
