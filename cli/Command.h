@@ -30,6 +30,7 @@ QVector<Command> statsCommands();
 QVector<Command> backupCommands();
 QVector<Command> reportCommands();
 QVector<Command> langCommands();
+QVector<Command> liveCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

@@ -22,6 +22,7 @@ QVector<Command> allCommands()
     commands += resultsCommands();
     commands += statsCommands();
     commands += langCommands();
+    commands += liveCommands();
     return commands;
 }
 

@@ -33,6 +33,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -303,6 +305,7 @@ void TesterApp::prepareWindow(const QString &path)
     } else {
         m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
+        startLiveStatus();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
     m_translation->translateWindow(m_results.get());
@@ -327,6 +330,10 @@ void TesterApp::prepareWindow(const QString &path)
         window.exec();
     };
     hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
+    hooks.answered = [this] {
+        if (m_live)
+            m_live->write(liveStatus());
+    };
     hooks.showAbout = [this] {
         ui::TFAbout about(testerAboutInfo(), m_main.get());
         about.setBeforeShow([this] { translateAgain(); });
@@ -382,6 +389,55 @@ void TesterApp::recordStart()
         ui::messages().message(testerText("sGoOnWithoutDatabase"));
 }
 
+void TesterApp::startLiveStatus()
+{
+    // The name of the group is for the teacher's eyes only: without it the attempt goes on.
+    try {
+        m_groupName = cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId));
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> group of the live status: ") + error.message());
+    }
+    m_live = std::make_unique<live::StatusWriter>(live::folderOf(m_options.DBDir), m_services.clock,
+                                                  [](const QString &message) {
+                                                      log(QStringLiteral("ERROR> live status: ") + message);
+                                                  });
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setInterval(1000);
+    connect(m_liveTimer, &QTimer::timeout, this, &TesterApp::liveBeat);
+    m_liveTimer->start();
+}
+
+void TesterApp::liveBeat()
+{
+    if (m_live && m_main)
+        m_live->beat(liveStatus());
+}
+
+QString TesterApp::liveStatusFile() const
+{
+    return m_live ? m_live->path() : QString();
+}
+
+live::Status TesterApp::liveStatus() const
+{
+    live::Status s;
+    s.station = QSysInfo::machineHostName();
+    s.userId = m_user.UserId;
+    s.learner = cp1251::toUnicode(m_user.Name);
+    s.group = m_groupName;
+    s.caption = cp1251::toUnicode(m_test.Header.Details.Name);
+    s.attempt = m_user.TestId;
+    s.startedAt = datetime::toQDateTime(m_user.StartTime);
+    s.question = m_main->current() + 1;
+    s.questions = int(m_main->items().size());
+    s.answered = m_main->answeredCount();
+    s.secondsLeft = m_main->clock().limited() ? m_main->clock().remainingSeconds() : -1;
+    s.focusLosses = m_main->focusLosses();
+    s.secondsAway = m_main->secondsAway();
+    s.state = m_liveState;
+    return s;
+}
+
 void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
 {
     AttemptEnd end;
@@ -410,6 +466,10 @@ void TesterApp::keepAboveMainWindow(QWidget *window) const
 void TesterApp::finishAttempt(bool timedOut)
 {
     const QVector<TShowQuestionsItem> &items = m_main->items();
+    if (m_live) {
+        m_liveState = timedOut ? live::State::TimedOut : live::State::Finished;
+        m_live->write(liveStatus());
+    }
     if (!m_education && !m_preview)
         recordEnd(timedOut, items);
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);

@@ -65,6 +65,7 @@ class TesterAppTest : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QStringList m_sounds;
+    QDateTime m_now;
     TTestUser m_user;
     struct Quiet : TesterPrompts {
         void showMessage(const QString &) override {}
@@ -77,6 +78,7 @@ class TesterAppTest : public QObject
         s.random = [](quint32) { return 0u; };
         s.startDetached = [](const QString &, const QStringList &) { return true; };
         s.playSound = [this](const QString &path) { m_sounds.append(path); };
+        s.clock = [this] { return m_now; };
         return s;
     }
 
@@ -171,6 +173,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_folder = m_dir->path() + QLatin1Char('/');
         m_sounds.clear();
+        m_now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
         makeInstallation();
     }
     void cleanup() { ui::setMessageService(std::move(m_previous)); }
@@ -451,6 +454,97 @@ private Q_SLOTS:
     }
 
     // The workshop's trial run: the whole attempt and its results, no sign-in, nothing written.
+    // The room sees the attempt: its status at the start, at each answer, every beat, at the
+    // end, and gone a minute after it.
+    void controlAttemptKeepsALiveStatus()
+    {
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.Name = cp(QStringLiteral("Таблица умножения"));
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.TimeLimit = 10.0 / (24 * 60);
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.Enter.append(TEnterQuestion{{}, "9\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkEnter, 1, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("times.test"));
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
+        signInOnOpen();
+        QVERIFY(app.start());
+        TFMain *w = app.mainWindow();
+        w->timer()->stop();
+        const auto status = [&] {
+            QFile file(app.liveStatusFile());
+            return file.open(QIODevice::ReadOnly) ? live::fromJson(file.readAll()) : std::nullopt;
+        };
+        app.liveBeat();
+        QCOMPARE(QFileInfo(app.liveStatusFile()).path(), m_folder + QStringLiteral("DB/Live"));
+        std::optional<live::Status> s = status();
+        QVERIFY(s);
+        QCOMPARE(s->learner, QStringLiteral("Петров"));
+        QCOMPARE(s->group, QStringLiteral("9А"));
+        QCOMPARE(s->caption, QStringLiteral("Таблица умножения"));
+        QCOMPARE(s->attempt, app.user().TestId);
+        QCOMPARE(s->question, 1);
+        QCOMPARE(s->questions, 2);
+        QCOMPARE(s->answered, 0);
+        QCOMPARE(s->secondsLeft, 600);
+        QCOMPARE(s->state, live::State::Answering);
+
+        // The learner leaves the tester for three seconds of the attempt clock.
+        w->applicationStateChanged(Qt::ApplicationInactive);
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        w->applicationStateChanged(Qt::ApplicationActive);
+        w->TimerTimer();
+        m_now = m_now.addSecs(4);
+        app.liveBeat();
+        QCOMPARE(status()->sequence, 1);
+        m_now = m_now.addSecs(1);
+        app.liveBeat();
+        s = status();
+        QCOMPARE(s->sequence, 2);
+        QCOMPARE(s->focusLosses, 1);
+        QCOMPARE(s->secondsAway, 3);
+        QCOMPARE(s->secondsLeft, 596);
+
+        // An answer is written at once.
+        const int current = w->current();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(current == 0 ? QStringLiteral("4") : QStringLiteral("9"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        s = status();
+        QCOMPARE(s->sequence, 3);
+        QCOMPARE(s->answered, 1);
+        QCOMPARE(s->question, 2);
+
+        std::optional<live::Status> atResults;
+        onNextDialog([&](QWidget *results) {
+            atResults = status();
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(current == 0 ? QStringLiteral("9") : QStringLiteral("4"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QVERIFY(atResults);
+        QCOMPARE(atResults->state, live::State::Finished);
+        m_now = m_now.addSecs(59);
+        app.liveBeat();
+        QVERIFY(QFileInfo::exists(app.liveStatusFile()));
+        m_now = m_now.addSecs(1);
+        app.liveBeat();
+        QVERIFY(!QFileInfo::exists(app.liveStatusFile()));
+    }
+
+    void educationWritesNoLiveStatus()
+    {
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        app.liveBeat();
+        QVERIFY(answerAndCloseResults(app));
+        QVERIFY(app.liveStatusFile().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("DB/Live")));
+    }
+
     void previewRecordsNothing_data()
     {
         QTest::addColumn<bool>("stripAccess");
@@ -486,6 +580,8 @@ private Q_SLOTS:
         QVERIFY(tests.open(QIODevice::ReadOnly));
         QCOMPARE(tests.readAll(), testsBefore);
         QVERIFY(offlineFiles().isEmpty());
+        QVERIFY(app.liveStatusFile().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("DB/Live")));
         QVERIFY(started.isEmpty());  // no restart into a recorded run
         QCOMPARE(m_messages->unexpected(), 0);
     }
