@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "store/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
@@ -153,6 +154,8 @@ bool TesterApp::start()
         return false;
     if (recorded && !retestAllowed())
         return false;
+    if (recorded)
+        applyExtraTime();
     prepareWindow(*path);
     return true;
 }
@@ -282,6 +285,28 @@ bool TesterApp::retestAllowed()
             testerText("sRetestLocked"));
     const std::optional<QString> code = ui::messages().askPassword({});
     return code && *code == m_options.RetestKey;
+}
+
+void TesterApp::applyExtraTime()
+{
+    double &limit = m_test.Header.Details.TimeLimit;
+    if (limit == 0)
+        return;
+    std::optional<learnertime::ExtraTime> extra;
+    // Without the table the learner is told nothing and gets the test's own time; the teacher
+    // sees the failure in the log.
+    try {
+        extra = learnertime::read(m_options.DBDir, m_user.UserId);
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> extra time: ") + error.message());
+    }
+    if (!extra)
+        return;
+    limit = learnertime::extendedLimit(limit, *extra);
+    const QString amount = extra->percent ? testerText("sExtraPercent").arg(extra->percent)
+                                          : testerText("sExtraMinutes").arg(extra->minutes);
+    log(QStringLiteral("Hint> extra time ") + amount);
+    ui::messages().information(testerText("sExtraTime").arg(amount));
 }
 
 void TesterApp::prepareWindow(const QString &path)

@@ -76,6 +76,8 @@ private:
     bool loadTest(const QString &path);
     std::optional<bool> chooseEducation(const TParamStr &params);
     bool retestAllowed();
+    // The learner's extra time, added to the limit of a timed test; the learner is told.
+    void applyExtraTime();
     void prepareWindow(const QString &path);
     void recordStart();
     void startLiveStatus();

@@ -9,6 +9,7 @@
 #include "store/Details.h"
 #include "store/ResultFile.h"
 #include "store/UserApi.h"
+#include "store/LearnerTime.h"
 #include "richtext/RtfWriter.h"
 #include "ui/HtmlLabel.h"
 #include "testdoc/Digest.h"
@@ -532,6 +533,43 @@ private Q_SLOTS:
         m_now = m_now.addSecs(1);
         app.liveBeat();
         QVERIFY(!QFileInfo::exists(app.liveStatusFile()));
+    }
+
+    void extraTimeOfTheLearner_data()
+    {
+        QTest::addColumn<int>("limitMinutes");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("half again") << 10 << 50 << 0 << qint64(900) << QStringLiteral("Дополнительное время: +50 %");
+        QTest::newRow("minutes") << 10 << 0 << 15 << qint64(1500) << QStringLiteral("Дополнительное время: +15 мин");
+        QTest::newRow("untimed test") << 0 << 50 << 0 << qint64(0) << QString();
+        QTest::newRow("none set") << 10 << 0 << 0 << qint64(600) << QString();
+    }
+    void extraTimeOfTheLearner()
+    {
+        QFETCH(int, limitMinutes);
+        QFETCH(int, percent);
+        QFETCH(int, minutes);
+        QFETCH(qint64, remaining);
+        QFETCH(QString, told);
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.TimeLimit = limitMinutes / (24.0 * 60);
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("timed.test"));
+        addPetrov();
+        if (percent || minutes)
+            learnertime::write(m_folder + QStringLiteral("DB/"), 1, learnertime::ExtraTime{percent, minutes, "ПМПК"});
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/control")}, services());
+        signInOnOpen();
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        QCOMPARE(app.mainWindow()->clock().remainingSeconds(), remaining);
+        QCOMPARE(m_messages->texts(), told.isEmpty() ? QStringList() : QStringList{told});
     }
 
     void educationWritesNoLiveStatus()
