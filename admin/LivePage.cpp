@@ -59,9 +59,14 @@ void TFLivePage::refresh()
         m_room = std::make_unique<admin::LiveRoom>(m_roomPath, m_clock);
     }
     const QVector<live::Row> &rows = m_room->refresh();
+    const bool newRows = rows.size() != m_list->rowCount();
     m_list->setRowCount(int(rows.size()));
     for (int row = 0; row < rows.size(); ++row)
         showRow(row, rows[row]);
+    // Names and the test in full, but not at every poll: the teacher may have set the widths.
+    if (newRows)
+        for (const LiveColumn column : {LiveColumn::Group, LiveColumn::Learner, LiveColumn::Test})
+            m_list->resizeColumnToContents(int(column));
     m_counts->setText(admin::liveCountsText(m_room->counts()));
 }
 

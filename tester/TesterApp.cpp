@@ -4,6 +4,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
@@ -479,6 +480,19 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
         ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
 }
 
+void TesterApp::keepSignals()
+{
+    if (m_user.TestId < 0)
+        return;
+    // Kept beside the result, never in its way: a failure is only logged.
+    try {
+        attemptsignals::write(m_options.DBDir, m_user.TestId,
+                              {m_main->focusLosses(), qint32(m_main->secondsAway())});
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> focus losses of the attempt: ") + error.message());
+    }
+}
+
 void TesterApp::keepAboveMainWindow(QWidget *window) const
 {
     // The main window stays on top of every other window; a window that is not its transient
@@ -495,8 +509,10 @@ void TesterApp::finishAttempt(bool timedOut)
         m_liveState = timedOut ? live::State::TimedOut : live::State::Finished;
         m_live->write(liveStatus());
     }
-    if (!m_education && !m_preview)
+    if (!m_education && !m_preview) {
         recordEnd(timedOut, items);
+        keepSignals();
+    }
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
     keepAboveMainWindow(m_results.get());
     m_results->exec();

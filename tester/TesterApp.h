@@ -85,6 +85,8 @@ private:
     void keepAboveMainWindow(QWidget *window) const;
     void finishAttempt(bool timedOut);
     void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
+    // The learner's leavings of the tester's windows, kept with the recorded attempt.
+    void keepSignals();
     // Runs a step of the results database; a database error is shown and logged, and false
     // returned, so the run goes on as far as it can.
     bool databaseStep(const std::function<void()> &step);

@@ -1,6 +1,7 @@
 #include "TestRunner.h"
 
 #include "common/DateTime.h"
+#include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
 
@@ -97,4 +98,29 @@ void TestLearnerTime::extendedLimit()
 }
 
 KELVRA_REGISTER_TEST(TestLearnerTime)
+
+class TestAttemptSignals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keptByAttemptNumberBesideTheThreeTables()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.path() + "/DB/";
+        schema::createDatabase(db);
+        const QByteArray tests = bytesOf(db + schema::kTestsTable);
+        QVERIFY(!attemptsignals::read(db, 5));
+        attemptsignals::write(db, 5, {2, 40});
+        attemptsignals::write(db, 6, {0, 0});
+        QCOMPARE(attemptsignals::read(db, 5), (attemptsignals::Signals{2, 40}));
+        QCOMPARE(attemptsignals::read(db, 6), (attemptsignals::Signals{0, 0}));
+        attemptsignals::write(db, 5, {3, 41});
+        QCOMPARE(attemptsignals::read(db, 5), (attemptsignals::Signals{3, 41}));
+        QVERIFY(!attemptsignals::read(db, 7));
+        QCOMPARE(bytesOf(db + schema::kTestsTable), tests);
+    }
+};
+
+KELVRA_REGISTER_TEST(TestAttemptSignals)
 #include "tst_learnertime.moc"

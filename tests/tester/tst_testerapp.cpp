@@ -9,6 +9,7 @@
 #include "store/Details.h"
 #include "store/ResultFile.h"
 #include "store/UserApi.h"
+#include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "richtext/RtfWriter.h"
 #include "ui/HtmlLabel.h"
@@ -527,6 +528,9 @@ private Q_SLOTS:
         w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
         QVERIFY(atResults);
         QCOMPARE(atResults->state, live::State::Finished);
+        // The leavings stay with the recorded attempt.
+        QCOMPARE(attemptsignals::read(m_folder + QStringLiteral("DB/"), app.user().TestId),
+                 (attemptsignals::Signals{1, 3}));
         m_now = m_now.addSecs(59);
         app.liveBeat();
         QVERIFY(QFileInfo::exists(app.liveStatusFile()));
