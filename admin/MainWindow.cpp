@@ -3,6 +3,7 @@
 #include "admin/AdminContext.h"
 #include "admin/AnalysisPage.h"
 #include "admin/CheckList.h"
+#include "admin/LivePage.h"
 #include "admin/OptionsDialog.h"
 #include "admin/RegradeDialog.h"
 #include "admin/ReportsPage.h"
@@ -62,6 +63,8 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     connect(m_reports->reportList(), &QTreeWidget::itemClicked, action("ATestTableUpdate"), &QAction::trigger);
     m_analysis = new TFAnalysisPage(context.database(), m_pages);
     m_pages->addTab(m_analysis, QStringLiteral("Анализ"));
+    m_live = new TFLivePage(context.database(), m_pages);
+    m_pages->addTab(m_live, QStringLiteral("Сейчас"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pages->widget(index) == m_reports)
             m_reports->refill();

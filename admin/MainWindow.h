@@ -11,6 +11,7 @@ class QTabWidget;
 class TFUsersPage;
 class TFReportsPage;
 class TFAnalysisPage;
+class TFLivePage;
 class TFOptions;
 class TFRegrade;
 class AdminContext;
@@ -39,6 +40,7 @@ public:
     TFUsersPage *usersPage() const { return m_users; }
     TFReportsPage *reportsPage() const { return m_reports; }
     TFAnalysisPage *analysisPage() const { return m_analysis; }
+    TFLivePage *livePage() const { return m_live; }
     TFOptions *optionsDialog() const { return m_options; }
     ui::TFAbout *aboutBox() const { return m_about; }
     TFRegrade *regradeDialog() const { return m_regrade; }
@@ -61,6 +63,7 @@ private:
     TFUsersPage *m_users = nullptr;
     TFReportsPage *m_reports = nullptr;
     TFAnalysisPage *m_analysis = nullptr;
+    TFLivePage *m_live = nullptr;
     TFOptions *m_options = nullptr;
     ui::TFAbout *m_about = nullptr;
     TFRegrade *m_regrade = nullptr;

@@ -4,6 +4,8 @@
 #include "admin/GroupDialog.h"
 #include "admin/NewUserBatchDialog.h"
 #include "admin/NewUserDialog.h"
+#include "store/AdminDatabase.h"
+#include "store/LearnerTime.h"
 #include "admin/Panels.h"
 #include "admin/SheetOpener.h"
 #include "admin/UserList.h"
@@ -107,6 +109,7 @@ TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLo
     , m_register(reg)
     , m_editor(db)
     , m_browser(db)
+    , m_db(db)
     , m_groupDialog(new TFGroup(this))
     , m_userDialog(new TFDBNewUser(this))
     , m_batchDialog(new TFDBNewUserBatch(this))
@@ -579,13 +582,27 @@ void TFUsersPage::AUserEdit()
     const std::optional<admin::UserItem> user = m_register.user(userId);
     if (!user)
         return;
-    m_userDialog->ask(TFDBNewUser::Mode::Editing, groupChoiceNames(), user->GroupName, user->Name,
-                      [&](const TFDBNewUser::Fields &fields) {
-                          return submitted([&] {
-                              return admin::messageOf(m_editor.editUser(
-                                  userId, {groupChoiceId(fields.GroupIndex), fields.Fio, fields.Pass1, fields.Pass2}));
-                          });
-                      });
+    std::optional<learnertime::ExtraTime> extra;
+    if (const QString refusal = submitted([&] {
+            extra = learnertime::read(m_db.dbPath(), userId);
+            return QString();
+        });
+        !refusal.isEmpty()) {
+        ui::messages().error(refusal);
+        return;
+    }
+    m_userDialog->ask(
+        TFDBNewUser::Mode::Editing, groupChoiceNames(), user->GroupName, user->Name,
+        [&](const TFDBNewUser::Fields &fields) {
+            return submitted([&] {
+                const QString refusal = admin::messageOf(
+                    m_editor.editUser(userId, {groupChoiceId(fields.GroupIndex), fields.Fio, fields.Pass1, fields.Pass2}));
+                if (refusal.isEmpty() && fields.Extra != extra)
+                    learnertime::write(m_db.dbPath(), userId, fields.Extra);
+                return refusal;
+            });
+        },
+        extra);
     AUserUpdate();
 }
 

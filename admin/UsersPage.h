@@ -100,6 +100,7 @@ private:
     admin::Register &m_register;
     admin::RegisterEditor m_editor;
     admin::AttemptBrowser m_browser;
+    AdminDatabase &m_db;
     bool m_showingGroups = false;
     CheckList *m_groups = nullptr;
     UserList *m_users = nullptr;

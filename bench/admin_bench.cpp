@@ -7,6 +7,7 @@
 
 #include "admin/core/Attempts.h"
 #include "admin/core/Regrade.h"
+#include "admin/core/LiveRoom.h"
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
 #include "admin/core/Report.h"
@@ -16,6 +17,7 @@
 #include "store/AdminDatabase.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
+#include "store/LiveStatus.h"
 #include "store/Details.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
@@ -218,6 +220,24 @@ void copyDatabase(const QString &from, const QString &to)
     }
 }
 
+// A room of 40 testers, each with its status file in the live folder of `dbDir`.
+void writeRoom(const QString &dbDir)
+{
+    for (int station = 0; station < 40; ++station) {
+        live::Status s;
+        s.station = QStringLiteral("room12-pc%1").arg(station, 2, 10, QLatin1Char('0'));
+        s.learner = QStringLiteral("Ученик %1").arg(station);
+        s.group = QStringLiteral("Группа %1").arg(station % 2);
+        s.caption = QString::fromUtf16(kTests[0]);
+        s.attempt = 1 + station;
+        s.startedAt = QDateTime::currentDateTime();
+        s.questions = 20;
+        s.question = s.answered = station % 20;
+        s.secondsLeft = 1200;
+        live::StatusWriter(live::folderOf(dbDir), &QDateTime::currentDateTime, {}).write(s);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -276,6 +296,20 @@ int main(int argc, char **argv)
     QVector<admin::ReportRow> built = report.build(filter);
     print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
                                      [&] { admin::sortReport(built, admin::ReportColumn::Number); }));
+
+    // The live page's poll of a room of 40 testers: every status file read, parsed and put into
+    // the texts of its row; with the testers silent the register's attempts table is read too.
+    writeRoom(dbDir);
+    admin::LiveRoom room(dbDir, &QDateTime::currentDateTime);
+    const auto poll = [&] {
+        for (const live::Row &row : room.refresh())
+            admin::liveRowTexts(row);
+    };
+    print("live_refresh_40_ms", medianMs(kRuns, poll));
+    if (room.rows().size() != 40)
+        std::fprintf(stderr, "admin_bench: the room is short\n");
+    admin::LiveRoom laterRoom(dbDir, [] { return QDateTime::currentDateTime().addSecs(60); });
+    print("live_refresh_40_silent_ms", medianMs(kRuns, [&] { laterRoom.refresh(); }));
 
     // A group of 25 learners with 1 000 attempts, on a register the program has open.
     std::unique_ptr<TDBData> deleting;

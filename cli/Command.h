@@ -32,6 +32,7 @@ QVector<Command> reportCommands();
 QVector<Command> langCommands();
 QVector<Command> regradeCommands();
 QVector<Command> districtCommands();
+QVector<Command> liveCommands();
 
 // Output helpers: UTF-8 to standard output and standard error.
 void printOut(const QString &text);

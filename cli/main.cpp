@@ -24,6 +24,7 @@ QVector<Command> allCommands()
     commands += regradeCommands();
     commands += districtCommands();
     commands += langCommands();
+    commands += liveCommands();
     return commands;
 }
 

@@ -225,6 +225,31 @@ register_loop() {
     echo "$n" >"$2"
 }
 
+# The live page's poll of a room of 40 testers on the share, as "kelvra live" makes it (a new
+# process each time, beside the start of one that reads nothing).
+live_room() {
+    mkdir -p "$dbdir/Live"
+    local n runs=() start
+    for n in $(seq 1 40); do
+        printf '{"station":"pc%d","learner":"Ученик %d","group":"9А","caption":"Проверка","attempt":%d,"question":1,"questions":20,"answered":0,"secondsLeft":600,"focusLosses":0,"secondsAway":0,"state":"answering","sequence":1}' \
+            "$n" "$n" "$((100000 + n))" >"$dbdir/Live/pc$n-$((100000 + n)).json"
+    done
+    for n in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        "$kelvra" live "$dbdir" >/dev/null || { echo "share-check: kelvra live failed" >&2; exit 1; }
+        runs+=($(( ($(date +%s%N) - start) / 1000000 )))
+    done
+    echo "live_refresh_40_process_ms: $(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p)"
+    runs=()
+    for n in 1 2 3 4 5; do
+        start=$(date +%s%N)
+        "$kelvra" --help >/dev/null
+        runs+=($(( ($(date +%s%N) - start) / 1000000 )))
+    done
+    echo "live_process_start_ms: $(printf '%s\n' "${runs[@]}" | sort -n | sed -n 3p)"
+    rm -rf "$dbdir/Live"
+}
+
 if [ -z "$dbdir" ]; then
     make_share
 else
@@ -233,6 +258,7 @@ else
 fi
 
 held_reader
+live_room
 stress plain --workers 8 --attempts 25
 running=$(mktemp "${TMPDIR:-/tmp}/kelvra-register.XXXXXX")
 added=$(mktemp "${TMPDIR:-/tmp}/kelvra-added.XXXXXX")

@@ -16,6 +16,7 @@
 #include "ui/NamedLabel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
@@ -29,6 +30,8 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +79,8 @@ TFMain::TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, 
     m_timer->setObjectName(QStringLiteral("Timer"));
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TFMain::TimerTimer);
+    // A dialog of the tester over this window is no leaving: only the program as a whole counts.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &TFMain::applicationStateChanged);
     applyPanelOptions();
     new ResizeBand(this);
 }
@@ -523,9 +528,26 @@ void TFMain::AcceptAnswer()
     m_leds->showResult(m_current, points != 0);
     if (const auto next = attempt::NextUnanswered(m_items, m_current)) {
         ShowQuestion(*next);
+        if (m_hooks.answered)
+            m_hooks.answered();
         return;
     }
     finish(false);
+}
+
+int TFMain::answeredCount() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const TShowQuestionsItem &item) { return item.Answered; }));
+}
+
+void TFMain::applicationStateChanged(Qt::ApplicationState state)
+{
+    const bool away = state != Qt::ApplicationActive;
+    if (m_finished || m_items.isEmpty() || away == m_away)
+        return;
+    m_away = away;
+    if (away)
+        ++m_focusLosses;
 }
 
 void TFMain::BtnForwardClick()
@@ -573,6 +595,8 @@ void TFMain::TimerTimer()
     if (m_finished)
         return;
     const bool timedOut = m_clock.tick();
+    if (m_away)
+        ++m_secondsAway;
     showClocks();
     if (timedOut)
         finish(true);

@@ -35,6 +35,7 @@ public:
         std::function<void(const QByteArray &hintText)> showHint;       // modal
         std::function<void(const QByteArray &descriptionRtf)> showWelcome;  // modal
         std::function<void(bool timedOut)> finish;  // the attempt is over: record, show results
+        std::function<void()> answered;              // an answer was accepted, the attempt goes on
         std::function<void()> showAbout;
     };
 
@@ -60,6 +61,11 @@ public:
     QString elapsedText() const;
     QString remainingText() const;
     bool finished() const { return m_finished; }
+    int answeredCount() const;
+    // How often the learner left the tester's windows during the attempt, and for how many
+    // seconds of the attempt clock in all.
+    int focusLosses() const { return m_focusLosses; }
+    qint64 secondsAway() const { return m_secondsAway; }
     QTimer *timer() const { return m_timer; }
 
 public Q_SLOTS:
@@ -71,6 +77,8 @@ public Q_SLOTS:
     void BtnForwardClick();
     void BtnBackClick();
     void LEDClick(int index);
+    // The program's windows gained or lost the focus as a whole.
+    void applicationStateChanged(Qt::ApplicationState state);
 
 private:
     QWidget *buildHeader();
@@ -110,6 +118,9 @@ private:
     QByteArray m_pendingHint;
     QVector<TShowQuestionsItem> m_items;
     AttemptClock m_clock{0};
+    bool m_away = false;
+    int m_focusLosses = 0;
+    qint64 m_secondsAway = 0;
 
     TitleBar *m_titleBar = nullptr;
     ui::HtmlLabel *m_info = nullptr;

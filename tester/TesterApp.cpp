@@ -4,6 +4,8 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
+#include "store/AttemptSignals.h"
+#include "store/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
@@ -33,6 +35,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -151,6 +155,8 @@ bool TesterApp::start()
         return false;
     if (recorded && !retestAllowed())
         return false;
+    if (recorded)
+        applyExtraTime();
     prepareWindow(*path);
     return true;
 }
@@ -282,6 +288,28 @@ bool TesterApp::retestAllowed()
     return code && *code == m_options.RetestKey;
 }
 
+void TesterApp::applyExtraTime()
+{
+    double &limit = m_test.Header.Details.TimeLimit;
+    if (limit == 0)
+        return;
+    std::optional<learnertime::ExtraTime> extra;
+    // Without the table the learner is told nothing and gets the test's own time; the teacher
+    // sees the failure in the log.
+    try {
+        extra = learnertime::read(m_options.DBDir, m_user.UserId);
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> extra time: ") + error.message());
+    }
+    if (!extra)
+        return;
+    limit = learnertime::extendedLimit(limit, *extra);
+    const QString amount = extra->percent ? testerText("sExtraPercent").arg(extra->percent)
+                                          : testerText("sExtraMinutes").arg(extra->minutes);
+    log(QStringLiteral("Hint> extra time ") + amount);
+    ui::messages().information(testerText("sExtraTime").arg(amount));
+}
+
 void TesterApp::prepareWindow(const QString &path)
 {
     m_main = std::make_unique<TFMain>(m_test, m_options, m_services.random);
@@ -306,6 +334,7 @@ void TesterApp::prepareWindow(const QString &path)
     } else {
         m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
+        startLiveStatus();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
     m_translation->translateWindow(m_results.get());
@@ -330,6 +359,10 @@ void TesterApp::prepareWindow(const QString &path)
         window.exec();
     };
     hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
+    hooks.answered = [this] {
+        if (m_live)
+            m_live->write(liveStatus());
+    };
     hooks.showAbout = [this] {
         ui::TFAbout about(testerAboutInfo(), m_main.get());
         about.setBeforeShow([this] { translateAgain(); });
@@ -385,6 +418,55 @@ void TesterApp::recordStart()
         ui::messages().message(testerText("sGoOnWithoutDatabase"));
 }
 
+void TesterApp::startLiveStatus()
+{
+    // The name of the group is for the teacher's eyes only: without it the attempt goes on.
+    try {
+        m_groupName = cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId));
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> group of the live status: ") + error.message());
+    }
+    m_live = std::make_unique<live::StatusWriter>(live::folderOf(m_options.DBDir), m_services.clock,
+                                                  [](const QString &message) {
+                                                      log(QStringLiteral("ERROR> live status: ") + message);
+                                                  });
+    m_liveTimer = new QTimer(this);
+    m_liveTimer->setInterval(1000);
+    connect(m_liveTimer, &QTimer::timeout, this, &TesterApp::liveBeat);
+    m_liveTimer->start();
+}
+
+void TesterApp::liveBeat()
+{
+    if (m_live && m_main)
+        m_live->beat(liveStatus());
+}
+
+QString TesterApp::liveStatusFile() const
+{
+    return m_live ? m_live->path() : QString();
+}
+
+live::Status TesterApp::liveStatus() const
+{
+    live::Status s;
+    s.station = QSysInfo::machineHostName();
+    s.userId = m_user.UserId;
+    s.learner = cp1251::toUnicode(m_user.Name);
+    s.group = m_groupName;
+    s.caption = cp1251::toUnicode(m_test.Header.Details.Name);
+    s.attempt = m_user.TestId;
+    s.startedAt = datetime::toQDateTime(m_user.StartTime);
+    s.question = m_main->current() + 1;
+    s.questions = int(m_main->items().size());
+    s.answered = m_main->answeredCount();
+    s.secondsLeft = m_main->clock().limited() ? m_main->clock().remainingSeconds() : -1;
+    s.focusLosses = m_main->focusLosses();
+    s.secondsAway = m_main->secondsAway();
+    s.state = m_liveState;
+    return s;
+}
+
 void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
 {
     AttemptEnd end;
@@ -401,6 +483,19 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
         ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
 }
 
+void TesterApp::keepSignals()
+{
+    if (m_user.TestId < 0)
+        return;
+    // Kept beside the result, never in its way: a failure is only logged.
+    try {
+        attemptsignals::write(m_options.DBDir, m_user.TestId,
+                              {m_main->focusLosses(), qint32(m_main->secondsAway())});
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> focus losses of the attempt: ") + error.message());
+    }
+}
+
 void TesterApp::keepAboveMainWindow(QWidget *window) const
 {
     // The main window stays on top of every other window; a window that is not its transient
@@ -413,8 +508,14 @@ void TesterApp::keepAboveMainWindow(QWidget *window) const
 void TesterApp::finishAttempt(bool timedOut)
 {
     const QVector<TShowQuestionsItem> &items = m_main->items();
-    if (!m_education && !m_preview)
+    if (m_live) {
+        m_liveState = timedOut ? live::State::TimedOut : live::State::Finished;
+        m_live->write(liveStatus());
+    }
+    if (!m_education && !m_preview) {
         recordEnd(timedOut, items);
+        keepSignals();
+    }
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
     keepAboveMainWindow(m_results.get());
     m_results->exec();

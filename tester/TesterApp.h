@@ -2,6 +2,7 @@
 
 #include "common/InstallLayout.h"
 #include "store/DBData.h"
+#include "store/LiveStatus.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 class TFMain;
 class TFResults;
@@ -36,6 +38,7 @@ public:
         RandomSource random = systemRandomSource();
         std::function<bool(const QString &program, const QStringList &arguments)> startDetached;
         std::function<void(const QString &path)> playSound;
+        live::Clock clock = &QDateTime::currentDateTime;
     };
 
     // places: where the suite's files are; arguments: after the program path.
@@ -55,6 +58,11 @@ public:
     TFMain *mainWindow() const { return m_main.get(); }
     TFResults *resultsWindow() const { return m_results.get(); }
     const TTestUser &user() const { return m_user; }
+    // The status of the attempt in the room's live folder: written every beat and removed a
+    // while after the end (the program's clock runs it; tests call it).
+    void liveBeat();
+    // The status file of this attempt; empty when nothing is written (education, preview).
+    QString liveStatusFile() const;
 
 Q_SIGNALS:
     // The attempt is over and its results window closed: the program ends.
@@ -68,11 +76,17 @@ private:
     bool loadTest(const QString &path);
     std::optional<bool> chooseEducation(const TParamStr &params);
     bool retestAllowed();
+    // The learner's extra time, added to the limit of a timed test; the learner is told.
+    void applyExtraTime();
     void prepareWindow(const QString &path);
     void recordStart();
+    void startLiveStatus();
+    live::Status liveStatus() const;
     void keepAboveMainWindow(QWidget *window) const;
     void finishAttempt(bool timedOut);
     void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
+    // The learner's leavings of the tester's windows, kept with the recorded attempt.
+    void keepSignals();
     // Runs a step of the results database; a database error is shown and logged, and false
     // returned, so the run goes on as far as it can.
     bool databaseStep(const std::function<void()> &step);
@@ -103,4 +117,8 @@ private:
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;
+    std::unique_ptr<live::StatusWriter> m_live;
+    QString m_groupName;
+    live::State m_liveState = live::State::Answering;
+    QTimer *m_liveTimer = nullptr;
 };

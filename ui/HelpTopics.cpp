@@ -41,6 +41,7 @@ constexpr HelpTopic kTopics[] = {
     {HelpProgram::Admin, "TSUsers", "admin.html#register"},
     {HelpProgram::Admin, "TSReports", "admin.html#reports"},
     {HelpProgram::Admin, "TSAnalysis", "admin.html#analysis"},
+    {HelpProgram::Admin, "TSLive", "admin.html#live"},
     {HelpProgram::Admin, "FGroup", "admin.html#groups"},
     {HelpProgram::Admin, "FDBNewUser", "admin.html#learners"},
     {HelpProgram::Admin, "FDBNewUserBatch", "admin.html#learner-list"},

@@ -29,6 +29,9 @@ MessageRegistry &testerStrRes()
         {QStringLiteral("sPreviewNotRecorded"), QStringLiteral("): результат нигде не записывается")},
         {QStringLiteral("sEducationInfo"), QStringLiteral("Обучение")},
         {QStringLiteral("sControlInfo"), QStringLiteral("Контрольное тестирование.<br>Тестируемый: ")},
+        {QStringLiteral("sExtraTime"), QStringLiteral("Дополнительное время: %1")},
+        {QStringLiteral("sExtraPercent"), QStringLiteral("+%1 %")},
+        {QStringLiteral("sExtraMinutes"), QStringLiteral("+%1 мин")},
         {QStringLiteral("sGoOnWithoutDatabase"),
          QStringLiteral("Тестирование продолжится; результат будет сохранён в файле и может быть добавлен "
                         "в базу позже.")},

@@ -1,4 +1,5 @@
 #include "AdminWindowFixture.h"
+#include "store/LearnerTime.h"
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
 
@@ -9,6 +10,8 @@
 #include "store/ResultsSchema.h"
 
 #include <QComboBox>
+#include <QGroupBox>
+#include <QSpinBox>
 #include <QLabel>
 #include <QStyle>
 #include <QLineEdit>
@@ -63,6 +66,52 @@ class TestAdminRegisterWindows : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Extra time is set, changed and taken away in the learner dialog, beside "Users.d".
+    void extraTimeInTheLearnerDialog()
+    {
+        Fixture f;
+        const qint32 group = f.db.group(u"9Б");
+        const qint32 learner = f.db.learner(u"Петров Пётр", group);
+        QVERIFY(f.start());
+        const auto edit = [&](int kind, int amount, const QString &note) {
+            onNextModal([=](QWidget *dialog) {
+                QVERIFY(dialog->findChild<QGroupBox *>(QStringLiteral("GBExtraTime"))->isVisibleTo(dialog));
+                dialog->findChild<QComboBox *>(QStringLiteral("ExtraKind"))->setCurrentIndex(kind);
+                dialog->findChild<QSpinBox *>(QStringLiteral("ExtraAmount"))->setValue(amount);
+                dialog->findChild<QLineEdit *>(QStringLiteral("ExtraNote"))->setText(note);
+                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BtnOk")), Qt::LeftButton);
+            });
+            f.selectUser(QStringLiteral("Петров Пётр"));
+            f.trigger("AUserEdit");
+        };
+        edit(1, 50, QStringLiteral("ПМПК"));
+        QCOMPARE(learnertime::read(f.db.dbDir, learner), (learnertime::ExtraTime{50, 0, adminfixtures::cp(u"ПМПК")}));
+        // Shown as set when the dialog opens again.
+        QString shown;
+        onNextModal([&](QWidget *dialog) {
+            shown = dialog->findChild<QComboBox *>(QStringLiteral("ExtraKind"))->currentText() + u' ' +
+                    dialog->findChild<QSpinBox *>(QStringLiteral("ExtraAmount"))->text() + u' ' +
+                    dialog->findChild<QLineEdit *>(QStringLiteral("ExtraNote"))->text();
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        f.selectUser(QStringLiteral("Петров Пётр"));
+        f.trigger("AUserEdit");
+        QCOMPARE(shown, QStringLiteral("процентов от времени теста 50 ПМПК"));
+        edit(2, 15, QString());
+        QCOMPARE(learnertime::read(f.db.dbDir, learner), (learnertime::ExtraTime{0, 15, {}}));
+        edit(0, 15, QString());
+        QVERIFY(!learnertime::read(f.db.dbDir, learner));
+        // A new learner has no number yet: no extra time in the adding dialog.
+        bool shownWhenAdding = true;
+        onNextModal([&](QWidget *dialog) {
+            shownWhenAdding = dialog->findChild<QGroupBox *>(QStringLiteral("GBExtraTime"))->isVisibleTo(dialog);
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        f.trigger("AUserAdd");
+        QVERIFY(!shownWhenAdding);
+        QCOMPARE(f.messages->unexpected(), 0);
+    }
+
     void groupsAndLearnersAreAddedEditedMovedAndDeleted()
     {
         Fixture f;

@@ -44,10 +44,11 @@ private Q_SLOTS:
         TFMain *main = f.start();
         QVERIFY(main);
         QCOMPARE(main->windowTitle(), QStringLiteral("Kelvra Tester Admin"));
-        QCOMPARE(main->pages()->count(), 3);
+        QCOMPARE(main->pages()->count(), 4);
         QCOMPARE(main->pages()->tabText(0), QStringLiteral("Пользователи и группы"));
         QCOMPARE(main->pages()->tabText(1), QStringLiteral("Отчеты"));
         QCOMPARE(main->pages()->tabText(2), QStringLiteral("Анализ"));
+        QCOMPARE(main->pages()->tabText(3), QStringLiteral("Сейчас"));
         QStringList menus;
         for (QAction *menu : main->menuBar()->actions())
             menus.append(menu->text().remove(QLatin1Char('&')));

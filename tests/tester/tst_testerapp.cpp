@@ -9,6 +9,8 @@
 #include "store/Details.h"
 #include "store/ResultFile.h"
 #include "store/UserApi.h"
+#include "store/AttemptSignals.h"
+#include "store/LearnerTime.h"
 #include "richtext/RtfWriter.h"
 #include "ui/HtmlLabel.h"
 #include "testdoc/Digest.h"
@@ -65,6 +67,7 @@ class TesterAppTest : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_folder;
     QStringList m_sounds;
+    QDateTime m_now;
     TTestUser m_user;
     struct Quiet : TesterPrompts {
         void showMessage(const QString &) override {}
@@ -77,6 +80,7 @@ class TesterAppTest : public QObject
         s.random = [](quint32) { return 0u; };
         s.startDetached = [](const QString &, const QStringList &) { return true; };
         s.playSound = [this](const QString &path) { m_sounds.append(path); };
+        s.clock = [this] { return m_now; };
         return s;
     }
 
@@ -171,6 +175,7 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_folder = m_dir->path() + QLatin1Char('/');
         m_sounds.clear();
+        m_now = QDateTime(QDate(2026, 12, 16), QTime(9, 0));
         makeInstallation();
     }
     void cleanup() { ui::setMessageService(std::move(m_previous)); }
@@ -451,6 +456,137 @@ private Q_SLOTS:
     }
 
     // The workshop's trial run: the whole attempt and its results, no sign-in, nothing written.
+    // The room sees the attempt: its status at the start, at each answer, every beat, at the
+    // end, and gone a minute after it.
+    void controlAttemptKeepsALiveStatus()
+    {
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.Name = cp(QStringLiteral("Таблица умножения"));
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.TimeLimit = 10.0 / (24 * 60);
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.Enter.append(TEnterQuestion{{}, "9\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkEnter, 1, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("times.test"));
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
+        signInOnOpen();
+        QVERIFY(app.start());
+        TFMain *w = app.mainWindow();
+        w->timer()->stop();
+        const auto status = [&] {
+            QFile file(app.liveStatusFile());
+            return file.open(QIODevice::ReadOnly) ? live::fromJson(file.readAll()) : std::nullopt;
+        };
+        app.liveBeat();
+        QCOMPARE(QFileInfo(app.liveStatusFile()).path(), m_folder + QStringLiteral("DB/Live"));
+        std::optional<live::Status> s = status();
+        QVERIFY(s);
+        QCOMPARE(s->learner, QStringLiteral("Петров"));
+        QCOMPARE(s->group, QStringLiteral("9А"));
+        QCOMPARE(s->caption, QStringLiteral("Таблица умножения"));
+        QCOMPARE(s->attempt, app.user().TestId);
+        QCOMPARE(s->question, 1);
+        QCOMPARE(s->questions, 2);
+        QCOMPARE(s->answered, 0);
+        QCOMPARE(s->secondsLeft, 600);
+        QCOMPARE(s->state, live::State::Answering);
+
+        // The learner leaves the tester for three seconds of the attempt clock.
+        w->applicationStateChanged(Qt::ApplicationInactive);
+        for (int i = 0; i < 3; ++i)
+            w->TimerTimer();
+        w->applicationStateChanged(Qt::ApplicationActive);
+        w->TimerTimer();
+        m_now = m_now.addSecs(4);
+        app.liveBeat();
+        QCOMPARE(status()->sequence, 1);
+        m_now = m_now.addSecs(1);
+        app.liveBeat();
+        s = status();
+        QCOMPARE(s->sequence, 2);
+        QCOMPARE(s->focusLosses, 1);
+        QCOMPARE(s->secondsAway, 3);
+        QCOMPARE(s->secondsLeft, 596);
+
+        // An answer is written at once.
+        const int current = w->current();
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(current == 0 ? QStringLiteral("4") : QStringLiteral("9"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        s = status();
+        QCOMPARE(s->sequence, 3);
+        QCOMPARE(s->answered, 1);
+        QCOMPARE(s->question, 2);
+
+        std::optional<live::Status> atResults;
+        onNextDialog([&](QWidget *results) {
+            atResults = status();
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        w->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(current == 0 ? QStringLiteral("9") : QStringLiteral("4"));
+        w->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        QVERIFY(atResults);
+        QCOMPARE(atResults->state, live::State::Finished);
+        // The leavings stay with the recorded attempt.
+        QCOMPARE(attemptsignals::read(m_folder + QStringLiteral("DB/"), app.user().TestId),
+                 (attemptsignals::Signals{1, 3}));
+        m_now = m_now.addSecs(59);
+        app.liveBeat();
+        QVERIFY(QFileInfo::exists(app.liveStatusFile()));
+        m_now = m_now.addSecs(1);
+        app.liveBeat();
+        QVERIFY(!QFileInfo::exists(app.liveStatusFile()));
+    }
+
+    void extraTimeOfTheLearner_data()
+    {
+        QTest::addColumn<int>("limitMinutes");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<qint64>("remaining");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("half again") << 10 << 50 << 0 << qint64(900) << QStringLiteral("Дополнительное время: +50 %");
+        QTest::newRow("minutes") << 10 << 0 << 15 << qint64(1500) << QStringLiteral("Дополнительное время: +15 мин");
+        QTest::newRow("untimed test") << 0 << 50 << 0 << qint64(0) << QString();
+        QTest::newRow("none set") << 10 << 0 << 0 << qint64(600) << QString();
+    }
+    void extraTimeOfTheLearner()
+    {
+        QFETCH(int, limitMinutes);
+        QFETCH(int, percent);
+        QFETCH(int, minutes);
+        QFETCH(qint64, remaining);
+        QFETCH(QString, told);
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.TimeLimit = limitMinutes / (24.0 * 60);
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("timed.test"));
+        addPetrov();
+        if (percent || minutes)
+            learnertime::write(m_folder + QStringLiteral("DB/"), 1, learnertime::ExtraTime{percent, minutes, "ПМПК"});
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/control")}, services());
+        signInOnOpen();
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        QCOMPARE(app.mainWindow()->clock().remainingSeconds(), remaining);
+        QCOMPARE(m_messages->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+    }
+
+    void educationWritesNoLiveStatus()
+    {
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("math.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        app.liveBeat();
+        QVERIFY(answerAndCloseResults(app));
+        QVERIFY(app.liveStatusFile().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("DB/Live")));
+    }
+
     void previewRecordsNothing_data()
     {
         QTest::addColumn<bool>("stripAccess");
@@ -488,6 +624,8 @@ private Q_SLOTS:
         QVERIFY(tests.open(QIODevice::ReadOnly));
         QCOMPARE(tests.readAll(), testsBefore);
         QVERIFY(offlineFiles().isEmpty());
+        QVERIFY(app.liveStatusFile().isEmpty());
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("DB/Live")));
         QVERIFY(started.isEmpty());  // no restart into a recorded run
         QCOMPARE(m_messages->unexpected(), 0);
     }

@@ -1,0 +1,81 @@
+#include "admin/core/LiveRoom.h"
+
+#include "admin/core/AdminMessages.h"
+#include "store/ResultsSchema.h"
+
+namespace admin {
+
+LiveRoom::LiveRoom(const QString &dbPath, live::Clock clock)
+    : m_room(live::folderOf(dbPath), std::move(clock))
+{
+    m_database.setDatabasePath(dbPath);
+    m_room.setAttemptEnded([this](qint32 attempt) { return attemptEnded(attempt); });
+}
+
+LiveRoom::~LiveRoom() = default;
+
+const QVector<live::Row> &LiveRoom::refresh()
+{
+    m_testsRead = false;
+    return m_room.refresh();
+}
+
+bool LiveRoom::attemptEnded(qint32 attempt)
+{
+    // A table of our own read-only copy: the register's pages keep their places in theirs.
+    if (!m_testsRead) {
+        m_testsRead = true;
+        m_tests = std::make_unique<TFileTable>(&m_database, schema::kTestsTable);
+        m_tests->setReadOnly(true);
+        try {
+            m_tests->Open();
+        } catch (const std::exception &) {
+            m_tests.reset();
+        }
+    }
+    // A register that can't be read says nothing: the row stays.
+    return m_tests && live::attemptEndedIn(*m_tests, attempt);
+}
+
+QString liveStateText(const live::Row &row)
+{
+    if (row.lost)
+        return adminText("sLiveLost");
+    switch (row.status.state) {
+    case live::State::Answering:
+        return adminText("sLiveAnswering");
+    case live::State::Finished:
+        return adminText("sLiveFinished");
+    case live::State::TimedOut:
+        return adminText("sLiveTimedOut");
+    case live::State::EndedByTeacher:
+        return adminText("sLiveEndedByTeacher");
+    }
+    return {};
+}
+
+QStringList liveRowTexts(const live::Row &row)
+{
+    const live::Status &s = row.status;
+    const QString left = s.secondsLeft < 0 ? QStringLiteral("—")
+                                           : QStringLiteral("%1:%2").arg(s.secondsLeft / 60).arg(
+                                                 s.secondsLeft % 60, 2, 10, QLatin1Char('0'));
+    const QString away = s.focusLosses == 0 ? QString()
+                                            : adminText("sLiveAway").arg(s.focusLosses).arg(s.secondsAway);
+    return {s.group,
+            s.learner,
+            s.caption,
+            s.station,
+            row.damaged ? QString() : QStringLiteral("%1 / %2").arg(s.question).arg(s.questions),
+            QStringLiteral("%1 / %2").arg(s.answered).arg(s.questions),
+            row.damaged ? QString() : left,
+            away,
+            liveStateText(row)};
+}
+
+QString liveCountsText(const live::RoomCounts &counts)
+{
+    return adminText("sLiveCounts").arg(counts.answering).arg(counts.finished).arg(counts.lost);
+}
+
+}  // namespace admin
