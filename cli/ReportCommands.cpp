@@ -201,6 +201,7 @@ int runDistrictReport(const QString &conninfo, QStringList args, bool csv, bool 
     filter.schools = takeAll(args, QStringLiteral("--school"));
     filter.report.Groups = takeAll(args, QStringLiteral("--group"));
     filter.report.Tests = takeAll(args, QStringLiteral("--test"));
+    filter.report.Unfinished = takeFlag(args, QStringLiteral("--unfinished"));
     try {
         takeCriteria(args, filter.report);
         if (!args.isEmpty())

@@ -15,13 +15,14 @@ const char *const kReport =
     "JOIN school_groups g ON g.school_id = l.school_id AND g.group_id = l.group_id "
     "WHERE ($1::text[] IS NULL OR s.name = ANY ($1::text[])) "
     "AND ($2::text[] IS NULL OR g.name = ANY ($2::text[])) "
-    "AND ($3::text[] IS NULL OR a.caption = ANY ($3::text[])) "
+    "AND ($3::text[] IS NULL OR a.title = ANY ($3::text[])) "
     "AND ($4::double precision IS NULL OR coalesce(a.date, 0) < $4) "
     "AND ($5::double precision IS NULL OR coalesce(a.date, 0) > $5) "
     "AND ($6::double precision IS NULL OR coalesce(a.date, 0) = $6) "
     "AND ($7::integer IS NULL OR coalesce(a.balls, 0) < $7) "
     "AND ($8::integer IS NULL OR coalesce(a.balls, 0) > $8) "
     "AND ($9::integer IS NULL OR coalesce(a.balls, 0) = $9) "
+    "AND ($10::boolean OR a.ending <> 'unfinished') "
     "ORDER BY s.name, coalesce(a.date, 0), a.attempt_id";
 
 pg::Param listOf(const QStringList &values)
@@ -52,6 +53,8 @@ QVector<DistrictReportRow> districtReport(pg::Connection &connection, const Dist
     QVector<pg::Param> params = {listOf(filter.schools), listOf(f.Groups), listOf(f.Tests)};
     params += criterionParams(f.ByDate, f.DateCrit, pg::number(datetime::fromDate(f.Date)));
     params += criterionParams(f.ByBalls, f.BallsCrit, pg::number(qint64(f.Balls)));
+    // A test's timed-out attempts count with it, its unfinished ones only when asked for.
+    params.append(QByteArray(f.Unfinished ? "true" : "false"));
     const pg::Result r = connection.exec(kReport, params);
     QVector<DistrictReportRow> rows;
     rows.reserve(r.rows());

@@ -64,7 +64,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::newRow("everything") << QStringList();
         QTest::newRow("a group") << QStringList{QStringLiteral("--group"), QStringLiteral("5Б")};
-        QTest::newRow("a caption") << QStringList{QStringLiteral("--test"), QStringLiteral("Дроби(таймер)")};
+        QTest::newRow("a test, its timed-out attempts with it") << QStringList{QStringLiteral("--test"), QStringLiteral("Дроби")};
+        QTest::newRow("unfinished ones too") << QStringList{QStringLiteral("--test"), QStringLiteral("Дроби"),
+                                                            QStringLiteral("--unfinished")};
         QTest::newRow("two captions") << QStringList{QStringLiteral("--test"), QStringLiteral("Дроби"), QStringLiteral("--test"),
                                                      QStringLiteral("Уравнения")};
         QTest::newRow("before a day") << QStringList{QStringLiteral("--date-before"), QStringLiteral("2026-04-03")};
