@@ -94,10 +94,17 @@ void TFLivePage::refresh()
         if (!selectedFile.isEmpty() && rows[row].file == selectedFile)
             m_list->selectRow(row);
     updateButtons();
-    // Names and the test in full, but not at every poll: the teacher may have set the widths.
-    if (newRows)
-        for (const LiveColumn column : {LiveColumn::Group, LiveColumn::Learner, LiveColumn::Test})
-            m_list->resizeColumnToContents(int(column));
+    // Every column but the bar and the teacher's last one as wide as its texts, so that the
+    // teacher's column stays in sight; at a poll only wider (a state changes its words), as the
+    // teacher may have widened one.
+    for (int column = 0; column < int(LiveColumn::Teacher); ++column) {
+        if (column == int(LiveColumn::Progress))
+            continue;
+        const int width = m_list->columnWidth(column);
+        m_list->resizeColumnToContents(column);
+        if (!newRows && m_list->columnWidth(column) < width)
+            m_list->setColumnWidth(column, width);
+    }
     m_counts->setText(admin::liveCountsText(m_room->counts()));
 }
 
@@ -113,6 +120,8 @@ void TFLivePage::showRow(int row, const live::Row &status)
             cell->setBackground(kEndedColour);
         if (status.damaged)
             cell->setToolTip(status.file);
+        else if (column == int(LiveColumn::Teacher))
+            cell->setToolTip(texts[column].split(QStringLiteral("; ")).join(QLatin1Char('\n')));
         m_list->setItem(row, column, cell);
     }
     auto *bar = qobject_cast<QProgressBar *>(m_list->cellWidget(row, int(LiveColumn::Progress)));

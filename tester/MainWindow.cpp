@@ -310,7 +310,7 @@ void TFMain::setInfo(const QString &caption)
 
 void TFMain::setNotice(const QString &notice)
 {
-    m_info->setCaption(m_infoCaption + QStringLiteral(" — ") + notice);
+    m_info->setCaption(m_infoCaption + QStringLiteral(" — <b>") + notice.toHtmlEscaped() + QStringLiteral("</b>"));
 }
 
 void TFMain::addTime(qint64 seconds)

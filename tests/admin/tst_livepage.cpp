@@ -212,6 +212,7 @@ void TestLivePage::teacherCommandsForTheSelectedAttempt()
     clock.now = clock.now.addSecs(3);
     page->refresh();
     QCOMPARE(teacherColumn(page, 2), "добавлено 10 мин. в 10:42");
+    QCOMPARE(list->item(2, int(admin::LiveColumn::Teacher))->toolTip(), "добавлено 10 мин. в 10:42");
     QVERIFY(live::readCommands(commands).isEmpty());
     QCOMPARE(list->currentRow(), 2);
 
