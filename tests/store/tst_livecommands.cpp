@@ -223,6 +223,19 @@ private Q_SLOTS:
             QVERIFY2(m_refusals.first().contains(reason), qPrintable(m_refusals.first()));
     }
 
+    // The installed rule as the tester runs it: a folder anyone may write is this user's too.
+    void installedRuleRefusesAFolderThisUserMayWrite()
+    {
+        const Status target = running(QStringLiteral("pc1"), 5);
+        issue(m_folder, newCommand(target, CommandKind::End, 0, m_clock.now));
+        QVERIFY(QFile::setPermissions(m_folder, QFileDevice::Permissions(0x7777)));
+        CommandInbox inbox(m_folder, target.station, target.attempt, CommandTrust::installed(), m_clock.clock(),
+                           [this](const QString &message) { m_refusals.append(message); });
+        QVERIFY(inbox.poll().isEmpty());
+        QCOMPARE(m_refusals.size(), 1);
+        QVERIFY(m_refusals.first().contains(QStringLiteral("may write")));
+    }
+
     void portableFolderAccepted()
     {
         const Status target = running(QStringLiteral("pc1"), 5);

@@ -624,6 +624,28 @@ private Q_SLOTS:
                  cp(QStringLiteral("Таблица умножения(таймер)")));
     }
 
+    // An installed tester believes no command that its own user (a learner) could have written.
+    void commandFromALearnerWritablePlaceRefused()
+    {
+        saveTimesTest();
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
+        live::CommandTrust learnerWritable = live::CommandTrust::installed();
+        learnerWritable.writableByMe = [](const QString &) { return true; };
+        app.setCommandTrust(learnerWritable);
+        signInOnOpen();
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        app.liveBeat();
+        live::issue(live::commandsFolderOf(m_folder + QStringLiteral("DB/")),
+                    live::newCommand(*liveStatusOf(app), live::CommandKind::End, 0, m_now));
+        m_now = m_now.addSecs(5);
+        app.liveBeat();
+        QVERIFY(!app.mainWindow()->finished());
+        QVERIFY(liveStatusOf(app)->applied.isEmpty());
+        QCOMPARE(liveStatusOf(app)->state, live::State::Answering);
+    }
+
     // A tester started again on an attempt whose status file reports a command applied does
     // not apply it again, and goes on reporting it.
     void commandAppliedBeforeARestartIsNotAppliedAgain()
