@@ -7,6 +7,7 @@
 
 class AdminDatabase;
 class QLabel;
+class QPushButton;
 class QTableWidget;
 class QTimer;
 
@@ -28,6 +29,8 @@ public:
     QTableWidget *liveList() const { return m_list; }
     QLabel *countsLabel() const { return m_counts; }
     QTimer *timer() const { return m_timer; }
+    QPushButton *addTimeButton() const { return m_addTime; }
+    QPushButton *endButton() const { return m_end; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -35,6 +38,12 @@ protected:
 
 private:
     void showRow(int row, const live::Row &status);
+    // The row selected, if the teacher's commands can reach its attempt.
+    const live::Row *commandTarget() const;
+    void updateButtons();
+    void addTime();
+    void endAttempt();
+    void issue(const live::Row &row, live::CommandKind kind, int minutes);
 
     AdminDatabase &m_db;
     live::Clock m_clock = &QDateTime::currentDateTime;
@@ -42,5 +51,7 @@ private:
     QString m_roomPath;  // the database folder m_room reads
     QTableWidget *m_list = nullptr;
     QLabel *m_counts = nullptr;
+    QPushButton *m_addTime = nullptr;
+    QPushButton *m_end = nullptr;
     QTimer *m_timer = nullptr;
 };

@@ -17,7 +17,7 @@
 #include "store/AdminDatabase.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
-#include "store/LiveStatus.h"
+#include "store/LiveCommands.h"
 #include "store/Details.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
@@ -220,7 +220,8 @@ void copyDatabase(const QString &from, const QString &to)
     }
 }
 
-// A room of 40 testers, each with its status file in the live folder of `dbDir`.
+// A room of 40 testers, each with its status file in the live folder of `dbDir`; a command of
+// the teacher's waits for every fourth.
 void writeRoom(const QString &dbDir)
 {
     for (int station = 0; station < 40; ++station) {
@@ -235,6 +236,9 @@ void writeRoom(const QString &dbDir)
         s.question = s.answered = station % 20;
         s.secondsLeft = 1200;
         live::StatusWriter(live::folderOf(dbDir), &QDateTime::currentDateTime, {}).write(s);
+        if (station % 4 == 0)
+            live::issue(live::commandsFolderOf(dbDir),
+                        live::newCommand(s, live::CommandKind::AddTime, 5, QDateTime::currentDateTime()));
     }
 }
 
@@ -297,13 +301,14 @@ int main(int argc, char **argv)
     print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
                                      [&] { admin::sortReport(built, admin::ReportColumn::Number); }));
 
-    // The live page's poll of a room of 40 testers: every status file read, parsed and put into
-    // the texts of its row; with the testers silent the register's attempts table is read too.
+    // The live page's poll of a room of 40 testers: every status file and waiting command read,
+    // parsed and put into the texts of its row; with the testers silent the register's attempts
+    // table is read too.
     writeRoom(dbDir);
     admin::LiveRoom room(dbDir, &QDateTime::currentDateTime);
     const auto poll = [&] {
         for (const live::Row &row : room.refresh())
-            admin::liveRowTexts(row);
+            admin::liveRowTexts(row, room.waiting());
     };
     print("live_refresh_40_ms", medianMs(kRuns, poll));
     if (room.rows().size() != 40)

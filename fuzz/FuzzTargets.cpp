@@ -10,6 +10,7 @@
 #include "store/Backup.h"
 #include "store/Details.h"
 #include "store/FileTable.h"
+#include "store/LiveCommands.h"
 #include "store/ResultFile.h"
 #include "store/ResultImport.h"
 #include "testdoc/Catalogue.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextDocument>
+
+#include <cstdlib>
 
 namespace fuzz {
 
@@ -246,6 +249,17 @@ void fuzzRestoreArchive(const uint8_t *data, size_t size)
     }
 }
 
+void fuzzLiveJson(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = bytesOf(data, size);
+    // What was read is written back so that it reads again.
+    if (const std::optional<live::Status> status = live::fromJson(bytes); status && !live::fromJson(live::toJson(*status)))
+        std::abort();
+    if (const std::optional<live::Command> command = live::commandFromJson(bytes);
+        command && !live::commandFromJson(live::toJson(*command)))
+        std::abort();
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -261,6 +275,7 @@ const std::vector<Target> &targets()
         {"aliases", fuzzAliases},
         {"test_json", fuzzTestJson},
         {"restore_archive", fuzzRestoreArchive},
+        {"live_json", fuzzLiveJson},
         {"gift", fuzzGift},
         {"aiken", fuzzAiken},
         {"moodle_xml", fuzzMoodleXml},

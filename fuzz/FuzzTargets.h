@@ -30,6 +30,8 @@ void fuzzLanguage(const uint8_t *data, size_t size);
 void fuzzAliases(const uint8_t *data, size_t size);
 void fuzzTestJson(const uint8_t *data, size_t size);
 void fuzzRestoreArchive(const uint8_t *data, size_t size);
+// The room's files on the shared folder: a tester's status and a teacher's command.
+void fuzzLiveJson(const uint8_t *data, size_t size);
 // Questions from other systems' files (InterchangeTargets.cpp).
 void fuzzGift(const uint8_t *data, size_t size);
 void fuzzAiken(const uint8_t *data, size_t size);

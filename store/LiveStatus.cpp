@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -21,6 +22,7 @@ namespace live {
 namespace {
 
 const char *const kStateNames[] = {"answering", "finished", "timed-out", "ended-by-teacher"};
+const char *const kCommandKindNames[] = {"add-time", "end"};
 constexpr qint64 kMaxStatusSize = 64 * 1024;
 
 qint64 secondsBetween(const QDateTime &from, const QDateTime &to)
@@ -60,6 +62,50 @@ QString stateName(State state)
     return QString::fromLatin1(kStateNames[int(state)]);
 }
 
+QString commandKindName(CommandKind kind)
+{
+    return QString::fromLatin1(kCommandKindNames[int(kind)]);
+}
+
+std::optional<CommandKind> commandKindFrom(const QString &name)
+{
+    const auto *kind = std::find(std::begin(kCommandKindNames), std::end(kCommandKindNames), name.toLatin1());
+    if (kind == std::end(kCommandKindNames))
+        return std::nullopt;
+    return CommandKind(kind - std::begin(kCommandKindNames));
+}
+
+namespace {
+
+QJsonArray appliedToJson(const QVector<Applied> &applied)
+{
+    QJsonArray array;
+    for (const Applied &a : applied)
+        array.append(QJsonObject{{QStringLiteral("id"), a.id},
+                                 {QStringLiteral("command"), commandKindName(a.kind)},
+                                 {QStringLiteral("minutes"), a.minutes},
+                                 {QStringLiteral("at"), a.at.toString(Qt::ISODate)}});
+    return array;
+}
+
+// Entries that are not an applied command are left out: the rest of the status still counts.
+QVector<Applied> appliedFromJson(const QJsonArray &array)
+{
+    QVector<Applied> applied;
+    for (const QJsonValue &value : array) {
+        const QJsonObject o = value.toObject();
+        const std::optional<CommandKind> kind = commandKindFrom(o.value(QStringLiteral("command")).toString());
+        const QString id = o.value(QStringLiteral("id")).toString();
+        if (!kind || id.isEmpty())
+            continue;
+        applied.append({id, *kind, std::max(0, o.value(QStringLiteral("minutes")).toInt()),
+                        QDateTime::fromString(o.value(QStringLiteral("at")).toString(), Qt::ISODate)});
+    }
+    return applied;
+}
+
+}  // namespace
+
 QByteArray toJson(const Status &s)
 {
     const QJsonObject object{
@@ -78,19 +124,28 @@ QByteArray toJson(const Status &s)
         {QStringLiteral("secondsAway"), s.secondsAway},
         {QStringLiteral("state"), stateName(s.state)},
         {QStringLiteral("sequence"), s.sequence},
+        {QStringLiteral("applied"), appliedToJson(s.applied)},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-std::optional<Status> fromJson(const QByteArray &bytes)
+std::optional<QJsonObject> smallJsonObject(const QByteArray &bytes, qint64 maxSize)
 {
-    if (bytes.size() > kMaxStatusSize)
+    if (bytes.size() > maxSize)
         return std::nullopt;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    const QJsonObject o = document.object();
+    return document.object();
+}
+
+std::optional<Status> fromJson(const QByteArray &bytes)
+{
+    const std::optional<QJsonObject> object = smallJsonObject(bytes, kMaxStatusSize);
+    if (!object)
+        return std::nullopt;
+    const QJsonObject &o = *object;
     const auto *state = std::find(std::begin(kStateNames), std::end(kStateNames),
                                   o.value(QStringLiteral("state")).toString().toLatin1());
     if (state == std::end(kStateNames) || !o.value(QStringLiteral("station")).isString() ||
@@ -112,6 +167,7 @@ std::optional<Status> fromJson(const QByteArray &bytes)
     s.secondsAway = std::max<qint64>(0, o.value(QStringLiteral("secondsAway")).toInteger());
     s.state = State(state - std::begin(kStateNames));
     s.sequence = o.value(QStringLiteral("sequence")).toInteger();
+    s.applied = appliedFromJson(o.value(QStringLiteral("applied")).toArray());
     return s;
 }
 

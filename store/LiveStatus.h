@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 #include <chrono>
@@ -27,6 +28,19 @@ constexpr std::chrono::seconds kKeepAfterEnd{60};
 
 enum class State { Answering, Finished, TimedOut, EndedByTeacher };
 
+// The teacher's commands to a running attempt.
+enum class CommandKind { AddTime, End };
+
+// A command as the tester applied it: reported in its status, for the teacher to see.
+struct Applied {
+    QString id;
+    CommandKind kind = CommandKind::AddTime;
+    int minutes = 0;
+    QDateTime at;  // by the tester's clock
+
+    bool operator==(const Applied &) const = default;
+};
+
 // One attempt as its tester sees it. Times left are by the tester's own clock: the clocks of
 // the workstations disagree.
 struct Status {
@@ -45,10 +59,16 @@ struct Status {
     qint64 secondsAway = 0;
     State state = State::Answering;
     qint64 sequence = 0;  // grows with every write
+    QVector<Applied> applied;  // the teacher's commands, in the order applied
 };
 
 QString stateName(State state);
+QString commandKindName(CommandKind kind);
+std::optional<CommandKind> commandKindFrom(const QString &name);
 QByteArray toJson(const Status &status);
+// The object of a small JSON file of the room; nothing when the bytes are more than maxSize or
+// not a JSON object.
+std::optional<QJsonObject> smallJsonObject(const QByteArray &bytes, qint64 maxSize);
 // Nothing when the bytes are not a status file.
 std::optional<Status> fromJson(const QByteArray &bytes);
 

@@ -304,7 +304,25 @@ void TFMain::applyPanelOptions()
 
 void TFMain::setInfo(const QString &caption)
 {
+    m_infoCaption = caption;
     m_info->setCaption(caption);
+}
+
+void TFMain::setNotice(const QString &notice)
+{
+    m_info->setCaption(m_infoCaption + QStringLiteral(" — <b>") + notice.toHtmlEscaped() + QStringLiteral("</b>"));
+}
+
+void TFMain::addTime(qint64 seconds)
+{
+    m_clock.extend(seconds);
+    showClocks();
+}
+
+void TFMain::endByTeacher()
+{
+    if (!m_finished)
+        finish(true);
 }
 
 void TFMain::startAttempt()

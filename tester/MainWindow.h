@@ -46,6 +46,11 @@ public:
     void setEducation(bool education) { m_education = education; }
     bool education() const { return m_education; }
     void setInfo(const QString &caption);
+    // A word of the teacher's to the learner, shown after the info caption until the next one.
+    void setNotice(const QString &notice);
+    // The teacher's commands: more time on the clock; the end now, as when time runs out.
+    void addTime(qint64 seconds);
+    void endByTeacher();
     // Shows or hides the header, clock, counter and indicator panels by the settings.
     void applyPanelOptions();
     void setTestFile(const QString &path) { m_testFile = path; }
@@ -115,6 +120,7 @@ private:
     bool m_finished = false;
     int m_current = 0;
     QString m_testFile;
+    QString m_infoCaption;
     QByteArray m_pendingHint;
     QVector<TShowQuestionsItem> m_items;
     AttemptClock m_clock{0};

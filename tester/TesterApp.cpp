@@ -430,16 +430,59 @@ void TesterApp::startLiveStatus()
                                                   [](const QString &message) {
                                                       log(QStringLiteral("ERROR> live status: ") + message);
                                                   });
+    const live::CommandTrust trust = m_commandTrust.value_or(
+        m_places.isPortable() ? live::CommandTrust::portable() : live::CommandTrust::installed());
+    m_commands = std::make_unique<live::CommandInbox>(
+        live::commandsFolderOf(m_options.DBDir), QSysInfo::machineHostName(), m_user.TestId, trust,
+        m_services.clock, [](const QString &message) { log(QStringLiteral("ERROR> command refused: ") + message); });
+    m_commands->setApplied(appliedBefore());
     m_liveTimer = new QTimer(this);
     m_liveTimer->setInterval(1000);
     connect(m_liveTimer, &QTimer::timeout, this, &TesterApp::liveBeat);
     m_liveTimer->start();
 }
 
+void TesterApp::setCommandTrust(live::CommandTrust trust)
+{
+    m_commandTrust = std::move(trust);
+}
+
+QVector<live::Applied> TesterApp::appliedBefore() const
+{
+    QFile file(live::folderOf(m_options.DBDir) + live::fileName(QSysInfo::machineHostName(), m_user.TestId));
+    if (m_user.TestId < 0 || !file.open(QIODevice::ReadOnly))
+        return {};
+    const std::optional<live::Status> before = live::fromJson(file.readAll());
+    return before ? before->applied : QVector<live::Applied>();
+}
+
 void TesterApp::liveBeat()
 {
-    if (m_live && m_main)
+    if (!m_live || !m_main)
+        return;
+    const QVector<live::Command> commands = m_main->finished() ? QVector<live::Command>() : m_commands->poll();
+    for (const live::Command &command : commands)
+        applyCommand(command);
+    // Applied commands are reported at once; an ended attempt has written its status already.
+    if (!commands.isEmpty() && !m_main->finished())
+        m_live->write(liveStatus());
+    else
         m_live->beat(liveStatus());
+}
+
+void TesterApp::applyCommand(const live::Command &command)
+{
+    if (m_main->finished())
+        return;
+    if (command.kind == live::CommandKind::AddTime) {
+        log(QStringLiteral("Hint> the teacher added %1 min").arg(command.minutes));
+        m_main->addTime(qint64(command.minutes) * 60);
+        m_main->setNotice(testerText("sTeacherAddedTime").arg(command.minutes));
+        return;
+    }
+    log(QStringLiteral("Hint> the teacher ended the attempt"));
+    m_endedByTeacher = true;
+    m_main->endByTeacher();
 }
 
 QString TesterApp::liveStatusFile() const
@@ -464,6 +507,8 @@ live::Status TesterApp::liveStatus() const
     s.focusLosses = m_main->focusLosses();
     s.secondsAway = m_main->secondsAway();
     s.state = m_liveState;
+    if (m_commands)
+        s.applied = m_commands->applied();
     return s;
 }
 
@@ -509,13 +554,18 @@ void TesterApp::finishAttempt(bool timedOut)
 {
     const QVector<TShowQuestionsItem> &items = m_main->items();
     if (m_live) {
-        m_liveState = timedOut ? live::State::TimedOut : live::State::Finished;
+        m_liveState = m_endedByTeacher ? live::State::EndedByTeacher
+                      : timedOut       ? live::State::TimedOut
+                                       : live::State::Finished;
         m_live->write(liveStatus());
     }
     if (!m_education && !m_preview) {
         recordEnd(timedOut, items);
         keepSignals();
     }
+    // Told once the attempt is recorded: the learner's click holds up nothing.
+    if (m_endedByTeacher)
+        ui::messages().information(testerText("sTeacherEnded"));
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
     keepAboveMainWindow(m_results.get());
     m_results->exec();

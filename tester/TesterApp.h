@@ -2,7 +2,7 @@
 
 #include "common/InstallLayout.h"
 #include "store/DBData.h"
-#include "store/LiveStatus.h"
+#include "store/LiveCommands.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
@@ -63,6 +63,9 @@ public:
     void liveBeat();
     // The status file of this attempt; empty when nothing is written (education, preview).
     QString liveStatusFile() const;
+    // The teacher's commands for this attempt: read on the beat in a control attempt (a test
+    // puts in the rule that decides whom to believe).
+    void setCommandTrust(live::CommandTrust trust);
 
 Q_SIGNALS:
     // The attempt is over and its results window closed: the program ends.
@@ -82,6 +85,9 @@ private:
     void recordStart();
     void startLiveStatus();
     live::Status liveStatus() const;
+    // What an earlier run wrote in this attempt's status file: its commands stay applied.
+    QVector<live::Applied> appliedBefore() const;
+    void applyCommand(const live::Command &command);
     void keepAboveMainWindow(QWidget *window) const;
     void finishAttempt(bool timedOut);
     void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
@@ -118,6 +124,9 @@ private:
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;
     std::unique_ptr<live::StatusWriter> m_live;
+    std::unique_ptr<live::CommandInbox> m_commands;
+    std::optional<live::CommandTrust> m_commandTrust;
+    bool m_endedByTeacher = false;
     QString m_groupName;
     live::State m_liveState = live::State::Answering;
     QTimer *m_liveTimer = nullptr;

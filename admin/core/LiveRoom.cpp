@@ -6,7 +6,9 @@
 namespace admin {
 
 LiveRoom::LiveRoom(const QString &dbPath, live::Clock clock)
-    : m_room(live::folderOf(dbPath), std::move(clock))
+    : m_clock(clock)
+    , m_commandsFolder(live::commandsFolderOf(dbPath))
+    , m_room(live::folderOf(dbPath), std::move(clock))
 {
     m_database.setDatabasePath(dbPath);
     m_room.setAttemptEnded([this](qint32 attempt) { return attemptEnded(attempt); });
@@ -17,7 +19,16 @@ LiveRoom::~LiveRoom() = default;
 const QVector<live::Row> &LiveRoom::refresh()
 {
     m_testsRead = false;
-    return m_room.refresh();
+    const QVector<live::Row> &rows = m_room.refresh();
+    m_waiting = live::removeSettled(m_commandsFolder, live::readCommands(m_commandsFolder), rows);
+    return rows;
+}
+
+void LiveRoom::issue(const live::Row &row, live::CommandKind kind, int minutes)
+{
+    const live::Command command = live::newCommand(row.status, kind, minutes, m_clock());
+    live::issue(m_commandsFolder, command);
+    m_waiting.append(command);
 }
 
 bool LiveRoom::attemptEnded(qint32 attempt)
@@ -54,7 +65,26 @@ QString liveStateText(const live::Row &row)
     return {};
 }
 
-QStringList liveRowTexts(const live::Row &row)
+namespace {
+
+QString teacherText(const live::Row &row, const QVector<live::Command> &waiting)
+{
+    QStringList texts;
+    for (const live::Applied &a : row.status.applied) {
+        const QString at = a.at.toString(QStringLiteral("HH:mm"));
+        texts.append(a.kind == live::CommandKind::AddTime ? adminText("sLiveAppliedTime").arg(a.minutes).arg(at)
+                                                          : adminText("sLiveAppliedEnd").arg(at));
+    }
+    for (const live::Command &c : waiting)
+        if (c.attempt == row.status.attempt)
+            texts.append(c.kind == live::CommandKind::AddTime ? adminText("sLiveWaitingTime").arg(c.minutes)
+                                                              : adminText("sLiveWaitingEnd"));
+    return texts.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+QStringList liveRowTexts(const live::Row &row, const QVector<live::Command> &waiting)
 {
     const live::Status &s = row.status;
     const QString left = s.secondsLeft < 0 ? QStringLiteral("—")
@@ -70,7 +100,8 @@ QStringList liveRowTexts(const live::Row &row)
             QStringLiteral("%1 / %2").arg(s.answered).arg(s.questions),
             row.damaged ? QString() : left,
             away,
-            liveStateText(row)};
+            liveStateText(row),
+            teacherText(row, waiting)};
 }
 
 QString liveCountsText(const live::RoomCounts &counts)

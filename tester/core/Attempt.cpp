@@ -156,6 +156,12 @@ bool AttemptClock::tick()
     return m_remaining == 0;
 }
 
+void AttemptClock::extend(qint64 seconds)
+{
+    if (m_limited)
+        m_remaining += seconds;
+}
+
 AttemptSummary SummarizeAttempt(const TKVTest &test, const QVector<TShowQuestionsItem> &items)
 {
     AttemptSummary s;

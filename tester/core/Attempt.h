@@ -43,6 +43,8 @@ public:
     explicit AttemptClock(double timeLimit);
     // One second passed; true when the time limit has just run out.
     bool tick();
+    // The teacher gave more time; an untimed attempt stays untimed.
+    void extend(qint64 seconds);
     qint64 elapsedSeconds() const { return m_elapsed; }
     qint64 remainingSeconds() const { return m_remaining; }
     bool limited() const { return m_limited; }

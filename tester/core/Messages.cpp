@@ -32,6 +32,8 @@ MessageRegistry &testerStrRes()
         {QStringLiteral("sExtraTime"), QStringLiteral("Дополнительное время: %1")},
         {QStringLiteral("sExtraPercent"), QStringLiteral("+%1 %")},
         {QStringLiteral("sExtraMinutes"), QStringLiteral("+%1 мин")},
+        {QStringLiteral("sTeacherAddedTime"), QStringLiteral("Учитель добавил %1 мин.")},
+        {QStringLiteral("sTeacherEnded"), QStringLiteral("Учитель завершил попытку.")},
         {QStringLiteral("sGoOnWithoutDatabase"),
          QStringLiteral("Тестирование продолжится; результат будет сохранён в файле и может быть добавлен "
                         "в базу позже.")},

@@ -2,11 +2,12 @@
 #include "TestRunner.h"
 
 #include "admin/LivePage.h"
-#include "store/LiveStatus.h"
+#include "store/LiveCommands.h"
 #include "store/UserApi.h"
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -38,6 +39,11 @@ live::Status status(const QString &station, qint32 attempt, const QString &group
     return s;
 }
 
+QString teacherColumn(TFLivePage *page, int row)
+{
+    return page->liveList()->item(row, int(admin::LiveColumn::Teacher))->text();
+}
+
 QStringList rowTexts(QTableWidget *list, int row)
 {
     QStringList texts;
@@ -55,6 +61,8 @@ class TestLivePage : public QObject
 private Q_SLOTS:
     void showsTheRoomWhileThePageIsShown();
     void silentTesterShowsNoLinkUntilTheRegisterEndsTheAttempt();
+    void teacherCommandsForTheSelectedAttempt();
+    void commandThatCantBeWrittenIsSaid();
 };
 
 void TestLivePage::showsTheRoomWhileThePageIsShown()
@@ -87,7 +95,7 @@ void TestLivePage::showsTheRoomWhileThePageIsShown()
     QTableWidget *list = page->liveList();
     QCOMPARE(list->rowCount(), 3);
     QCOMPARE(rowTexts(list, 0), (QStringList{"9А", "Петров", "Физика", "pc2", "5 / 8", "4 / 8", "1:01", "2 (35 с)",
-                                             "отвечает"}));
+                                             "отвечает", ""}));
     QCOMPARE(rowTexts(list, 1)[1], "Андреев");
     QCOMPARE(rowTexts(list, 1)[7], QString());
     QCOMPARE(rowTexts(list, 2)[3], "pc3-3");
@@ -149,6 +157,107 @@ void TestLivePage::silentTesterShowsNoLinkUntilTheRegisterEndsTheAttempt()
     page->refresh();
     QCOMPARE(page->liveList()->rowCount(), 0);
     QCOMPARE(page->countsLabel()->text(), "Отвечают: 0, завершили: 0, нет связи: 0");
+}
+
+// "Добавить время…" and "Завершить попытку" for the selected running attempt: each leaves a
+// command for its tester; the column "Учитель" shows it waiting, then applied, and the applied
+// command leaves the folder.
+void TestLivePage::teacherCommandsForTheSelectedAttempt()
+{
+    AdminWindowFixture admin;
+    FakeClock clock;
+    const QString folder = live::folderOf(admin.db.dbDir);
+    const QString commands = live::commandsFolderOf(admin.db.dbDir);
+    live::Status petrov = status("pc2", 2, "9А", "Петров");
+    live::Status ivanov = status("pc4", 4, "9А", "Иванов");
+    ivanov.secondsLeft = -1;
+    live::Status andreev = status("pc1", 1, "9А", "Андреев");
+    andreev.state = live::State::TimedOut;
+    for (const live::Status &s : {petrov, ivanov, andreev})
+        live::StatusWriter(folder, clock.clock(), {}).write(s);
+    TFMain *main = admin.start();
+    TFLivePage *page = main->livePage();
+    page->setClock(clock.clock());
+    page->refresh();
+    QTableWidget *list = page->liveList();
+    QCOMPARE(rowTexts(list, 2)[1], "Петров");
+    QVERIFY(!page->addTimeButton()->isEnabled());
+    QVERIFY(!page->endButton()->isEnabled());
+
+    list->selectRow(2);
+    QVERIFY(page->addTimeButton()->isEnabled());
+    QVERIFY(page->endButton()->isEnabled());
+    admin.messages->queueText(QStringLiteral("десять"));
+    page->addTimeButton()->click();
+    QCOMPARE(admin.messages->texts().last(), "Укажите целое число минут от 1 до 600.");
+    admin.messages->queueText(std::nullopt);
+    page->addTimeButton()->click();
+    QCOMPARE(admin.messages->texts().last(), "Сколько минут добавить: Петров, pc2?");
+    QVERIFY(live::readCommands(commands).isEmpty());
+    admin.messages->queueText(QStringLiteral("10"));
+    page->addTimeButton()->click();
+    const QVector<live::Command> sent = live::readCommands(commands);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].kind, live::CommandKind::AddTime);
+    QCOMPARE(sent[0].minutes, 10);
+    QCOMPARE(sent[0].attempt, 2);
+    QCOMPARE(sent[0].station, "pc2");
+    QCOMPARE(sent[0].issuedAt, clock.now);
+    QCOMPARE(teacherColumn(page, 2), "+10 мин.: ждёт тестера");
+    QCOMPARE(list->currentRow(), 2);
+
+    // The tester applied it at 10:42 by its clock.
+    petrov.applied = {{sent[0].id, live::CommandKind::AddTime, 10, QDateTime(QDate(2026, 12, 16), QTime(10, 42))}};
+    live::StatusWriter(folder, clock.clock(), {}).write(petrov);
+    clock.now = clock.now.addSecs(3);
+    page->refresh();
+    QCOMPARE(teacherColumn(page, 2), "добавлено 10 мин. в 10:42");
+    QCOMPARE(list->item(2, int(admin::LiveColumn::Teacher))->toolTip(), "добавлено 10 мин. в 10:42");
+    QVERIFY(live::readCommands(commands).isEmpty());
+    QCOMPARE(list->currentRow(), 2);
+
+    // An untimed test gets no more time; the end is confirmed first.
+    list->selectRow(1);
+    QCOMPARE(rowTexts(list, 1)[1], "Иванов");
+    QVERIFY(!page->addTimeButton()->isEnabled());
+    QVERIFY(page->endButton()->isEnabled());
+    admin.messages->queueAnswer(ui::Answer::No);
+    page->endButton()->click();
+    QVERIFY(admin.messages->texts().last().startsWith("Завершить попытку сейчас: Иванов, pc4?"));
+    QVERIFY(live::readCommands(commands).isEmpty());
+    admin.messages->queueAnswer(ui::Answer::Yes);
+    page->endButton()->click();
+    const QVector<live::Command> end = live::readCommands(commands);
+    QCOMPARE(end.size(), 1);
+    QCOMPARE(end[0].kind, live::CommandKind::End);
+    QCOMPARE(end[0].attempt, 4);
+    QCOMPARE(teacherColumn(page, 1), "завершение: ждёт тестера");
+
+    // An ended attempt takes no command.
+    list->selectRow(0);
+    QCOMPARE(rowTexts(list, 0)[1], "Андреев");
+    QVERIFY(!page->addTimeButton()->isEnabled());
+    QVERIFY(!page->endButton()->isEnabled());
+}
+
+void TestLivePage::commandThatCantBeWrittenIsSaid()
+{
+    AdminWindowFixture admin;
+    FakeClock clock;
+    live::StatusWriter(live::folderOf(admin.db.dbDir), clock.clock(), {}).write(status("pc2", 2, "9А", "Петров"));
+    // A file where the folder of the commands should be.
+    QFile blocker(QDir::cleanPath(live::commandsFolderOf(admin.db.dbDir)));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TFMain *main = admin.start();
+    TFLivePage *page = main->livePage();
+    page->setClock(clock.clock());
+    page->refresh();
+    page->liveList()->selectRow(0);
+    admin.messages->queueAnswer(ui::Answer::Yes);
+    page->endButton()->click();
+    QVERIFY(admin.messages->texts().last().startsWith("Команда не передана тестеру: "));
+    QCOMPARE(page->liveList()->rowCount(), 1);
 }
 
 KELVRA_REGISTER_TEST(TestLivePage)

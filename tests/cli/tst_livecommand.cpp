@@ -2,7 +2,7 @@
 #include "TestRunner.h"
 
 #include "common/Cp1251.h"
-#include "store/LiveStatus.h"
+#include "store/LiveCommands.h"
 #include "store/ResultsSchema.h"
 #include "store/UserApi.h"
 
@@ -113,6 +113,48 @@ private Q_SLOTS:
         QCOMPARE(borisov["secondsAway"].toInt(), 40);
         QCOMPARE(borisov["lost"].toBool(), false);
         QCOMPARE(rows[2].toObject()["damaged"].toBool(), true);
+    }
+
+    // The teacher's hand from the command line: a command for the running attempt's tester.
+    void commandsForARunningAttempt()
+    {
+        const QString commands = live::commandsFolderOf(m_db);
+        const KelvraRun more = kelvra({"live", m_db, "--add-time", "3", "15"});
+        QCOMPARE(more.exitCode, 0);
+        QCOMPARE(more.out, "sent: 15 min more for attempt 3 (Борисов, pc1)\n");
+        const KelvraRun end = kelvra({"live", "--end", "3", m_db});
+        QCOMPARE(end.exitCode, 0);
+        const QVector<live::Command> sent = live::readCommands(commands);
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent[0].kind == live::CommandKind::AddTime ? sent[0].minutes : sent[1].minutes, 15);
+        for (const live::Command &c : sent) {
+            QCOMPARE(c.attempt, 3);
+            QCOMPARE(c.station, "pc1");
+            QVERIFY(!c.issuedBy.isEmpty());
+        }
+        for (const live::Command &c : sent)
+            QVERIFY(QFile::remove(commands + c.file));
+    }
+
+    void commandsRefused_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("ended attempt") << QStringList{"--end", "1"} << "attempt 1 is not running";
+        QTest::newRow("no such attempt") << QStringList{"--end", "42"} << "attempt 42 is not running";
+        QTest::newRow("no minutes") << QStringList{"--add-time", "3"} << "needs a number for each";
+        QTest::newRow("no attempt") << QStringList{"--end"} << "needs a number for each";
+        QTest::newRow("minutes taken away") << QStringList{"--add-time", "3", "-5"} << "minutes from 1 to 600";
+        QTest::newRow("both") << QStringList{"--add-time", "3", "5", "--end", "3"} << "not both";
+    }
+    void commandsRefused()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, error);
+        const KelvraRun run = kelvra(QStringList{"live", m_db} + arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(error), qPrintable(run.err));
+        QVERIFY(live::readCommands(live::commandsFolderOf(m_db)).isEmpty());
     }
 
     void badFolderFails()

@@ -62,16 +62,19 @@ may_not "$learner" "set the language of the installation" "kelvra lang use Engli
 may_not "$learner" "add a test" "cp $data/Tests/Demo/multiplication.test $data/Tests/Demo/access-check.test"
 may_not "$learner" "change aliases.ini" "$(replace "$data/Tests/aliases.ini")"
 may_not "$learner" "read the backups" "ls $data/backup"
+may_not "$learner" "give a running attempt more time" "touch $data/Commands/access-check.json"
 
 may "$teacher" "read admin.ini" "cat $settings/admin.ini"
 may "$teacher" "read kelvra.ini" "cat $settings/kelvra.ini"
 may "$teacher" "add a test" "cp $data/Tests/Demo/multiplication.test $data/Tests/Demo/access-check.test"
 may "$teacher" "change aliases.ini" "$(replace "$data/Tests/aliases.ini")"
 may "$teacher" "back the results up" "kelvra db backup $data/DB $data/backup/access-check.zip"
+may "$teacher" "give a running attempt more time" "touch $data/Commands/access-check.json"
 # What a teacher added is readable for the learners.
 may "$learner" "read a test a teacher added" "cat $data/Tests/Demo/access-check.test"
+may "$learner" "read a teacher's command" "cat $data/Commands/access-check.json"
 
-rm -f "$root$data/backup/access-check.zip" "$root$data/Tests/Demo/access-check.test"
+rm -f "$root$data/backup/access-check.zip" "$root$data/Tests/Demo/access-check.test" "$root$data/Commands/access-check.json"
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }
 echo "learners and teachers may do what they should, and no more"
 echo "left behind: the learner \"$registered\" of \"Демо-группа\""

@@ -1,3 +1,4 @@
+#include "LiveClock.h"
 #include "TestRunner.h"
 
 #include "store/FileIo.h"
@@ -10,16 +11,6 @@
 using namespace live;
 
 namespace {
-
-// A clock the test moves by hand.
-struct FakeClock {
-    QDateTime now = QDateTime(QDate(2026, 12, 16), QTime(9, 0), Qt::UTC);
-    Clock clock()
-    {
-        return [this] { return now; };
-    }
-    void pass(int seconds) { now = now.addSecs(seconds); }
-};
 
 Status status(const QString &station, qint32 attempt, const QString &group, const QString &learner)
 {
@@ -137,7 +128,7 @@ void TestLiveStatus::stationNamesMakeSafeFileNames()
 void TestLiveStatus::writerBeatsEveryFiveSecondsAndAtOnceWhenAsked()
 {
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     const QString folder = dir.path() + "/Live/";
     StatusWriter writer(folder, clock.clock(), [](const QString &) { QFAIL("no failure expected"); });
     const Status s = status("pc1", 3, "9Б", "Иванов");
@@ -170,7 +161,7 @@ void TestLiveStatus::writerBeatsEveryFiveSecondsAndAtOnceWhenAsked()
 void TestLiveStatus::endedAttemptIsWrittenAtOnceAndRemovedAMinuteLater()
 {
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     StatusWriter writer(dir.path() + "/", clock.clock(), {});
     Status s = status("pc1", 3, "9Б", "Иванов");
     writer.beat(s);
@@ -202,7 +193,7 @@ void TestLiveStatus::writeFailureIsReportedOnceAndTheAttemptGoesOn()
 {
     QFETCH(bool, refuseRename);
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     QString folder = dir.path() + "/Live/";
     if (!refuseRename) {
         // A file where the folder should be.
@@ -227,8 +218,8 @@ void TestLiveStatus::writeFailureIsReportedOnceAndTheAttemptGoesOn()
 void TestLiveStatus::rowIsLostAfterThreeQuietBeatsAndBackWhenItChanges()
 {
     QTemporaryDir dir;
-    FakeClock tester;
-    FakeClock admin;
+    LiveClock tester;
+    LiveClock admin;
     admin.pass(-3600);  // the workstations' clocks disagree; each side keeps its own
     const QString folder = dir.path() + "/";
     StatusWriter writer(folder, tester.clock(), {});
@@ -259,7 +250,7 @@ void TestLiveStatus::fileSeenFirstIsJudgedByItsTime()
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
     writeFile(folder + "pc1-3.json", toJson(status("pc1", 3, "9Б", "Иванов")));
-    FakeClock admin;
+    LiveClock admin;
     admin.now = QFileInfo(folder + "pc1-3.json").lastModified();
     admin.pass(16);
     Room late(folder, admin.clock());
@@ -283,7 +274,7 @@ void TestLiveStatus::damagedFileIsShownLostBesideTheOthers()
     QFETCH(QByteArray, bytes);
     QTemporaryDir dir;
     const QString folder = dir.path() + "/";
-    FakeClock clock;
+    LiveClock clock;
     writeFile(folder + "pc9-9.json", bytes);
     StatusWriter writer(folder, clock.clock(), {});
     writer.beat(status("pc1", 3, "9Б", "Иванов"));
@@ -303,7 +294,7 @@ void TestLiveStatus::damagedFileIsShownLostBesideTheOthers()
 void TestLiveStatus::lostRowStaysUntilTheRegisterSaysTheAttemptEnded()
 {
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     const QString folder = dir.path() + "/";
     StatusWriter writer(folder, clock.clock(), {});
     writer.beat(status("pc1", 3, "9Б", "Иванов"));
@@ -327,7 +318,7 @@ void TestLiveStatus::lostRowStaysUntilTheRegisterSaysTheAttemptEnded()
 void TestLiveStatus::endedRowIsShownForAMinute()
 {
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     const QString folder = dir.path() + "/";
     Status s = status("pc1", 3, "9Б", "Иванов");
     s.state = State::Finished;
@@ -346,7 +337,7 @@ void TestLiveStatus::endedRowIsShownForAMinute()
 void TestLiveStatus::rowsAreSortedByGroupAndNameAndCounted()
 {
     QTemporaryDir dir;
-    FakeClock clock;
+    LiveClock clock;
     const QString folder = dir.path() + "/";
     writeFile(folder + "broken-1.json", "{");
     const QList<Status> statuses = {status("a", 1, "9Б", "Яковлев"), status("b", 2, "9А", "Сидоров"),

@@ -11,6 +11,7 @@
 #include "store/UserApi.h"
 #include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
+#include "store/LiveCommands.h"
 #include "richtext/RtfWriter.h"
 #include "ui/HtmlLabel.h"
 #include "testdoc/Digest.h"
@@ -458,7 +459,8 @@ private Q_SLOTS:
     // The workshop's trial run: the whole attempt and its results, no sign-in, nothing written.
     // The room sees the attempt: its status at the start, at each answer, every beat, at the
     // end, and gone a minute after it.
-    void controlAttemptKeepsALiveStatus()
+    // "times.test": two questions in ten minutes.
+    void saveTimesTest()
     {
         TKVTest test;
         ResetTest(test);
@@ -469,16 +471,36 @@ private Q_SLOTS:
         test.Questions.Enter.append(TEnterQuestion{{}, "9\r\n"});
         test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}, {qkEnter, 1, {}, 1, {}}};
         SaveTest(test, m_folder + QStringLiteral("times.test"));
-        addPetrov();
-        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
+    }
+
+    // Petrov's control attempt of "times.test", its clock stopped; nothing when it did not start.
+    std::unique_ptr<TesterApp> startTimesAttempt()
+    {
+        auto app = std::make_unique<TesterApp>(layout::Places::portable(m_folder),
+                                               QStringList{m_folder + QStringLiteral("times.test"), QStringLiteral("/control")},
+                                               services());
         signInOnOpen();
-        QVERIFY(app.start());
+        if (!app->start())
+            return nullptr;
+        app->mainWindow()->timer()->stop();
+        return app;
+    }
+
+    static std::optional<live::Status> liveStatusOf(const TesterApp &app)
+    {
+        QFile file(app.liveStatusFile());
+        return file.open(QIODevice::ReadOnly) ? live::fromJson(file.readAll()) : std::nullopt;
+    }
+
+    void controlAttemptKeepsALiveStatus()
+    {
+        saveTimesTest();
+        addPetrov();
+        const std::unique_ptr<TesterApp> started = startTimesAttempt();
+        QVERIFY(started);
+        TesterApp &app = *started;
         TFMain *w = app.mainWindow();
-        w->timer()->stop();
-        const auto status = [&] {
-            QFile file(app.liveStatusFile());
-            return file.open(QIODevice::ReadOnly) ? live::fromJson(file.readAll()) : std::nullopt;
-        };
+        const auto status = [&] { return liveStatusOf(app); };
         app.liveBeat();
         QCOMPARE(QFileInfo(app.liveStatusFile()).path(), m_folder + QStringLiteral("DB/Live"));
         std::optional<live::Status> s = status();
@@ -537,6 +559,119 @@ private Q_SLOTS:
         m_now = m_now.addSecs(1);
         app.liveBeat();
         QVERIFY(!QFileInfo::exists(app.liveStatusFile()));
+    }
+
+    // The teacher's hand on a running attempt: more time, applied once and told to the learner,
+    // then the end, recorded as when time runs out.
+    void teacherCommandsReachTheAttempt()
+    {
+        saveTimesTest();
+        addPetrov();
+        const std::unique_ptr<TesterApp> started = startTimesAttempt();
+        QVERIFY(started);
+        TesterApp &app = *started;
+        TFMain *w = app.mainWindow();
+        app.liveBeat();
+        const QString commands = live::commandsFolderOf(m_folder + QStringLiteral("DB/"));
+        const live::Status running = *liveStatusOf(app);
+        // A command for another attempt is nothing to this one.
+        live::Status other = running;
+        other.attempt = running.attempt + 1;
+        live::issue(commands, live::newCommand(other, live::CommandKind::End, 0, m_now));
+        const live::Command more = live::newCommand(running, live::CommandKind::AddTime, 5, m_now);
+        live::issue(commands, more);
+
+        m_now = m_now.addSecs(5);
+        app.liveBeat();
+        QCOMPARE(w->clock().remainingSeconds(), qint64(900));
+        QVERIFY(w->findChild<ui::HtmlLabel *>(QStringLiteral("LInfo"))->plainText().contains(QStringLiteral("Учитель добавил 5 мин.")));
+        std::optional<live::Status> s = liveStatusOf(app);
+        QCOMPARE(s->secondsLeft, 900);
+        QCOMPARE(s->applied, (QVector<live::Applied>{{more.id, live::CommandKind::AddTime, 5, m_now}}));
+        // Seen again at the next beats: applied once.
+        for (int beat = 0; beat < 2; ++beat) {
+            m_now = m_now.addSecs(5);
+            app.liveBeat();
+        }
+        QCOMPARE(w->clock().remainingSeconds(), qint64(900));
+        QCOMPARE(liveStatusOf(app)->applied.size(), 1);
+
+        live::issue(commands, live::newCommand(running, live::CommandKind::End, 0, m_now));
+        std::optional<live::Status> atResults;
+        bool timedOutShown = false;
+        onNextDialog([&](QWidget *results) {
+            atResults = liveStatusOf(app);
+            timedOutShown = !results->findChild<QLabel *>(QStringLiteral("LTimer"))->isHidden();
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        QSignalSpy ended(&app, &TesterApp::finished);
+        m_now = m_now.addSecs(5);
+        app.liveBeat();
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(w->finished());
+        QCOMPARE(atResults->state, live::State::EndedByTeacher);
+        QCOMPARE(atResults->applied.size(), 2);
+        QCOMPARE(atResults->applied[1].kind, live::CommandKind::End);
+        QVERIFY(timedOutShown);
+        QVERIFY(m_messages->texts().contains(QStringLiteral("Учитель завершил попытку.")));
+        // Recorded as a timed-out attempt.
+        TDBData data;
+        TTestUser reader;
+        TUserAPI api(data, reader, m_quiet, {m_folder + QStringLiteral("DB/"), false, {}});
+        QVERIFY(api.PrepareDB());
+        QVERIFY(data.TestsTable.Locate(QStringLiteral("Id"), app.user().TestId));
+        QCOMPARE(data.TestsTable.FieldByName(QStringLiteral("Caption")).asString(),
+                 cp(QStringLiteral("Таблица умножения(таймер)")));
+    }
+
+    // An installed tester believes no command that its own user (a learner) could have written.
+    void commandFromALearnerWritablePlaceRefused()
+    {
+        saveTimesTest();
+        addPetrov();
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
+        live::CommandTrust learnerWritable = live::CommandTrust::installed();
+        learnerWritable.writableByMe = [](const QString &) { return true; };
+        app.setCommandTrust(learnerWritable);
+        signInOnOpen();
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        app.liveBeat();
+        live::issue(live::commandsFolderOf(m_folder + QStringLiteral("DB/")),
+                    live::newCommand(*liveStatusOf(app), live::CommandKind::End, 0, m_now));
+        m_now = m_now.addSecs(5);
+        app.liveBeat();
+        QVERIFY(!app.mainWindow()->finished());
+        QVERIFY(liveStatusOf(app)->applied.isEmpty());
+        QCOMPARE(liveStatusOf(app)->state, live::State::Answering);
+    }
+
+    // A tester started again on an attempt whose status file reports a command applied does
+    // not apply it again, and goes on reporting it.
+    void commandAppliedBeforeARestartIsNotAppliedAgain()
+    {
+        saveTimesTest();
+        addPetrov();
+        const std::unique_ptr<TesterApp> first = startTimesAttempt();
+        QVERIFY(first);
+        first->liveBeat();
+        // What the tester of the next attempt found before it stopped: the command applied.
+        live::Status before = *liveStatusOf(*first);
+        before.attempt = first->user().TestId + 1;
+        const live::Command more = live::newCommand(before, live::CommandKind::AddTime, 5, m_now);
+        before.applied = {{more.id, more.kind, more.minutes, m_now}};
+        live::StatusWriter(live::folderOf(m_folder + QStringLiteral("DB/")), [this] { return m_now; }, {}).write(before);
+        live::issue(live::commandsFolderOf(m_folder + QStringLiteral("DB/")), more);
+
+        const std::unique_ptr<TesterApp> again = startTimesAttempt();
+        QVERIFY(again);
+        QCOMPARE(again->user().TestId, before.attempt);
+        for (int beat = 0; beat < 2; ++beat) {
+            m_now = m_now.addSecs(5);
+            again->liveBeat();
+        }
+        QCOMPARE(again->mainWindow()->clock().remainingSeconds(), qint64(600));
+        QCOMPARE(liveStatusOf(*again)->applied, before.applied);
     }
 
     void extraTimeOfTheLearner_data()
