@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "district/DistrictSchema.h"
 #include "district/Pg.h"
 
 #include <QMap>
@@ -42,6 +43,9 @@ const char *const kAlphaItems = KELVRA_SUMS_IN_SCOPE
 
 #undef KELVRA_SUMS_IN_SCOPE
 #undef KELVRA_IN_SCOPE
+
+// The version of the tables that brought the item sums.
+constexpr int kItemSumsVersion = 3;
 
 long double sumOf(const QByteArray &text)
 {
@@ -121,6 +125,11 @@ ItemAnalysisResult districtItemAnalysis(pg::Connection &connection, const QStrin
     // One snapshot for all three statements.
     pg::Transaction transaction(connection);
     connection.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (const int version = storedSchemaVersion(connection); version < kItemSumsVersion)
+        throw pg::Error(QStringLiteral("the district database has version %1 of the tables, the item analysis needs "
+                                       "version %2: push a school with this program first")
+                            .arg(version)
+                            .arg(kItemSumsVersion));
 
     QMap<qint16, ItemGather> items;
     const pg::Result itemRows = connection.exec(kItems, params);

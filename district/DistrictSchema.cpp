@@ -118,17 +118,24 @@ int schemaVersion()
     return int(kSteps.size());
 }
 
+int storedSchemaVersion(pg::Connection &connection)
+{
+    if (connection.exec("SELECT to_regclass('kelvra_schema') IS NULL").bytes(0, 0) == "t")
+        return 0;
+    const pg::Result current = connection.exec("SELECT max(version) FROM kelvra_schema");
+    return current.isNull(0, 0) ? 0 : int(current.integer(0, 0));
+}
+
 void upgradeSchema(pg::Connection &connection)
 {
     connection.exec("SELECT pg_advisory_xact_lock($1)", {pg::number(kSchemaLock)});
-    connection.exec("CREATE TABLE IF NOT EXISTS kelvra_schema (version integer NOT NULL)");
-    const pg::Result current = connection.exec("SELECT max(version) FROM kelvra_schema");
-    const int version = current.isNull(0, 0) ? 0 : int(current.integer(0, 0));
+    const int version = storedSchemaVersion(connection);
     if (version > schemaVersion())
         throw pg::Error(QStringLiteral("the district database has version %1 of the tables, this program knows "
                                        "up to %2: update the program")
                             .arg(version)
                             .arg(schemaVersion()));
+    connection.exec("CREATE TABLE IF NOT EXISTS kelvra_schema (version integer NOT NULL)");
     for (int step = version; step < schemaVersion(); ++step) {
         for (const char *statement : kSteps[size_t(step)])
             connection.exec(statement);
