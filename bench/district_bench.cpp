@@ -130,7 +130,9 @@ QByteArray copyText(const pg::Param &value)
 CopyRows copyRowsOf(const district::SchoolRegister &reg)
 {
     CopyRows rows;
-    for (const district::AttemptRow &a : reg.attempts) {
+    SharedTexts texts;
+    for (const district::AttemptRow &read : reg.attempts) {
+        const district::AttemptRow a = district::withAnswers(read, texts);
         QByteArrayList cells = {"1", QByteArray::number(a.key), a.digest};
         for (const pg::Param &value : a.values)
             cells.append(copyText(value));

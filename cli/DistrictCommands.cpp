@@ -53,10 +53,10 @@ int runPush(QStringList args)
             pseudonymise ? std::optional<QByteArray>(district::pseudonymKey(settings)) : std::nullopt;
         // The register first: a damaged table stops the push before anything is sent.
         const district::SchoolRegister reg = district::readSchoolRegister(args.first(), key);
-        for (qint32 id : reg.unreadableDetails)
-            printErr(QStringLiteral("kelvra: attempt %1: its answers can't be read; sent without them\n").arg(id));
         pg::Connection connection(conninfo);
         const district::PushSummary summary = district::pushRegister(connection, *school, reg, showProgress);
+        for (qint32 id : summary.unreadableDetails)
+            printErr(QStringLiteral("kelvra: attempt %1: its answers can't be read; sent without them\n").arg(id));
         printOut(countsText(QStringLiteral("groups"), summary.groups) + countsText(QStringLiteral("learners"), summary.learners) +
                  countsText(QStringLiteral("attempts"), summary.attempts));
     } catch (const std::invalid_argument &e) {

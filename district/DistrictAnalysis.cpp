@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "district/DistrictSchema.h"
 #include "district/Pg.h"
 
 #include <QMap>
@@ -11,38 +12,40 @@ namespace district {
 
 namespace {
 
-// The attempts analysed; $1 the title, $2 the schools (NULL: all), $3..$4 the range of days.
-#define KELVRA_CHOSEN_ATTEMPTS                                                                                     \
-    "WITH chosen AS (SELECT a.school_id, a.attempt_id, coalesce(a.balls, 0) AS balls, coalesce(a.date, 0) AS date, " \
-    "coalesce(a.time_end, 0) AS time_end, coalesce(a.questions, 0) AS questions, "                                 \
-    "coalesce(a.questions_right, 0) AS questions_right, a.items, a.items_right "                                  \
-    "FROM attempts a JOIN schools s USING (school_id) "                                                             \
-    "WHERE a.title = $1 AND a.ending IN ('', 'timer') AND a.details_readable "                                      \
-    "AND ($2::text[] IS NULL OR s.name = ANY ($2::text[])) "                                                        \
-    "AND ($3::double precision IS NULL OR coalesce(a.date, 0) >= $3) "                                              \
-    "AND ($4::double precision IS NULL OR coalesce(a.date, 0) < $4)), "                                             \
-    "entries AS (SELECT c.school_id, c.attempt_id, c.date, c.time_end, e.question, e.question_text, e.answer_text, " \
-    "(e.balls > 0)::integer AS x, c.balls::bigint - e.balls AS y "                                                   \
-    "FROM chosen c JOIN answers e USING (school_id, attempt_id) WHERE NOT e.repeated) "
+// Rows of `table` (as `t`) in the scope: $1 the title, $2 the schools (NULL: all), $3..$4 the
+// range of days.
+#define KELVRA_IN_SCOPE(table, day)                                                                            \
+    "FROM " table " t JOIN schools s USING (school_id) "                                                         \
+    "WHERE t.title = $1 AND ($2::text[] IS NULL OR s.name = ANY ($2::text[])) "                                  \
+    "AND ($3::double precision IS NULL OR " day " >= $3) AND ($4::double precision IS NULL OR " day " < $4) "
 
-// Per attempt, oldest first: questions put and right (for the percentage), items put and right.
-const char *const kAttempts = KELVRA_CHOSEN_ATTEMPTS
-    "SELECT questions, questions_right, items, items_right FROM chosen ORDER BY date, time_end, school_id, attempt_id";
+// Per finished attempt, oldest first: questions put and right (for the percentage), items put
+// and right.
+const char *const kAttempts =
+    "SELECT coalesce(t.questions, 0), coalesce(t.questions_right, 0), t.items, t.items_right "
+    KELVRA_IN_SCOPE("attempts", "coalesce(t.date, 0)")
+    "AND t.ending IN ('', 'timer') AND t.details_readable "
+    "ORDER BY coalesce(t.date, 0), coalesce(t.time_end, 0), t.school_id, t.attempt_id";
+
+// The item sums of the same attempts, which each push makes day by day: a range of whole days
+// takes whole days of sums.
+#define KELVRA_SUMS_IN_SCOPE "WITH sums AS (SELECT t.* " KELVRA_IN_SCOPE("item_sums", "t.day") ") "
 
 // Per item, text and answer: the sums of right/wrong against the rest of the points, and the
 // most recent attempt with that text.
-const char *const kItems = KELVRA_CHOSEN_ATTEMPTS
-    "SELECT question, question_text, answer_text, x, count(*), sum(y), sum(y::numeric * y), min(y), max(y), "
-    "max(ARRAY[date, time_end, school_id, attempt_id])::text "
-    "FROM entries GROUP BY question, question_text, answer_text, x";
+const char *const kItems = KELVRA_SUMS_IN_SCOPE
+    "SELECT question, question_text, answer_text, x, sum(n), sum(sum_y), sum(sum_yy), min(min_y), max(max_y), "
+    "max(latest)::text FROM sums GROUP BY question, question_text, answer_text, x";
 
 // Right answers per item over the attempts that put every one of the $5 items.
-const char *const kAlphaItems = KELVRA_CHOSEN_ATTEMPTS
-    ", complete AS (SELECT school_id, attempt_id FROM entries GROUP BY school_id, attempt_id HAVING count(*) = $5) "
-    "SELECT e.question, count(*), sum(e.x) FROM entries e JOIN complete USING (school_id, attempt_id) "
-    "GROUP BY e.question";
+const char *const kAlphaItems = KELVRA_SUMS_IN_SCOPE
+    "SELECT question, sum(n), sum(n * x) FROM sums WHERE items = $5 GROUP BY question";
 
-#undef KELVRA_CHOSEN_ATTEMPTS
+#undef KELVRA_SUMS_IN_SCOPE
+#undef KELVRA_IN_SCOPE
+
+// The version of the tables that brought the item sums.
+constexpr int kItemSumsVersion = 3;
 
 long double sumOf(const QByteArray &text)
 {
@@ -122,6 +125,11 @@ ItemAnalysisResult districtItemAnalysis(pg::Connection &connection, const QStrin
     // One snapshot for all three statements.
     pg::Transaction transaction(connection);
     connection.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY");
+    if (const int version = storedSchemaVersion(connection); version < kItemSumsVersion)
+        throw pg::Error(QStringLiteral("the district database has version %1 of the tables, the item analysis needs "
+                                       "version %2: push a school with this program first")
+                            .arg(version)
+                            .arg(kItemSumsVersion));
 
     QMap<qint16, ItemGather> items;
     const pg::Result itemRows = connection.exec(kItems, params);

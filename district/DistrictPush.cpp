@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <optional>
 
 namespace district {
 
@@ -29,14 +30,19 @@ const TableSql kLearners = {
     "INSERT INTO learners (school_id, user_id, digest, name, group_id, register_date) "
     "SELECT $1, * FROM unnest($2::integer[], $3::text[], $4::text[], $5::integer[], $6::double precision[])"};
 
+// The test and the day of each attempt removed or written: their item sums are made again.
+#define KELVRA_ATTEMPT_DAY "RETURNING title, floor(coalesce(date, 0))"
+
 const TableSql kAttempts = {
     "SELECT attempt_id, digest FROM attempts WHERE school_id = $1",
-    "DELETE FROM attempts WHERE school_id = $1 AND attempt_id = ANY ($2::integer[])",
+    "DELETE FROM attempts WHERE school_id = $1 AND attempt_id = ANY ($2::integer[]) " KELVRA_ATTEMPT_DAY,
     "INSERT INTO attempts (school_id, attempt_id, digest, caption, title, ending, user_id, date, time_start, "
     "time_end, questions, questions_right, questions_prop, balls, mark, details_readable, items, items_right) "
     "SELECT $1, * FROM unnest($2::integer[], $3::text[], $4::text[], $5::text[], $6::text[], $7::integer[], "
     "$8::double precision[], $9::double precision[], $10::double precision[], $11::integer[], $12::integer[], "
-    "$13::integer[], $14::integer[], $15::text[], $16::boolean[], $17::integer[], $18::integer[])"};
+    "$13::integer[], $14::integer[], $15::text[], $16::boolean[], $17::integer[], $18::integer[]) " KELVRA_ATTEMPT_DAY};
+
+#undef KELVRA_ATTEMPT_DAY
 
 // The answers go with their attempts; no foreign key checks them row by row, the push writes
 // both in one transaction.
@@ -46,6 +52,25 @@ const char *const kInsertAnswers =
     "INSERT INTO answers (school_id, attempt_id, position, question, balls, answered, question_text, answer_text, "
     "repeated) SELECT $1, * FROM unnest($2::integer[], $3::integer[], $4::integer[], $5::integer[], $6::boolean[], "
     "$7::text[], $8::text[], $9::boolean[])";
+
+// The item sums of some days of some tests of the school ($2, $3: titles and days), made
+// again from its attempts: what the item analysis across schools adds up.
+const char *const kRemoveItemSums =
+    "DELETE FROM item_sums WHERE school_id = $1 AND (title, day) IN (SELECT * FROM unnest($2::text[], $3::double precision[]))";
+
+// Its groups compare texts byte by byte ("C"): the same groups, found without the rules of a language.
+const char *const kAddItemSums =
+    "INSERT INTO item_sums (school_id, title, day, items, question, question_text, answer_text, x, n, sum_y, sum_yy, "
+    "min_y, max_y, latest) "
+    "SELECT a.school_id, d.title COLLATE \"C\", d.day, a.items, e.question, e.question_text COLLATE \"C\", e.answer_text COLLATE \"C\", "
+    "(e.balls > 0)::integer, count(*), sum(r.y), sum(r.y::numeric * r.y), min(r.y), max(r.y), "
+    "max(ARRAY[coalesce(a.date, 0), coalesce(a.time_end, 0), a.school_id, a.attempt_id]) "
+    "FROM unnest($2::text[], $3::double precision[]) AS d (title, day) "
+    "JOIN attempts a ON a.school_id = $1 AND a.title = d.title AND floor(coalesce(a.date, 0)) = d.day "
+    "JOIN answers e ON e.school_id = $1 AND e.attempt_id = a.attempt_id, "
+    "LATERAL (SELECT coalesce(a.balls, 0)::bigint - e.balls AS y) r "
+    "WHERE a.ending IN ('', 'timer') AND a.details_readable AND NOT e.repeated "
+    "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8";
 
 // Rows per statement: big enough to cost little per row, small enough to show progress.
 constexpr int kChunk = 1000;
@@ -100,21 +125,21 @@ Difference<Row> differenceOf(pg::Connection &connection, const TableSql &sql, co
     return diff;
 }
 
-void removeRows(pg::Connection &connection, const char *remove, const pg::Param &school, const QVector<qint32> &keys)
+// What the statement returns; nothing when there was nothing to remove.
+std::optional<pg::Result> removeRows(pg::Connection &connection, const char *remove, const pg::Param &school,
+                                     const QVector<qint32> &keys)
 {
     if (keys.isEmpty())
-        return;
+        return std::nullopt;
     pg::ArrayParam array;
     for (qint32 key : keys)
         array.append(qint64(key));
-    connection.exec(remove, {school, array.value()});
+    return connection.exec(remove, {school, array.value()});
 }
 
 template <typename Row>
-void insertRows(pg::Connection &connection, const TableSql &sql, const pg::Param &school, const QVector<const Row *> &rows)
+pg::Result insertRows(pg::Connection &connection, const TableSql &sql, const pg::Param &school, const QVector<const Row *> &rows)
 {
-    if (rows.isEmpty())
-        return;
     QVector<pg::ArrayParam> columns(rows.first()->values.size() + 2);
     for (const Row *row : rows) {
         columns[0].append(qint64(row->key));
@@ -127,7 +152,7 @@ void insertRows(pg::Connection &connection, const TableSql &sql, const pg::Param
     QVector<pg::Param> params = {school};
     for (const pg::ArrayParam &column : columns)
         params.append(column.value());
-    connection.exec(sql.insert, params);
+    return connection.exec(sql.insert, params);
 }
 
 // The UTF-8 of register texts, each converted once: the same questions and answers recur in
@@ -187,6 +212,64 @@ void insertTests(pg::Connection &connection, const pg::Param &school, const QVec
                         {school, titles.value()});
 }
 
+// The days of tests whose attempts a push removed or wrote, as (title, day) rows returned by
+// the statements; their item sums are made again at the end.
+class TouchedDays
+{
+public:
+    void add(const pg::Result &rows)
+    {
+        for (int i = 0; i < rows.rows(); ++i)
+            m_days.insert(qMakePair(rows.bytes(i, 0), rows.bytes(i, 1)));
+    }
+
+    void refreshItemSums(pg::Connection &connection, const pg::Param &school) const
+    {
+        if (m_days.isEmpty())
+            return;
+        pg::ArrayParam titles, days;
+        for (const auto &[title, day] : m_days) {
+            titles.append(title);
+            days.append(day);
+        }
+        const QVector<pg::Param> params = {school, titles.value(), days.value()};
+        connection.exec(kRemoveItemSums, params);
+        connection.exec(kAddItemSums, params);
+    }
+
+private:
+    QSet<QPair<QByteArray, QByteArray>> m_days;
+};
+
+// Decodes the "Details" of the attempts about to be sent, and only of those.
+class AttemptDecoder
+{
+public:
+    // The chunk's attempts with their answers; pointers into them stay valid until the next call.
+    const QVector<const AttemptRow *> &decode(const QVector<const AttemptRow *> &chunk)
+    {
+        m_rows.clear();
+        m_pointers.clear();
+        m_rows.reserve(chunk.size());
+        for (const AttemptRow *row : chunk) {
+            m_rows.append(withAnswers(*row, m_texts));
+            if (!m_rows.last().readable)
+                m_unreadable.append(row->key);
+        }
+        for (const AttemptRow &row : m_rows)
+            m_pointers.append(&row);
+        return m_pointers;
+    }
+
+    const QVector<qint32> &unreadable() const { return m_unreadable; }
+
+private:
+    SharedTexts m_texts;
+    QVector<AttemptRow> m_rows;
+    QVector<const AttemptRow *> m_pointers;
+    QVector<qint32> m_unreadable;
+};
+
 class Progress
 {
 public:
@@ -231,17 +314,22 @@ PushSummary pushRegister(pg::Connection &connection, const QString &school, cons
     removeRows(connection, kGroups.remove, id, groups.remove);
     removeRows(connection, kLearners.remove, id, learners.remove);
     removeRows(connection, kRemoveAnswers, id, attempts.remove);
-    removeRows(connection, kAttempts.remove, id, attempts.remove);
+    TouchedDays touched;
+    if (const std::optional<pg::Result> removed = removeRows(connection, kAttempts.remove, id, attempts.remove))
+        touched.add(*removed);
     writeChunks<RegisterRow>(groups.write, progress, [&](const auto &chunk) { insertRows(connection, kGroups, id, chunk); });
     writeChunks<RegisterRow>(learners.write, progress, [&](const auto &chunk) { insertRows(connection, kLearners, id, chunk); });
     Utf8Texts texts;
+    AttemptDecoder decoder;
     writeChunks<AttemptRow>(attempts.write, progress, [&](const auto &chunk) {
-        insertTests(connection, id, chunk);
-        insertRows(connection, kAttempts, id, chunk);
-        insertAnswers(connection, id, chunk, texts);
+        const QVector<const AttemptRow *> &full = decoder.decode(chunk);
+        insertTests(connection, id, full);
+        touched.add(insertRows(connection, kAttempts, id, full));
+        insertAnswers(connection, id, full, texts);
     });
+    touched.refreshItemSums(connection, id);
 
-    const PushSummary summary{groups.counts, learners.counts, attempts.counts};
+    const PushSummary summary{groups.counts, learners.counts, attempts.counts, decoder.unreadable()};
     if (!attempts.remove.isEmpty())
         connection.exec("DELETE FROM tests t WHERE school_id = $1 AND NOT EXISTS "
                         "(SELECT 1 FROM attempts a WHERE a.school_id = t.school_id AND a.title = t.title)",

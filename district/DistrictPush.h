@@ -23,6 +23,8 @@ struct PushSummary {
     PushCounts groups;
     PushCounts learners;
     PushCounts attempts;
+    // The attempts sent whose "Details" could not be read: they went without their answers.
+    QVector<qint32> unreadableDetails;
 
     bool changedAnything() const { return groups.total() + learners.total() + attempts.total() > 0; }
 };

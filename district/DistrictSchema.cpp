@@ -72,6 +72,39 @@ const std::vector<std::vector<const char *>> kSteps = {
     // 2: the day of an attempt as a date, for those who query the tables by hand.
     {R"(ALTER TABLE attempts ADD COLUMN taken_on date
          GENERATED ALWAYS AS (date '1899-12-30' + floor(date)::integer) STORED)"},
+    // 3: the item sums of each day of each test of a school, which the item analysis across
+    // schools adds up instead of every answer. Per item, text, answer and right (x = 1) or not:
+    // the count, the sums of y (the attempt's points less the item's) and of its squares, its
+    // range, and {date, time_end, school, attempt} of the latest attempt; each over the finished
+    // attempts that put `items` items.
+    // Like the answers, written by the push alone: no foreign key checks them row by row.
+    {R"(CREATE TABLE item_sums (
+         school_id integer NOT NULL,
+         title text NOT NULL,
+         day double precision NOT NULL,
+         items integer NOT NULL,
+         question integer NOT NULL,
+         question_text text NOT NULL,
+         answer_text text NOT NULL,
+         x integer NOT NULL,
+         n bigint NOT NULL,
+         sum_y numeric NOT NULL,
+         sum_yy numeric NOT NULL,
+         min_y bigint NOT NULL,
+         max_y bigint NOT NULL,
+         latest double precision[] NOT NULL))",
+     R"(CREATE INDEX item_sums_by_title ON item_sums (title, school_id, day))",
+     // The push makes the sums of a day again from that day's attempts.
+     R"(DROP INDEX attempts_by_title)",
+     R"(CREATE INDEX attempts_by_title ON attempts (title, school_id, floor(coalesce(date, 0))))",
+     R"(INSERT INTO item_sums
+         SELECT a.school_id, a.title, floor(coalesce(a.date, 0)), a.items, e.question, e.question_text, e.answer_text,
+           (e.balls > 0)::integer, count(*), sum(r.y), sum(r.y::numeric * r.y), min(r.y), max(r.y),
+           max(ARRAY[coalesce(a.date, 0), coalesce(a.time_end, 0), a.school_id, a.attempt_id])
+         FROM attempts a JOIN answers e USING (school_id, attempt_id),
+           LATERAL (SELECT coalesce(a.balls, 0)::bigint - e.balls AS y) r
+         WHERE a.ending IN ('', 'timer') AND a.details_readable AND NOT e.repeated
+         GROUP BY a.school_id, a.title, 3, a.items, e.question, e.question_text, e.answer_text, 8)"},
 };
 
 // Any number, the same in every copy of the suite: pushes of different schools wait here
@@ -85,17 +118,24 @@ int schemaVersion()
     return int(kSteps.size());
 }
 
+int storedSchemaVersion(pg::Connection &connection)
+{
+    if (connection.exec("SELECT to_regclass('kelvra_schema') IS NULL").bytes(0, 0) == "t")
+        return 0;
+    const pg::Result current = connection.exec("SELECT max(version) FROM kelvra_schema");
+    return current.isNull(0, 0) ? 0 : int(current.integer(0, 0));
+}
+
 void upgradeSchema(pg::Connection &connection)
 {
     connection.exec("SELECT pg_advisory_xact_lock($1)", {pg::number(kSchemaLock)});
-    connection.exec("CREATE TABLE IF NOT EXISTS kelvra_schema (version integer NOT NULL)");
-    const pg::Result current = connection.exec("SELECT max(version) FROM kelvra_schema");
-    const int version = current.isNull(0, 0) ? 0 : int(current.integer(0, 0));
+    const int version = storedSchemaVersion(connection);
     if (version > schemaVersion())
         throw pg::Error(QStringLiteral("the district database has version %1 of the tables, this program knows "
                                        "up to %2: update the program")
                             .arg(version)
                             .arg(schemaVersion()));
+    connection.exec("CREATE TABLE IF NOT EXISTS kelvra_schema (version integer NOT NULL)");
     for (int step = version; step < schemaVersion(); ++step) {
         for (const char *statement : kSteps[size_t(step)])
             connection.exec(statement);

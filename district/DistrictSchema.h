@@ -12,6 +12,9 @@ namespace district {
 // The version the suite's statements expect.
 int schemaVersion();
 
+// The version of the tables in the database; 0 before the first push.
+int storedSchemaVersion(pg::Connection &connection);
+
 // Brings the database to schemaVersion() inside the caller's transaction; concurrent pushes
 // wait for each other here. Throws pg::Error, also when the database is newer than the suite.
 void upgradeSchema(pg::Connection &connection);

@@ -47,8 +47,8 @@ QString pushSchool(const QString &dbFolder, const QString &settingsFolder, const
         pg::Connection connection(settings.connection);
         const PushSummary summary = pushRegister(connection, settings.school, reg, progress);
         QString text = admin::adminText("sDistrictPushed").arg(settings.school) + QLatin1Char('\n') + countsText(summary);
-        if (!reg.unreadableDetails.isEmpty())
-            text += QLatin1Char('\n') + unreadableText(reg.unreadableDetails);
+        if (!summary.unreadableDetails.isEmpty())
+            text += QLatin1Char('\n') + unreadableText(summary.unreadableDetails);
         return text;
     } catch (const EDatabaseError &e) {
         throw SchoolPushError(admin::adminText("sDistrictNothingSent").arg(e.message()));

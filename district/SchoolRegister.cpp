@@ -38,12 +38,20 @@ pg::Param textOf(TField field)
     return field.isNull() ? pg::Param() : utf8Of(field.asString());
 }
 
+// A check for change, not a seal: MD4 is the fastest digest Qt has, and a push digests every
+// record's "Details".
 QByteArray digestOf(const QVector<pg::Param> &values, const QByteArray &extra = {})
 {
-    QCryptographicHash hash(QCryptographicHash::Md5);
+    QCryptographicHash hash(QCryptographicHash::Md4);
     for (const pg::Param &value : values) {
         // Length first, so that no two different rows give the same bytes.
-        hash.addData(value ? QByteArray::number(value->size()) + ':' + *value : QByteArray("-"));
+        if (value) {
+            hash.addData(QByteArray::number(value->size()));
+            hash.addData(":");
+            hash.addData(*value);
+        } else {
+            hash.addData("-");
+        }
         hash.addData(";");
     }
     hash.addData(extra);
@@ -121,28 +129,19 @@ void readAttempts(TFileTable &table, SchoolRegister &out)
               questions = fieldIndex(table, "Questions"), right = fieldIndex(table, "Questions_right"),
               skipped = fieldIndex(table, "Questions_prop"), balls = fieldIndex(table, "Balls"),
               mark = fieldIndex(table, "Mark"), details = fieldIndex(table, "Details");
-    SharedTexts texts;
+    out.attempts.reserve(table.RecordCount());
     for (table.First(); !table.Eof(); table.Next()) {
         AttemptRow row;
         row.key = table.Fields(id).asInteger();
         const QByteArray captionText = table.Fields(caption).asString();
         const auto [title, ending] = splitCaption(captionText);
         row.title = utf8Of(title);
-        const QByteArray detailBytes = table.Fields(details).asBlob();
-        bool readable = true;
-        try {
-            row.answers = decodeDetails(detailBytes, texts);
-        } catch (const StreamError &) {
-            readable = false;
-            out.unreadableDetails.append(row.key);
-        }
-        const auto [items, itemsRight] = markRepeated(row);
+        row.details = table.Fields(details).asBlob();
         row.values = {utf8Of(captionText), row.title, QByteArray(ending), integerOf(table.Fields(user)),
                       dateOf(table.Fields(date)), dateOf(table.Fields(start)), dateOf(table.Fields(end)),
                       integerOf(table.Fields(questions)), integerOf(table.Fields(right)), integerOf(table.Fields(skipped)),
-                      integerOf(table.Fields(balls)), textOf(table.Fields(mark)), QByteArray(readable ? "true" : "false"),
-                      pg::number(qint64(items)), pg::number(qint64(itemsRight))};
-        finish(row, detailBytes);
+                      integerOf(table.Fields(balls)), textOf(table.Fields(mark))};
+        finish(row, row.details);
         out.attempts.append(std::move(row));
     }
 }
@@ -166,6 +165,20 @@ SchoolRegister readSchoolRegister(const QString &dbDir, const std::optional<QByt
     readLearners(data.UsersTable, pseudonymKey, out);
     readAttempts(data.TestsTable, out);
     return out;
+}
+
+AttemptRow withAnswers(const AttemptRow &row, SharedTexts &texts)
+{
+    AttemptRow full = row;
+    full.readable = true;
+    try {
+        full.answers = decodeDetails(row.details, texts);
+    } catch (const StreamError &) {
+        full.readable = false;
+    }
+    const auto [items, itemsRight] = markRepeated(full);
+    full.values += {QByteArray(full.readable ? "true" : "false"), pg::number(qint64(items)), pg::number(qint64(itemsRight))};
+    return full;
 }
 
 QByteArray pseudonymOf(const QByteArray &name, const QByteArray &key)

@@ -160,6 +160,41 @@ private Q_SLOTS:
         QCOMPARE(count(c, "SELECT count(*) FROM attempts"), 3);
     }
 
+    // A push decodes the answers of the attempts it sends, and only those: answers that can't
+    // be read are told when their attempt is sent, and a change of the answers alone is sent.
+    void answersAreDecodedWhenSent()
+    {
+        buildSchool(m_folder, 3);
+        const auto setDetails = [](const QByteArray &details) {
+            return [details](TFileTable &t) {
+                t.Edit();
+                t.FieldByName(QStringLiteral("Details")).setBlob(details);
+                t.Post();
+            };
+        };
+        editAttempt(m_folder, 2, setDetails(QByteArray("\x00\x00\x01", 3)));
+        pg::Connection c(conninfo());
+        const auto first = district::pushRegister(c, QStringLiteral("Школа 1"), district::readSchoolRegister(m_folder));
+        QCOMPARE(first.unreadableDetails, QVector<qint32>{2});
+        QCOMPARE(c.exec("SELECT details_readable FROM attempts WHERE attempt_id = 2").text(0, 0), QStringLiteral("f"));
+        QCOMPARE(count(c, "SELECT count(*) FROM answers WHERE attempt_id = 2"), 0);
+
+        const auto again = district::pushRegister(c, QStringLiteral("Школа 1"), district::readSchoolRegister(m_folder));
+        QVERIFY(!again.changedAnything());
+        QVERIFY(again.unreadableDetails.isEmpty());
+
+        editAttempt(m_folder, 2, setDetails(encodeDetails({entry(0, 1, QStringLiteral("½")), entry(1, 0, QStringLiteral("⅓"))})));
+        const auto repaired = district::pushRegister(c, QStringLiteral("Школа 1"), district::readSchoolRegister(m_folder));
+        QCOMPARE(repaired.attempts.changed, 1);
+        QCOMPARE(repaired.attempts.total(), 1);
+        QVERIFY(repaired.unreadableDetails.isEmpty());
+        QCOMPARE(c.exec("SELECT details_readable FROM attempts WHERE attempt_id = 2").text(0, 0),
+                 QStringLiteral("t"));
+        QCOMPARE(count(c, "SELECT items FROM attempts WHERE attempt_id = 2"), 2);
+        QCOMPARE(count(c, "SELECT items_right FROM attempts WHERE attempt_id = 2"), 1);
+        QCOMPARE(count(c, "SELECT count(*) FROM answers WHERE attempt_id = 2"), 2);
+    }
+
     // Every attempt of a test gone: the test goes too.
     void aTestWithoutAttemptsGoes()
     {

@@ -51,6 +51,30 @@ void buildSchool(const QString &folder, int count, Lists lists, quint32 seed)
     db.save();
 }
 
+enum class Change { Added, Removed, Regraded };
+
+// Every third of the attempts 10..39 (they fall on every day) removed, or regraded: its first
+// answer's points changed.
+void changeAttempts(const QString &folder, Change change)
+{
+    TFileTable tests(nullptr, folder + schema::kTestsTable);
+    tests.Open();
+    for (qint32 id = 10; id < 40; id += 3) {
+        QVERIFY(tests.Locate(QStringLiteral("Id"), id));
+        if (change == Change::Removed) {
+            tests.Delete();
+            continue;
+        }
+        QVector<DetailsEntry> entries = decodeDetails(tests.FieldByName(QStringLiteral("Details")).asBlob());
+        entries[0].Balls = entries[0].Balls ? 0 : 2;
+        tests.Edit();
+        tests.FieldByName(QStringLiteral("Details")).setBlob(encodeDetails(entries));
+        tests.FieldByName(QStringLiteral("Balls")).setInteger(tests.FieldByName(QStringLiteral("Balls")).asInteger() + 1);
+        tests.Post();
+    }
+    tests.SaveChanges();
+}
+
 }  // namespace
 
 class TestDistrictStats : public QObject
@@ -128,6 +152,71 @@ private Q_SLOTS:
         QVERIFY(both.startsWith(QStringLiteral("{\"attempts\": 160,")));
         QCOMPARE(districtJson({QStringLiteral("Школа 1"), QStringLiteral("Школа 2")}), both);
         QVERIFY(districtJson({QStringLiteral("Нет такой")}).startsWith(QStringLiteral("{\"attempts\": 0,")));
+    }
+
+    // The school changes between two pushes: the district's analysis follows what the
+    // school's folder gives then.
+    void theSumsFollowTheSchool_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("options");
+        const QStringList json = {QStringLiteral("--json")};
+        const QStringList someDays = {QStringLiteral("--json"), QStringLiteral("--from"), QStringLiteral("2026-02-01"),
+                                      QStringLiteral("--to"), QStringLiteral("2026-03-03")};
+        QTest::newRow("attempts added") << int(Change::Added) << json;
+        QTest::newRow("attempts removed") << int(Change::Removed) << json;
+        QTest::newRow("attempts regraded") << int(Change::Regraded) << json;
+        QTest::newRow("attempts removed, some days") << int(Change::Removed) << someDays;
+        QTest::newRow("attempts regraded, some days") << int(Change::Regraded) << someDays;
+    }
+
+    void theSumsFollowTheSchool()
+    {
+        QFETCH(int, change);
+        QFETCH(QStringList, options);
+        const QString before = m_dir.filePath(m_dbName) + QLatin1Char('/');
+        buildSchool(before, 100, Lists::SomeShort, 7);
+        QCOMPARE(push(before, QStringLiteral("Школа 1")).exitCode, 0);
+        // More attempts: the school's register as it is later, in a folder of its own.
+        const QString folder = Change(change) == Change::Added ? m_dir.filePath(m_dbName + QStringLiteral("later/")) : before;
+        if (Change(change) == Change::Added)
+            buildSchool(folder, 130, Lists::SomeShort, 7);
+        else
+            changeAttempts(folder, Change(change));
+        QCOMPARE(push(folder, QStringLiteral("Школа 1")).exitCode, 0);
+        const QStringList test = {QStringLiteral("--test"), kTitle};
+        const KelvraRun own = kelvra(QStringList{QStringLiteral("stats"), folder} + test + options);
+        const KelvraRun district = kelvra(QStringList{QStringLiteral("stats"), QStringLiteral("--district"), conninfo()} + test + options);
+        QCOMPARE(own.exitCode, 0);
+        QVERIFY(own.out.size() > 20);
+        QCOMPARE(district.out, own.out);
+    }
+
+    // A district written by a program before the item sums: the analysis asks for a push,
+    // and the push that upgrades the tables makes the sums of what the district holds.
+    void anOlderDistrictGetsItsSumsAtThePush()
+    {
+        const QString folder = m_dir.filePath(m_dbName) + QLatin1Char('/');
+        buildSchool(folder, 80, Lists::SomeShort, 3);
+        QCOMPARE(push(folder, QStringLiteral("Школа 1")).exitCode, 0);
+        {
+            pg::Connection c(conninfo());
+            c.exec("DROP TABLE item_sums");
+            c.exec("DROP INDEX attempts_by_title");
+            c.exec("CREATE INDEX attempts_by_title ON attempts (title, school_id)");
+            c.exec("DELETE FROM kelvra_schema WHERE version = 3");
+        }
+        const QStringList args = {QStringLiteral("stats"), QStringLiteral("--district"), conninfo(), QStringLiteral("--test"),
+                                  kTitle, QStringLiteral("--json")};
+        const KelvraRun old = kelvra(args);
+        QCOMPARE(old.exitCode, 1);
+        QVERIFY2(old.err.contains(QStringLiteral("push a school")), qPrintable(old.err));
+
+        const KelvraRun upgrade = push(folder, QStringLiteral("Школа 1"));
+        QCOMPARE(upgrade.exitCode, 0);
+        QVERIFY2(upgrade.out.contains(QStringLiteral("attempts: 0 new, 0 changed, 0 removed")), qPrintable(upgrade.out));
+        const KelvraRun own = kelvra({QStringLiteral("stats"), folder, QStringLiteral("--test"), kTitle, QStringLiteral("--json")});
+        QCOMPARE(kelvra(args).out, own.out);
     }
 
     void badUse_data()
