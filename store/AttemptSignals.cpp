@@ -132,8 +132,13 @@ QHash<qint32, Signals> readAll(const QString &dbDir)
     TTableDatabase database;
     TFileTable table;
     openTable(table, database, dbDir, kTable, true);
+    // A year of attempts: the fields are looked up once, not per record.
+    const TField attempt = table.FieldByName(kKey);
+    const TField losses = table.FieldByName(QStringLiteral("Focus_Losses"));
+    const TField away = table.FieldByName(QStringLiteral("Seconds_Away"));
+    all.reserve(table.RecordCount());
     for (table.First(); !table.Eof(); table.Next())
-        all.insert(integer(table, "Test_Id"), signalsOf(table));
+        all.insert(attempt.asInteger(), {losses.asInteger(), away.asInteger()});
     return all;
 }
 
