@@ -67,13 +67,6 @@ void writeRecordLocked(const QString &dbDir, const QString &name, const QVector<
     table.SaveChanges();
 }
 
-void writeRecord(const QString &dbDir, const QString &name, const QVector<TTableField> &tableFields, qint32 attempt,
-                 const Fill &fill)
-{
-    const FolderLock lock(dbDir);
-    writeRecordLocked(dbDir, name, tableFields, attempt, fill);
-}
-
 Fill allowedFill(const AllowedTime &allowed)
 {
     return [allowed](TFileTable &table) {
@@ -144,7 +137,8 @@ QHash<qint32, Signals> readAll(const QString &dbDir)
 
 void write(const QString &dbDir, qint32 attempt, const Signals &seen)
 {
-    writeRecord(dbDir, kTable, fields(), attempt, [&](TFileTable &table) {
+    const FolderLock lock(dbDir);
+    writeRecordLocked(dbDir, kTable, fields(), attempt, [&](TFileTable &table) {
         table.FieldByName(QStringLiteral("Focus_Losses")).setInteger(seen.focusLosses);
         table.FieldByName(QStringLiteral("Seconds_Away")).setInteger(seen.secondsAway);
     });
@@ -158,9 +152,19 @@ std::optional<AllowedTime> readAllowed(const QString &dbDir, qint32 attempt)
     });
 }
 
-void writeAllowed(const QString &dbDir, qint32 attempt, const AllowedTime &allowed)
+void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allowed)
 {
-    writeRecord(dbDir, kTimeTable, timeFields(), attempt, allowedFill(allowed));
+    const FolderLock lock(dbDir);
+    writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(allowed));
+    if (!QFileInfo::exists(dbDir + kTable))
+        return;
+    TTableDatabase database;
+    TFileTable table;
+    openTable(table, database, dbDir, kTable, false);
+    if (table.Locate(kKey, attempt)) {
+        table.Delete();
+        table.SaveChanges();
+    }
 }
 
 bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds)

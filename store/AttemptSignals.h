@@ -50,8 +50,10 @@ void write(const QString &dbDir, qint32 attempt, const Signals &seen);
 // The time the attempt was given; nothing when it was not kept (an attempt recorded by the
 // Windows edition or before it was kept). Throws EDatabaseError.
 std::optional<AllowedTime> readAllowed(const QString &dbDir, qint32 attempt);
-// Keeps the time an attempt is given as it starts, under the folder lock. Throws EDatabaseError.
-void writeAllowed(const QString &dbDir, qint32 attempt, const AllowedTime &allowed);
+// Keeps the time an attempt is given as it starts, and forgets the signals kept under its number
+// before (the number of a deleted attempt is given again), under the folder lock. Throws
+// EDatabaseError.
+void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allowed);
 // Time given to a running attempt on top of what it had (the teacher's "more time"): false,
 // changing nothing, when the attempt is untimed or its time was not kept. Throws EDatabaseError.
 bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds);

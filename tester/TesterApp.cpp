@@ -426,7 +426,7 @@ void TesterApp::keepAllowedTime()
         return;
     // Kept beside the attempt, never in its way: a failure is only logged.
     try {
-        attemptsignals::writeAllowed(m_options.DBDir, m_user.TestId, m_allowed);
+        attemptsignals::startAttempt(m_options.DBDir, m_user.TestId, m_allowed);
     } catch (const EDatabaseError &error) {
         log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
     }

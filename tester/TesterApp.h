@@ -82,7 +82,8 @@ private:
     void applyExtraTime();
     void prepareWindow(const QString &path);
     void recordStart();
-    // The time allowed, kept with the recorded attempt as it starts.
+    // The time allowed, kept with the recorded attempt as it starts (anything kept under its
+    // number before is forgotten).
     void keepAllowedTime();
     // The time allowed as the attempt ends, with time added to it meanwhile.
     attemptsignals::AllowedTime allowedAtEnd() const;

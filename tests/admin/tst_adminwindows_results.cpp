@@ -72,7 +72,7 @@ private Q_SLOTS:
         const qint32 geographyId =
             f.db.attempt({learner, QStringLiteral("География"), 45000, 7, QStringLiteral("<b>Хорошо</b>"),
                           {entry(2, 5, longQuestion, QStringLiteral("Москва, 1147")), entry(0, 2, QStringLiteral("2+2"), QStringLiteral("4"))}});
-        attemptsignals::writeAllowed(f.db.dbDir, geographyId, {1800, 50, 2700});
+        attemptsignals::startAttempt(f.db.dbDir, geographyId, {1800, 50, 2700});
         attemptsignals::write(f.db.dbDir, geographyId, {3, 85});
         f.db.attempt(learner, u"Алгебра");
         f.db.attempt(f.db.learner(u"Другой", 1), u"Химия");

@@ -116,7 +116,7 @@ void TestAttempts::keptBesideTheAttempt()
     const qint32 user = db.learner(u"Иванов", db.group(u"9А"));
     const qint32 tester = db.attempt(user, u"Физика");
     const qint32 windowsEdition = db.attempt(user, u"Химия");
-    attemptsignals::writeAllowed(db.dbDir, tester, {1800, 50, 2700});
+    attemptsignals::startAttempt(db.dbDir, tester, {1800, 50, 2700});
     attemptsignals::write(db.dbDir, tester, {3, 85});
     db.database->ReloadTables();
     const AttemptBrowser browser(*db.database);

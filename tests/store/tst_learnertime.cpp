@@ -145,9 +145,25 @@ private Q_SLOTS:
         schema::createDatabase(db);
         attemptsignals::write(db, 4, {1, 9});
         const QByteArray signalsTable = bytesOf(db + attemptsignals::kTable);
-        attemptsignals::writeAllowed(db, 4, {1800, 50, 2700});
+        attemptsignals::startAttempt(db, 5, {1800, 50, 2700});
         QCOMPARE(attemptsignals::read(db, 4), (attemptsignals::Signals{1, 9}));
         QCOMPARE(bytesOf(db + attemptsignals::kTable), signalsTable);
+        QVERIFY(!attemptsignals::readAllowed(db, 4));
+    }
+
+    void aNumberGivenAgainStartsWithNothingOfTheOldAttempt()
+    {
+        // Attempt 6 was deleted after it ended; a new attempt gets its number.
+        QTemporaryDir dir;
+        const QString db = dir.path() + "/";
+        schema::createDatabase(db);
+        attemptsignals::startAttempt(db, 6, {600, 0, 600});
+        attemptsignals::write(db, 6, {4, 50});
+        attemptsignals::write(db, 7, {1, 2});
+        attemptsignals::startAttempt(db, 6, {1200, 50, 1800});
+        QVERIFY(!attemptsignals::read(db, 6));
+        QCOMPARE(attemptsignals::readAllowed(db, 6), (attemptsignals::AllowedTime{1200, 50, 1800}));
+        QCOMPARE(attemptsignals::read(db, 7), (attemptsignals::Signals{1, 2}));
     }
 
     void timeAllowedKeptAndGrown()
@@ -155,8 +171,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString db = dir.path() + "/";
         schema::createDatabase(db);
-        attemptsignals::writeAllowed(db, 3, {1800, 50, 2700});
-        attemptsignals::writeAllowed(db, 8, {0, 50, 0});
+        attemptsignals::startAttempt(db, 3, {1800, 50, 2700});
+        attemptsignals::startAttempt(db, 8, {0, 50, 0});
         QCOMPARE(attemptsignals::readAllowed(db, 3), (attemptsignals::AllowedTime{1800, 50, 2700}));
         QVERIFY(attemptsignals::addAllowedSeconds(db, 3, 600));
         QVERIFY(attemptsignals::addAllowedSeconds(db, 3, 60));
