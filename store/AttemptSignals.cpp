@@ -76,6 +76,25 @@ Fill allowedFill(const AllowedTime &allowed)
     };
 }
 
+// Deletes the records of the attempts from a table of ours; the caller holds the folder lock.
+void forgetIn(const QString &dbDir, const QString &name, const QSet<qint32> &attempts)
+{
+    if (!QFileInfo::exists(dbDir + name))
+        return;
+    TTableDatabase database;
+    TFileTable table;
+    openTable(table, database, dbDir, name, false);
+    bool changed = false;
+    for (const qint32 attempt : attempts) {
+        if (table.Locate(kKey, attempt)) {
+            table.Delete();
+            changed = true;
+        }
+    }
+    if (changed)
+        table.SaveChanges();
+}
+
 Signals signalsOf(TFileTable &table)
 {
     return {integer(table, "Focus_Losses"), integer(table, "Seconds_Away")};
@@ -156,15 +175,13 @@ void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allow
 {
     const FolderLock lock(dbDir);
     writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(allowed));
-    if (!QFileInfo::exists(dbDir + kTable))
-        return;
-    TTableDatabase database;
-    TFileTable table;
-    openTable(table, database, dbDir, kTable, false);
-    if (table.Locate(kKey, attempt)) {
-        table.Delete();
-        table.SaveChanges();
-    }
+    forgetIn(dbDir, kTable, {attempt});
+}
+
+void forgetLocked(const QString &dbDir, const QSet<qint32> &attempts)
+{
+    forgetIn(dbDir, kTable, attempts);
+    forgetIn(dbDir, kTimeTable, attempts);
 }
 
 bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds)

@@ -3,6 +3,7 @@
 #include "store/TableFormat.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <optional>
@@ -57,6 +58,10 @@ void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allow
 // Time given to a running attempt on top of what it had (the teacher's "more time"): false,
 // changing nothing, when the attempt is untimed or its time was not kept. Throws EDatabaseError.
 bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds);
+
+// Forgets everything kept of the attempts (they were deleted); the caller holds the folder lock,
+// as it does while deleting them. Throws EDatabaseError.
+void forgetLocked(const QString &dbDir, const QSet<qint32> &attempts);
 
 // "3 (1:25)": the focus losses and the time away; empty when no signals were kept.
 QString awayText(const std::optional<Signals> &seen);
