@@ -35,6 +35,7 @@ QString itemText(const admin::ReportRow &row, int column)
     case admin::ReportColumn::Mark: return row.Mark;
     case admin::ReportColumn::Balls: return QString::number(row.Balls);
     case admin::ReportColumn::Date: return row.DateText;
+    case admin::ReportColumn::Away: return attemptsignals::awayText(row.Away);
     }
     return {};
 }

@@ -207,16 +207,25 @@ QWidget *TFUsersPage::createAttemptsSide()
                            + 2 * m_stat->frameWidth() + m_stat->horizontalScrollBar()->sizeHint().height());
     m_mark = new ui::HtmlLabel(m_statPanel);
     m_mark->setObjectName(QStringLiteral("Mark"));
-    auto *markCaption = new QLabel(QStringLiteral("Оценка:"), m_statPanel);
-    markCaption->setObjectName(QStringLiteral("LMark"));
-    QFont bold = markCaption->font();
-    bold.setBold(true);
-    markCaption->setFont(bold);
     auto *markRow = new QHBoxLayout;
-    markRow->addWidget(markCaption);
+    markRow->addWidget(headingLabel(QStringLiteral("Оценка:"), QStringLiteral("LMark"), m_statPanel));
     markRow->addWidget(m_mark, 1);
+    // What the tester kept beside the attempt: the time it was given and the learner's leavings
+    // of its window.
+    m_allowedTime = new QLabel(m_statPanel);
+    m_allowedTime->setObjectName(QStringLiteral("AllowedTime"));
+    m_away = new QLabel(m_statPanel);
+    m_away->setObjectName(QStringLiteral("Away"));
+    auto *keptRow = new QHBoxLayout;
+    keptRow->addWidget(headingLabel(QStringLiteral("Отведено времени:"), QStringLiteral("LAllowedTime"), m_statPanel));
+    keptRow->addWidget(m_allowedTime);
+    keptRow->addSpacing(16);
+    keptRow->addWidget(headingLabel(QStringLiteral("Уходы из окна:"), QStringLiteral("LAway"), m_statPanel));
+    keptRow->addWidget(m_away);
+    keptRow->addStretch(1);
     m_statPanel->contentLayout()->addWidget(m_stat);
     m_statPanel->contentLayout()->addLayout(markRow);
+    m_statPanel->contentLayout()->addLayout(keptRow);
 
     m_answers = grid(QStringLiteral("ReportGrid"), admin::answerHeadings(), side);
     setColumnWidths(m_answers, {43, 55, 235, 235});
@@ -441,6 +450,8 @@ void TFUsersPage::ATestTableUpdate()
 void TFUsersPage::ClearAttemptDisplay()
 {
     m_mark->setCaption(QString());
+    m_allowedTime->clear();
+    m_away->clear();
     for (int column = 0; column < m_stat->columnCount(); ++column)
         m_stat->setItem(0, column, cell(QString()));
     m_answers->clearContents();
@@ -457,6 +468,8 @@ void TFUsersPage::showSelectedAttempt()
         return;
     }
     m_mark->setCaption(view->Statistics.Mark);
+    m_allowedTime->setText(attemptsignals::allowedTimeText(view->Allowed));
+    m_away->setText(attemptsignals::awayText(view->Away));
     const QStringList cells = view->Statistics.cells();
     for (int column = 0; column < cells.size() && column < m_stat->columnCount(); ++column)
         m_stat->setItem(0, column, cell(cells[column]));

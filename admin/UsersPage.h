@@ -9,6 +9,7 @@
 class AdminDatabase;
 class CheckList;
 class FoldingPanel;
+class QLabel;
 class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -75,6 +76,9 @@ public:
     QTableWidget *statGrid() const { return m_stat; }
     QTableWidget *reportGrid() const { return m_answers; }
     ui::HtmlLabel *markLabel() const { return m_mark; }
+    // "Отведено времени:" and "Уходы из окна:" of the selected attempt.
+    QLabel *allowedTimeLabel() const { return m_allowedTime; }
+    QLabel *awayLabel() const { return m_away; }
     TFGroup *groupDialog() const { return m_groupDialog; }
     TFDBNewUser *userDialog() const { return m_userDialog; }
     TFDBNewUserBatch *batchDialog() const { return m_batchDialog; }
@@ -108,6 +112,8 @@ private:
     FoldingPanel *m_statPanel = nullptr;
     QTableWidget *m_stat = nullptr;
     ui::HtmlLabel *m_mark = nullptr;
+    QLabel *m_allowedTime = nullptr;
+    QLabel *m_away = nullptr;
     QTableWidget *m_answers = nullptr;
     TFGroup *m_groupDialog = nullptr;
     TFDBNewUser *m_userDialog = nullptr;

@@ -15,6 +15,7 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "store/AdminDatabase.h"
+#include "store/AttemptSignals.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
 #include "store/LiveCommands.h"
@@ -136,6 +137,34 @@ void buildDatabase(const QString &dbDir)
     db.save();
 }
 
+// What the tester keeps beside every attempt: the time allowed, and the leavings of its window
+// for three attempts in four (the rest recorded by the Windows edition).
+void keepAttemptTables(const QString &dbDir)
+{
+    TFileTable::CreateTable(dbDir + attemptsignals::kTable, attemptsignals::fields());
+    TFileTable::CreateTable(dbDir + attemptsignals::kTimeTable, attemptsignals::timeFields());
+    TFileTable away(nullptr, dbDir + attemptsignals::kTable);
+    TFileTable time(nullptr, dbDir + attemptsignals::kTimeTable);
+    away.Open();
+    time.Open();
+    for (int id = 1; id <= kGroups * kLearnersPerGroup * kAttemptsPerLearner; ++id) {
+        time.Append();
+        time.FieldByName("Test_Id").setInteger(id);
+        time.FieldByName("Limit_Seconds").setInteger(1800);
+        time.FieldByName("Allowed_Seconds").setInteger(id % 10 ? 1800 : 2700);
+        time.Post();
+        if (id % 4 == 0)
+            continue;
+        away.Append();
+        away.FieldByName("Test_Id").setInteger(id);
+        away.FieldByName("Focus_Losses").setInteger(id % 5);
+        away.FieldByName("Seconds_Away").setInteger(id % 97);
+        away.Post();
+    }
+    away.SaveChanges();
+    time.SaveChanges();
+}
+
 constexpr int kRegradeAttempts = 5000;
 
 // A test of 10 questions, two of each kind; `fixed` moves every key to the next variant or order.
@@ -213,7 +242,7 @@ void buildRegradeDatabase(const QString &dbDir)
 void copyDatabase(const QString &from, const QString &to)
 {
     QDir().mkpath(to);
-    for (const QString &table : schema::kTables) {
+    for (const QString &table : schema::kTables + QStringList{attemptsignals::kTable, attemptsignals::kTimeTable}) {
         QFile::remove(to + table);
         QFile::copy(from + table, to + table);
         tablecache::forget(to + table);
@@ -256,6 +285,7 @@ int main(int argc, char **argv)
     const QString master = temporary.filePath(QStringLiteral("master")) + QLatin1Char('/');
     const QString dbDir = temporary.filePath(QStringLiteral("DB")) + QLatin1Char('/');
     buildDatabase(master);
+    keepAttemptTables(master);
     copyDatabase(master, dbDir);
     const QString testsPath = dbDir + schema::kTestsTable;
     std::printf("learners: %d\ngroups: %d\nattempts: %d\n", kGroups * kLearnersPerGroup, kGroups,
@@ -297,6 +327,8 @@ int main(int argc, char **argv)
     qsizetype rows = 0;
     print("report_ms", medianMs(kRuns, [&] { rows = report.build(filter).size(); }));
     std::printf("report_rows: %lld\n", qint64(rows));
+    // Of it: the leavings of the tester's window of every attempt, read from their own table.
+    print("report_away_read_ms", medianMs(kRuns, [&] { attemptsignals::readAll(dbDir); }));
     QVector<admin::ReportRow> built = report.build(filter);
     print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
                                      [&] { admin::sortReport(built, admin::ReportColumn::Number); }));

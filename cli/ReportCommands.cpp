@@ -121,15 +121,25 @@ QString csvCell(QString text)
     return text;
 }
 
+// The focus losses and the seconds away, as numbers; nothing when no signals were kept.
+std::optional<std::pair<qint32, qint32>> awayNumbers(const ReportRow &row)
+{
+    if (!row.Away)
+        return std::nullopt;
+    return std::pair(row.Away->focusLosses, row.Away->secondsAway);
+}
+
 // With `schools` (one per row) a column "school" follows "n".
 QString reportCsv(const QVector<ReportRow> &rows, const QStringList &schools = {})
 {
-    QString text = schools.isEmpty() ? QStringLiteral("n,name,group,test,mark,balls,date\n")
-                                     : QStringLiteral("n,school,name,group,test,mark,balls,date\n");
+    QString text = schools.isEmpty() ? QStringLiteral("n,name,group,test,mark,balls,date,focus_losses,seconds_away\n")
+                                     : QStringLiteral("n,school,name,group,test,mark,balls,date,focus_losses,seconds_away\n");
     for (int i = 0; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
+        const auto away = awayNumbers(r);
         QStringList cells = {QString::number(r.Number), r.Name, r.Group, r.Test, r.Mark, QString::number(r.Balls),
-                             isoDate(r.Date)};
+                             isoDate(r.Date), away ? QString::number(away->first) : QString(),
+                             away ? QString::number(away->second) : QString()};
         if (!schools.isEmpty())
             cells.insert(1, schools[i]);
         QStringList quoted;
@@ -152,6 +162,9 @@ QString reportJson(const QVector<ReportRow> &rows, const QStringList &schools = 
                          {QStringLiteral("mark"), r.Mark},
                          {QStringLiteral("balls"), r.Balls},
                          {QStringLiteral("date"), isoDate(r.Date)}};
+        const auto away = awayNumbers(r);
+        item.insert(QStringLiteral("focus_losses"), away ? QJsonValue(away->first) : QJsonValue());
+        item.insert(QStringLiteral("seconds_away"), away ? QJsonValue(away->second) : QJsonValue());
         if (!schools.isEmpty())
             item.insert(QStringLiteral("school"), schools[i]);
         items.append(item);
@@ -300,9 +313,11 @@ QVector<Command> reportCommands()
                         "(\"(Незавершенный тест)\") only with --unfinished.\n"
                         "--date-before/--date-after/--date-on compare the attempt's date with that day at\n"
                         "midnight; --balls-lt/--balls-gt/--balls-eq its points with N.\n"
-                        "Output: CSV (the default; UTF-8, a header row n,name,group,test,mark,balls,date), --json\n"
-                        "(an array of objects with those keys, dates in ISO-8601), or --xlsx OUT.xlsx, the\n"
-                        "spreadsheet of Admin's \"Экспорт в Excel\".\n"
+                        "Output: CSV (the default; UTF-8, a header row\n"
+                        "n,name,group,test,mark,balls,date,focus_losses,seconds_away), --json (an array of objects\n"
+                        "with those keys, dates in ISO-8601), or --xlsx OUT.xlsx, the spreadsheet of Admin's\n"
+                        "\"Экспорт в Excel\". focus_losses and seconds_away are how often the learner left the\n"
+                        "tester's window and for how long; empty (null) for an attempt whose tester kept none.\n"
                         "--attempt ID writes the spreadsheet of one attempt with its answers, --learner USER_ID\n"
                         "that of every attempt of one learner. The spreadsheets' dates take the short date of\n"
                         "the interface language of admin's settings.\n"

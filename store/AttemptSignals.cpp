@@ -2,10 +2,121 @@
 
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
+#include "store/StoreMessages.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+#include <functional>
 
 namespace attemptsignals {
+
+namespace {
+
+const QString kKey = QStringLiteral("Test_Id");
+
+void openTable(TFileTable &table, TTableDatabase &database, const QString &dbDir, const QString &name, bool readOnly)
+{
+    database.setDatabasePath(dbDir);
+    table.setDatabase(&database);
+    table.setTableName(name);
+    table.setReadOnly(readOnly);
+    table.Open();
+}
+
+qint32 integer(TFileTable &table, const char *field)
+{
+    return table.FieldByName(QString::fromLatin1(field)).asInteger();
+}
+
+// Reads the record of an attempt in a table of ours; nothing when the table or the record is
+// missing.
+template <typename Value, typename Read>
+std::optional<Value> readRecord(const QString &dbDir, const QString &name, qint32 attempt, Read readValue)
+{
+    if (!QFileInfo::exists(dbDir + name))
+        return std::nullopt;
+    TTableDatabase database;
+    TFileTable table;
+    openTable(table, database, dbDir, name, true);
+    if (!table.Locate(kKey, attempt))
+        return std::nullopt;
+    return readValue(table);
+}
+
+using Fill = std::function<void(TFileTable &)>;
+
+// Adds or changes the record of an attempt, creating the table when it is missing; the caller
+// holds the folder lock.
+void writeRecordLocked(const QString &dbDir, const QString &name, const QVector<TTableField> &tableFields,
+                       qint32 attempt, const Fill &fill)
+{
+    if (!QFileInfo::exists(dbDir + name))
+        TFileTable::CreateTable(dbDir + name, tableFields);
+    TTableDatabase database;
+    TFileTable table;
+    openTable(table, database, dbDir, name, false);
+    if (table.Locate(kKey, attempt)) {
+        table.Edit();
+    } else {
+        table.Append();
+        table.FieldByName(kKey).setInteger(attempt);
+    }
+    fill(table);
+    table.Post();
+    table.SaveChanges();
+}
+
+Fill allowedFill(const AllowedTime &allowed)
+{
+    return [allowed](TFileTable &table) {
+        table.FieldByName(QStringLiteral("Limit_Seconds")).setInteger(allowed.limitSeconds);
+        table.FieldByName(QStringLiteral("Extra_Percent")).setInteger(allowed.extraPercent);
+        table.FieldByName(QStringLiteral("Allowed_Seconds")).setInteger(allowed.allowedSeconds);
+    };
+}
+
+// Deletes the records of the attempts from a table of ours; the caller holds the folder lock.
+void forgetIn(const QString &dbDir, const QString &name, const QSet<qint32> &attempts)
+{
+    if (!QFileInfo::exists(dbDir + name))
+        return;
+    TTableDatabase database;
+    TFileTable table;
+    openTable(table, database, dbDir, name, false);
+    bool changed = false;
+    for (const qint32 attempt : attempts) {
+        if (table.Locate(kKey, attempt)) {
+            table.Delete();
+            changed = true;
+        }
+    }
+    if (changed)
+        table.SaveChanges();
+}
+
+Signals signalsOf(TFileTable &table)
+{
+    return {integer(table, "Focus_Losses"), integer(table, "Seconds_Away")};
+}
+
+// "1:25", "1:02:05".
+QString clockText(qint64 seconds)
+{
+    const auto twoDigits = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    if (seconds < 3600)
+        return QStringLiteral("%1:%2").arg(seconds / 60).arg(twoDigits(seconds % 60));
+    return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(twoDigits(seconds / 60 % 60), twoDigits(seconds % 60));
+}
+
+QString durationText(qint64 seconds)
+{
+    if (seconds % 60 == 0)
+        return storeText("sAllowedMinutes").arg(seconds / 60);
+    return storeText("sAllowedMinutesSeconds").arg(seconds / 60).arg(seconds % 60);
+}
+
+}  // namespace
 
 QVector<TTableField> fields()
 {
@@ -13,40 +124,104 @@ QVector<TTableField> fields()
             TTableField::make("Seconds_Away", FieldType::Integer)};
 }
 
+QVector<TTableField> timeFields()
+{
+    return {TTableField::make("Test_Id", FieldType::Integer), TTableField::make("Limit_Seconds", FieldType::Integer),
+            TTableField::make("Extra_Percent", FieldType::Integer),
+            TTableField::make("Allowed_Seconds", FieldType::Integer)};
+}
+
 std::optional<Signals> read(const QString &dbDir, qint32 attempt)
 {
+    return readRecord<Signals>(dbDir, kTable, attempt, signalsOf);
+}
+
+QHash<qint32, Signals> readAll(const QString &dbDir)
+{
+    QHash<qint32, Signals> all;
     if (!QFileInfo::exists(dbDir + kTable))
-        return std::nullopt;
+        return all;
     TTableDatabase database;
-    database.setDatabasePath(dbDir);
-    TFileTable table(&database, kTable);
-    table.setReadOnly(true);
-    table.Open();
-    if (!table.Locate(QStringLiteral("Test_Id"), attempt))
-        return std::nullopt;
-    return Signals{table.FieldByName(QStringLiteral("Focus_Losses")).asInteger(),
-                   table.FieldByName(QStringLiteral("Seconds_Away")).asInteger()};
+    TFileTable table;
+    openTable(table, database, dbDir, kTable, true);
+    // A year of attempts: the fields are looked up once, not per record.
+    const TField attempt = table.FieldByName(kKey);
+    const TField losses = table.FieldByName(QStringLiteral("Focus_Losses"));
+    const TField away = table.FieldByName(QStringLiteral("Seconds_Away"));
+    all.reserve(table.RecordCount());
+    for (table.First(); !table.Eof(); table.Next())
+        all.insert(attempt.asInteger(), {losses.asInteger(), away.asInteger()});
+    return all;
 }
 
 void write(const QString &dbDir, qint32 attempt, const Signals &seen)
 {
     const FolderLock lock(dbDir);
-    if (!QFileInfo::exists(dbDir + kTable))
-        TFileTable::CreateTable(dbDir + kTable, fields());
-    TTableDatabase database;
-    database.setDatabasePath(dbDir);
-    TFileTable table(&database, kTable);
-    table.Open();
-    if (table.Locate(QStringLiteral("Test_Id"), attempt)) {
-        table.Edit();
-    } else {
-        table.Append();
-        table.FieldByName(QStringLiteral("Test_Id")).setInteger(attempt);
-    }
-    table.FieldByName(QStringLiteral("Focus_Losses")).setInteger(seen.focusLosses);
-    table.FieldByName(QStringLiteral("Seconds_Away")).setInteger(seen.secondsAway);
-    table.Post();
-    table.SaveChanges();
+    writeRecordLocked(dbDir, kTable, fields(), attempt, [&](TFileTable &table) {
+        table.FieldByName(QStringLiteral("Focus_Losses")).setInteger(seen.focusLosses);
+        table.FieldByName(QStringLiteral("Seconds_Away")).setInteger(seen.secondsAway);
+    });
+}
+
+std::optional<AllowedTime> readAllowed(const QString &dbDir, qint32 attempt)
+{
+    return readRecord<AllowedTime>(dbDir, kTimeTable, attempt, [](TFileTable &table) {
+        return AllowedTime{integer(table, "Limit_Seconds"), integer(table, "Extra_Percent"),
+                           integer(table, "Allowed_Seconds")};
+    });
+}
+
+void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allowed)
+{
+    const FolderLock lock(dbDir);
+    writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(allowed));
+    forgetIn(dbDir, kTable, {attempt});
+}
+
+void forgetLocked(const QString &dbDir, const QSet<qint32> &attempts)
+{
+    forgetIn(dbDir, kTable, attempts);
+    forgetIn(dbDir, kTimeTable, attempts);
+}
+
+bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds)
+{
+    // Read and written under one lock, so two additions at once both count.
+    const FolderLock lock(dbDir);
+    const std::optional<AllowedTime> kept = readAllowed(dbDir, attempt);
+    if (!kept || kept->limitSeconds == 0)
+        return false;
+    AllowedTime grown = *kept;
+    grown.allowedSeconds += seconds;
+    writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(grown));
+    return true;
+}
+
+QString awayText(const std::optional<Signals> &seen)
+{
+    if (!seen)
+        return {};
+    return QStringLiteral("%1 (%2)").arg(seen->focusLosses).arg(clockText(seen->secondsAway));
+}
+
+QString allowedTimeText(const std::optional<AllowedTime> &allowed)
+{
+    if (!allowed)
+        return {};
+    if (allowed->limitSeconds == 0)
+        return storeText("sAllowedUnlimited");
+    const QString limit = durationText(allowed->limitSeconds);
+    if (allowed->allowedSeconds == allowed->limitSeconds)
+        return limit;
+    // The learner's share first, then what was added besides it (minutes, or time given later).
+    const qint64 byPercent = qint64(allowed->limitSeconds) * allowed->extraPercent / 100;
+    const qint64 besides = allowed->allowedSeconds - allowed->limitSeconds - byPercent;
+    QStringList extra;
+    if (allowed->extraPercent > 0)
+        extra.append(storeText("sAllowedPercent").arg(allowed->extraPercent));
+    if (besides != 0 || extra.isEmpty())
+        extra.append(durationText(besides));
+    return storeText("sAllowedExtended").arg(limit, extra.join(QStringLiteral(" +")), durationText(allowed->allowedSeconds));
 }
 
 }  // namespace attemptsignals

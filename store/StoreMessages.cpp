@@ -44,6 +44,11 @@ MessageRegistry &storeStrRes()
         {QStringLiteral("sLockedByOther"), QStringLiteral("Папка базы данных %1 занята другой программой")},
         {QStringLiteral("sFileNotWritten"), QStringLiteral("Ошибка записи файла %1: %2")},
         {QStringLiteral("sTableChangedMeanwhile"), QStringLiteral("Таблицу %1 тем временем изменила другая программа")},
+        {QStringLiteral("sAllowedUnlimited"), QStringLiteral("без ограничения")},
+        {QStringLiteral("sAllowedMinutes"), QStringLiteral("%1 мин")},
+        {QStringLiteral("sAllowedMinutesSeconds"), QStringLiteral("%1 мин %2 с")},
+        {QStringLiteral("sAllowedPercent"), QStringLiteral("%1 %")},
+        {QStringLiteral("sAllowedExtended"), QStringLiteral("%1 (+%2: %3)")},
     });
     return registry;
 }

@@ -143,6 +143,9 @@ QWidget *TFResults::buildDetails()
     time->layout()->addWidget(m_timer);
     m_elapsed = addRow(time, QStringLiteral("PElapsedTime"), QStringLiteral("Время прохождения:  "),
                        QStringLiteral("LElapsedTime"));
+    m_allowed = addRow(time, QStringLiteral("PAllowedTime"), QStringLiteral("Отведено времени:  "),
+                       QStringLiteral("LAllowedTime"));
+    m_allowed->parentWidget()->hide();
     pan->layout()->addWidget(time);
     return pan;
 }
@@ -165,6 +168,12 @@ void TFResults::setAttempt(const TKVTest &test, const QVector<TShowQuestionsItem
     m_date->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_elapsed->setText(elapsedText);
     m_timer->setVisible(timedOut);
+}
+
+void TFResults::setAllowedTime(const QString &text)
+{
+    m_allowed->setText(text);
+    m_allowed->parentWidget()->setVisible(!text.isEmpty());
 }
 
 void TFResults::showEvent(QShowEvent *event)

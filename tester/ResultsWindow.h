@@ -40,6 +40,8 @@ public:
     // Fills the window from the finished attempt. elapsedText is the attempt window's clock.
     void setAttempt(const TKVTest &test, const QVector<TShowQuestionsItem> &items, const QString &elapsedText,
                     bool timedOut);
+    // "Отведено времени": the time the attempt was given; an empty text hides the line.
+    void setAllowedTime(const QString &text);
     // The test file a restart opens.
     void setTestFile(const QString &path) { m_testFile = path; }
     void setStarter(Starter starter) { m_starter = std::move(starter); }
@@ -77,5 +79,6 @@ private:
     QLabel *m_date = nullptr;
     QLabel *m_timer = nullptr;
     QLabel *m_elapsed = nullptr;
+    QLabel *m_allowed = nullptr;
     QPushButton *m_close;
 };

@@ -4,7 +4,6 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
-#include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
@@ -155,8 +154,7 @@ bool TesterApp::start()
         return false;
     if (recorded && !retestAllowed())
         return false;
-    if (recorded)
-        applyExtraTime();
+    applyExtraTime();
     prepareWindow(*path);
     return true;
 }
@@ -291,7 +289,9 @@ bool TesterApp::retestAllowed()
 void TesterApp::applyExtraTime()
 {
     double &limit = m_test.Header.Details.TimeLimit;
-    if (limit == 0)
+    const auto own = qint32(datetime::toSeconds(limit));
+    m_allowed = {own, 0, own};
+    if (limit == 0 || m_education || m_preview)
         return;
     std::optional<learnertime::ExtraTime> extra;
     // Without the table the learner is told nothing and gets the test's own time; the teacher
@@ -304,6 +304,7 @@ void TesterApp::applyExtraTime()
     if (!extra)
         return;
     limit = learnertime::extendedLimit(limit, *extra);
+    m_allowed = {own, extra->percent, qint32(datetime::toSeconds(limit))};
     const QString amount = extra->percent ? testerText("sExtraPercent").arg(extra->percent)
                                           : testerText("sExtraMinutes").arg(extra->minutes);
     log(QStringLiteral("Hint> extra time ") + amount);
@@ -416,6 +417,31 @@ void TesterApp::recordStart()
 {
     if (!databaseStep([this] { m_api->RegisterInfo(m_test.Header.Details.Name); }) && m_options.DumpData)
         ui::messages().message(testerText("sGoOnWithoutDatabase"));
+    keepAllowedTime();
+}
+
+void TesterApp::keepAllowedTime()
+{
+    if (m_user.TestId < 0)
+        return;
+    // Kept beside the attempt, never in its way: a failure is only logged.
+    try {
+        attemptsignals::startAttempt(m_options.DBDir, m_user.TestId, m_allowed);
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
+    }
+}
+
+attemptsignals::AllowedTime TesterApp::allowedAtEnd() const
+{
+    if (m_education || m_preview || m_user.TestId < 0)
+        return m_allowed;
+    try {
+        return attemptsignals::readAllowed(m_options.DBDir, m_user.TestId).value_or(m_allowed);
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
+    }
+    return m_allowed;
 }
 
 void TesterApp::startLiveStatus()
@@ -567,6 +593,7 @@ void TesterApp::finishAttempt(bool timedOut)
     if (m_endedByTeacher)
         ui::messages().information(testerText("sTeacherEnded"));
     m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
+    m_results->setAllowedTime(attemptsignals::allowedTimeText(allowedAtEnd()));
     keepAboveMainWindow(m_results.get());
     m_results->exec();
     Q_EMIT finished();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/InstallLayout.h"
+#include "store/AttemptSignals.h"
 #include "store/DBData.h"
 #include "store/LiveCommands.h"
 #include "store/UserApi.h"
@@ -79,10 +80,16 @@ private:
     bool loadTest(const QString &path);
     std::optional<bool> chooseEducation(const TParamStr &params);
     bool retestAllowed();
-    // The learner's extra time, added to the limit of a timed test; the learner is told.
+    // The time the attempt is given: for a recorded attempt with the learner's extra time
+    // added to the limit of a timed test, of which the learner is told.
     void applyExtraTime();
     void prepareWindow(const QString &path);
     void recordStart();
+    // The time allowed, kept with the recorded attempt as it starts (anything kept under its
+    // number before is forgotten).
+    void keepAllowedTime();
+    // The time allowed as the attempt ends, with time added to it meanwhile.
+    attemptsignals::AllowedTime allowedAtEnd() const;
     void startLiveStatus();
     live::Status liveStatus() const;
     // What an earlier run wrote in this attempt's status file: its commands stay applied.
@@ -112,6 +119,7 @@ private:
     TKVTest m_test;
     TDBData m_data;
     TTestUser m_user;
+    attemptsignals::AllowedTime m_allowed;
     std::unique_ptr<WindowPrompts> m_prompts;
     std::unique_ptr<TUserAPI> m_api;
     bool m_signedIn = false;

@@ -118,6 +118,7 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sSheetResult"), QStringLiteral("Результат")},
         {QStringLiteral("sSheetPoints"), QStringLiteral("Баллы")},
         {QStringLiteral("sSheetDate"), QStringLiteral("Дата")},
+        {QStringLiteral("sSheetAway"), QStringLiteral("Уходы")},
         {QStringLiteral("sSheetTime"), QStringLiteral("Время")},
         {QStringLiteral("sSheetAsked"), QStringLiteral("Задано вопросов")},
         {QStringLiteral("sSheetRight"), QStringLiteral("Верно отвеченных")},

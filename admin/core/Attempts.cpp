@@ -115,6 +115,8 @@ std::optional<AttemptView> AttemptBrowser::attempt(qint32 attemptId) const
     s.Balls = field("Balls").asInteger();
     s.Mark = cp1251::toUnicode(field("Mark").asString());
     view.Answers = answerRows(field("Details").asBlob(), s.Questions, &view.DetailsDamaged);
+    view.Allowed = attemptsignals::readAllowed(m_database.dbPath(), attemptId);
+    view.Away = attemptsignals::read(m_database.dbPath(), attemptId);
     return view;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/AttemptSignals.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,9 @@ struct AttemptView {
     // "Details" ended before "Questions" entries or held a wrong length: the rows read
     // before the damage are shown.
     bool DetailsDamaged = false;
+    // Kept by the tester beside the attempt; nothing for an attempt of the Windows edition.
+    std::optional<attemptsignals::AllowedTime> Allowed;
+    std::optional<attemptsignals::Signals> Away;
 };
 
 QStringList statisticsHeadings();  // "Дата", "Начало", ...
@@ -73,7 +78,8 @@ public:
 
     // The learner's attempts sorted by caption; empty for no learner (-1) or a closed database.
     QVector<AttemptItem> attemptsOf(qint32 userId) const;
-    // Nothing when the attempt does not exist (the display is then cleared).
+    // Nothing when the attempt does not exist (the display is then cleared). Throws
+    // EDatabaseError when the tables kept beside the attempt can't be read.
     std::optional<AttemptView> attempt(qint32 attemptId) const;
 
 private:

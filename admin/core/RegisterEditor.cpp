@@ -5,6 +5,7 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "store/AdminDatabase.h"
+#include "store/AttemptSignals.h"
 #include "store/FolderLock.h"
 #include "store/NewNumber.h"
 #include "store/UserApi.h"
@@ -12,6 +13,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <functional>
 
 namespace admin {
 
@@ -31,6 +33,23 @@ std::unique_ptr<FolderLock> beginChange(AdminDatabase &database)
     if (!database.PrepareDB())
         throw EDatabaseError(QStringLiteral("Cannot do this operation on closed dataset"));
     return database.beginChange();
+}
+
+// Deletes the attempts of the learners `owned` picks and saves; returns their numbers.
+QSet<qint32> deleteAttemptsOf(TFileTable &tests, const std::function<bool(qint32 userId)> &owned)
+{
+    const int id = fieldIndex(tests, "Id");
+    const int owner = fieldIndex(tests, "User_Id");
+    QSet<qint32> deleted;
+    deleteWhere(tests, [&](TFileTable &t) {
+        if (!owned(t.Fields(owner).asInteger()))
+            return false;
+        deleted.insert(t.Fields(id).asInteger());
+        return true;
+    });
+    if (!deleted.isEmpty())
+        tests.SaveChanges();
+    return deleted;
 }
 
 bool groupExists(TFileTable &groups, qint32 id)
@@ -150,16 +169,15 @@ bool RegisterEditor::deleteGroup(qint32 groupId)
             if (user.GroupId == groupId)
                 members.insert(user.UserId);
         // Attempts first, then learners, then the group: a failure midway leaves no attempt
-        // without its learner.
-        const int owner = fieldIndex(data.TestsTable, "User_Id");
-        if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return members.contains(t.Fields(owner).asInteger()); }))
-            data.TestsTable.SaveChanges();
+        // without its learner. What the tester kept beside the attempts goes last.
+        const QSet<qint32> attempts = deleteAttemptsOf(data.TestsTable, [&](qint32 userId) { return members.contains(userId); });
         const int group = fieldIndex(data.UsersTable, "Group_Id");
         if (deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(group).asInteger() == groupId; }))
             data.UsersTable.SaveChanges();
         const int id = fieldIndex(data.GroupsTable, "Id");
         deleteWhere(data.GroupsTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == groupId; });
         data.GroupsTable.SaveChanges();
+        attemptsignals::forgetLocked(m_database.dbPath(), attempts);
         return true;
     });
 }
@@ -222,12 +240,11 @@ bool RegisterEditor::deleteUser(qint32 userId)
         TDBData &data = m_database.data();
         if (!data.UsersTable.Locate(kUserId, userId))
             return false;
-        const int owner = fieldIndex(data.TestsTable, "User_Id");
-        if (deleteWhere(data.TestsTable, [&](TFileTable &t) { return t.Fields(owner).asInteger() == userId; }))
-            data.TestsTable.SaveChanges();
+        const QSet<qint32> attempts = deleteAttemptsOf(data.TestsTable, [&](qint32 owner) { return owner == userId; });
         const int id = fieldIndex(data.UsersTable, "User_Id");
         deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == userId; });
         data.UsersTable.SaveChanges();
+        attemptsignals::forgetLocked(m_database.dbPath(), attempts);
         return true;
     });
 }
@@ -303,6 +320,7 @@ bool RegisterEditor::deleteAttempt(qint32 attemptId)
             return false;
         tests.Delete();
         tests.SaveChanges();
+        attemptsignals::forgetLocked(m_database.dbPath(), {attemptId});
         return true;
     });
 }

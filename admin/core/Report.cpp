@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QSet>
 #include <algorithm>
+#include <tuple>
 
 namespace admin {
 
@@ -125,7 +126,7 @@ QVector<TestTitle> readTestTitles(TFileTable &tests)
 QStringList reportHeadings()
 {
     return {QStringLiteral("№"),    QStringLiteral("Имя"),       QStringLiteral("Группа"), QStringLiteral("Тест"),
-            QStringLiteral("Результат"), QStringLiteral("Баллы"), QStringLiteral("Дата")};
+            QStringLiteral("Результат"), QStringLiteral("Баллы"), QStringLiteral("Дата"), QStringLiteral("Уходы")};
 }
 
 ReportBuilder::ReportBuilder(AdminDatabase &database)
@@ -159,6 +160,7 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
     const int date = fieldIndex(tests, "Date");
     const int balls = fieldIndex(tests, "Balls");
     const int mark = fieldIndex(tests, "Mark");
+    const QHash<qint32, attemptsignals::Signals> away = attemptsignals::readAll(m_database.dbPath());
     TextCache texts;
     DateTexts dates(tests.FieldDefs()[date].Type);
     QVector<ReportRow> rows;
@@ -185,6 +187,8 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
         row.Balls = score;
         row.Date = day;
         row.DateText = dates.text(day);
+        if (const auto seen = away.constFind(row.AttemptId); seen != away.cend())
+            row.Away = *seen;
         rows.append(std::move(row));
     }
     return rows;
@@ -211,6 +215,10 @@ void sortReport(QVector<ReportRow> &rows, ReportColumn column, Qt::SortOrder ord
         return byNumber([](const ReportRow &r) { return r.Balls; });
     case ReportColumn::Date:
         return byNumber([](const ReportRow &r) { return r.Date; });
+    case ReportColumn::Away:
+        return byNumber([](const ReportRow &r) {
+            return r.Away ? std::tuple(1, r.Away->focusLosses, r.Away->secondsAway) : std::tuple(0, 0, 0);
+        });
     case ReportColumn::Name:
         return byText(&ReportRow::Name);
     case ReportColumn::Group:

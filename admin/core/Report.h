@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/core/Register.h"
+#include "store/AttemptSignals.h"
 
 #include <QDate>
 #include <QString>
@@ -50,12 +51,15 @@ struct ReportRow {
     qint32 Balls = 0;
     double Date = 0;   // days since 30 December 1899, as stored
     QString DateText;  // the field's own text (the system's short date)
+    // The learner's leavings of the tester's window; nothing when none were kept (an attempt of
+    // the Windows edition, or one that never ended).
+    std::optional<attemptsignals::Signals> Away;
 
     bool operator==(const ReportRow &) const = default;
 };
 
-// The columns in list order: "№", "Имя", "Группа", "Тест", "Результат", "Баллы", "Дата".
-enum class ReportColumn { Number, Name, Group, Test, Mark, Balls, Date };
+// The columns in list order: "№", "Имя", "Группа", "Тест", "Результат", "Баллы", "Дата", "Уходы".
+enum class ReportColumn { Number, Name, Group, Test, Mark, Balls, Date, Away };
 QStringList reportHeadings();
 
 // The page "Отчеты": its group and test lists and the report that "Старт" builds. Learners
@@ -75,7 +79,8 @@ public:
     // sorted by title.
     const QVector<TestTitle> &tests() const { return m_tests; }
 
-    // "Старт": the kept attempts in table order, numbered 1..n.
+    // "Старт": the kept attempts in table order, numbered 1..n. Throws EDatabaseError when a
+    // table can't be read.
     QVector<ReportRow> build(const ReportFilter &filter) const;
 
 private:
@@ -85,7 +90,8 @@ private:
 };
 
 // A click on a column heading (a second click on it sorts descending). "№" and "Баллы" as
-// numbers, "Дата" as dates, the other columns in the suite's order of names (names::compareNames).
+// numbers, "Дата" as dates, "Уходы" by the leavings and then the time away (none before any),
+// the other columns in the suite's order of names (names::compareNames).
 // Equal rows keep their order either way.
 void sortReport(QVector<ReportRow> &rows, ReportColumn column, Qt::SortOrder order = Qt::AscendingOrder);
 

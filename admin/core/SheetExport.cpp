@@ -36,17 +36,19 @@ Sheet reportSheet(const QVector<ReportRow> &rows, const QStringList &schools)
 {
     Sheet sheet;
     QVariantList headings = {QStringLiteral("#"), adminText("sSheetName"), adminText("sSheetGroup"), adminText("sSheetTest"),
-                             adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate")};
+                             adminText("sSheetResult"), adminText("sSheetPoints"), adminText("sSheetDate"),
+                             adminText("sSheetAway")};
     if (!schools.isEmpty())
         headings.insert(1, adminText("sSheetSchool"));
     setRow(sheet, 1, headings);
-    const QString last = schools.isEmpty() ? QStringLiteral("G1") : QStringLiteral("H1");
-    sheet.bold.append(Sheet::range(QStringLiteral("A1"), last));
-    sheet.tahoma.append(Sheet::range(QStringLiteral("A1"), last));
+    const SheetRange headingRow{1, 1, 1, int(headings.size())};
+    sheet.bold.append(headingRow);
+    sheet.tahoma.append(headingRow);
     sheet.landscape = true;
     for (int i = 0; i < rows.size(); ++i) {
         const ReportRow &r = rows[i];
-        QVariantList cells = {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date()};
+        QVariantList cells = {i + 1, r.Name, r.Group, r.Test, r.Mark, r.Balls, datetime::toQDateTime(r.Date).date(),
+                              attemptsignals::awayText(r.Away)};
         if (!schools.isEmpty())
             cells.insert(1, schools[i]);
         setRow(sheet, i + 2, cells);

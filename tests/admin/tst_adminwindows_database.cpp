@@ -240,7 +240,7 @@ private Q_SLOTS:
         const QString text = f.messages->boxes().first().text;
         QVERIFY(text.startsWith(QStringLiteral("Таблица сохранена в файле ")));
         const QString path = text.mid(QStringLiteral("Таблица сохранена в файле ").size());
-        QCOMPARE(XlsxContent::read(fileBytes(path)).values.size(), 7);
+        QCOMPARE(XlsxContent::read(fileBytes(path)).values.size(), 8);  // the headings alone
         QFile::remove(path);
     }
 

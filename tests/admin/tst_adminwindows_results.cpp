@@ -4,6 +4,7 @@
 
 #include "admin/ReportsPage.h"
 #include "common/DateTime.h"
+#include "store/AttemptSignals.h"
 #include "store/ResultsSchema.h"
 #include "ui/HtmlLabel.h"
 
@@ -12,12 +13,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 
 using Fixture = AdminWindowFixture;
+using admin::ReportColumn;
 
 namespace {
 
@@ -66,8 +69,11 @@ private Q_SLOTS:
         const qint32 learner = f.db.learner(u"Иванов Иван", f.db.group(u"Демо-группа"));
         const QString longQuestion = QStringLiteral("Какой город является столицей Российской Федерации и "
                                                     "в каком году он был основан по летописи?");
-        f.db.attempt({learner, QStringLiteral("География"), 45000, 7, QStringLiteral("<b>Хорошо</b>"),
-                      {entry(2, 5, longQuestion, QStringLiteral("Москва, 1147")), entry(0, 2, QStringLiteral("2+2"), QStringLiteral("4"))}});
+        const qint32 geographyId =
+            f.db.attempt({learner, QStringLiteral("География"), 45000, 7, QStringLiteral("<b>Хорошо</b>"),
+                          {entry(2, 5, longQuestion, QStringLiteral("Москва, 1147")), entry(0, 2, QStringLiteral("2+2"), QStringLiteral("4"))}});
+        attemptsignals::startAttempt(f.db.dbDir, geographyId, {1800, 50, 2700});
+        attemptsignals::write(f.db.dbDir, geographyId, {3, 85});
         f.db.attempt(learner, u"Алгебра");
         f.db.attempt(f.db.learner(u"Другой", 1), u"Химия");
         QVERIFY(f.start());
@@ -83,6 +89,14 @@ private Q_SLOTS:
         QCOMPARE(cells.mid(3), (QStringList{"2", "2", "0", "7"}));
         QCOMPARE(cells[0], QLocale().toString(QDate(2023, 3, 15), QLocale::ShortFormat));
         QCOMPARE(f.page()->markLabel()->plainText(), QStringLiteral("Хорошо"));
+        QCOMPARE(f.page()->allowedTimeLabel()->text(), QStringLiteral("30 мин (+50 %: 45 мин)"));
+        QCOMPARE(f.page()->awayLabel()->text(), QStringLiteral("3 (1:25)"));
+        if (const QString shots = qEnvironmentVariable("KELVRA_SCREENSHOTS"); !shots.isEmpty()) {
+            f.app->mainWindow()->resize(1024, 768);
+            f.app->mainWindow()->show();
+            QApplication::processEvents();
+            f.app->mainWindow()->grab().save(shots + QStringLiteral("/admin_attempt_statistics.png"));
+        }
 
         QTableWidget *answers = f.page()->reportGrid();
         QCOMPARE(answers->rowCount(), 2);
@@ -112,6 +126,13 @@ private Q_SLOTS:
         QCOMPARE(f.db.count(schema::kTestsTable), 2);
         QCOMPARE(rowTexts(stat, 0), QStringList(7, QString()));
         QCOMPARE(answers->rowCount(), 1);
+        QVERIFY(f.page()->allowedTimeLabel()->text().isEmpty());
+        QVERIFY(f.page()->awayLabel()->text().isEmpty());
+        // An attempt of the Windows edition has neither.
+        Fixture::clickItem(f.page()->attemptList(), QStringLiteral("Алгебра"));
+        QCOMPARE(rowTexts(stat, 0)[3], QStringLiteral("0"));
+        QVERIFY(f.page()->allowedTimeLabel()->text().isEmpty());
+        QVERIFY(f.page()->awayLabel()->text().isEmpty());
         QCOMPARE(f.messages->boxes().size(), 3);
         QCOMPARE(f.messages->unexpected(), 0);
     }
@@ -139,6 +160,7 @@ private Q_SLOTS:
             f.db.attempt(i % 2 ? first : second, u"Тест", 45000 + i, i);
         f.db.attempt(first, u"ТЕСТ", 45000, 3);
         f.db.attempt(first, u"Другой", 45000, 3);
+        attemptsignals::write(f.db.dbDir, 2, {3, 85});
         QVERIFY(f.start());
         // Only the users page's learners of Альфа are shown; the report does not care.
         f.trigger("AGroupCheckNone");
@@ -156,6 +178,9 @@ private Q_SLOTS:
         QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Яковлев"));
         QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("Альфа"));
         QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("Бета"));
+        // "Уходы": the tester kept them for the second attempt only.
+        QCOMPARE(list->headerItem()->text(7), QStringLiteral("Уходы"));
+        QCOMPARE(column(list, 7).mid(0, 3), (QStringList{QString(), "3 (1:25)", QString()}));
 
         // "Баллы" sorts as numbers: 9 before 10.
         list->header()->sectionClicked(5);
@@ -189,8 +214,10 @@ private Q_SLOTS:
         for (int i = 0; i < 30; ++i) {
             const qint32 learner =
                 f.db.learner(QStringLiteral("Константинопольский-Щербацкой Александр Владиславович %1").arg(i), group);
-            f.db.attempt({learner, QStringLiteral("Итоговая контрольная работа по алгебре и началам анализа, вариант %1").arg(i % 3),
-                          45000.0 + i, i, QStringLiteral("Удовлетворительно (3)"), {}});
+            const qint32 attempt = f.db.attempt(
+                {learner, QStringLiteral("Итоговая контрольная работа по алгебре и началам анализа, вариант %1").arg(i % 3),
+                 45000.0 + i, i, QStringLiteral("Удовлетворительно (3)"), {}});
+            attemptsignals::write(f.db.dbDir, attempt, {100 + i, 3600 + i});
         }
         TFMain *main = f.start();
         QVERIFY(main);
@@ -208,9 +235,13 @@ private Q_SLOTS:
         QApplication::processEvents();
         const QList<int> widths = widthsInside(list);
         QCOMPARE(widths.size(), list->columnCount());
-        // The date is shown whole, not cut to "…".
-        QVERIFY(widths.last() >= list->header()->sectionSizeHint(list->columnCount() - 1));
-        for (const int column : {1, 6, 5, 3, 3, 0}) {
+        // The date and the leavings are shown whole, not cut to "…".
+        for (const ReportColumn shownWhole : {ReportColumn::Date, ReportColumn::Away})
+            QVERIFY(widths[int(shownWhole)] >= list->header()->sectionSizeHint(int(shownWhole)));
+        QCOMPARE(list->topLevelItem(0)->text(int(ReportColumn::Away)), QStringLiteral("100 (1:00:00)"));
+        if (const QString shots = qEnvironmentVariable("KELVRA_SCREENSHOTS"); !shots.isEmpty())
+            main->grab().save(shots + QStringLiteral("/admin_report_away.png"));
+        for (const int column : {1, 6, 7, 5, 3, 3, 0}) {
             list->header()->sectionClicked(column);
             QApplication::processEvents();
             QCOMPARE(widthsInside(list), widths);

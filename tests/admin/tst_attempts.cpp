@@ -1,5 +1,6 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
+#include "store/AttemptSignals.h"
 
 #include "admin/core/Attempts.h"
 #include "common/DateTime.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void damagedDetails_data();
     void damagedDetails();
     void missingAttempt();
+    void keptBesideTheAttempt();
 };
 
 void TestAttempts::listOfOneLearner()
@@ -106,6 +108,24 @@ void TestAttempts::statisticsAndAnswers()
     QCOMPARE(cells, QStringList({"15.03.2024", "09:00:00", "09:36:00", "3", "2", "1", "7"}));
     QCOMPARE(statisticsHeadings().size(), s.cells().size());
     QCOMPARE(answerHeadings(), QStringList({"№", "Баллы", "Вопрос", "Ответ"}));
+}
+
+void TestAttempts::keptBesideTheAttempt()
+{
+    Database db;
+    const qint32 user = db.learner(u"Иванов", db.group(u"9А"));
+    const qint32 tester = db.attempt(user, u"Физика");
+    const qint32 windowsEdition = db.attempt(user, u"Химия");
+    attemptsignals::startAttempt(db.dbDir, tester, {1800, 50, 2700});
+    attemptsignals::write(db.dbDir, tester, {3, 85});
+    db.database->ReloadTables();
+    const AttemptBrowser browser(*db.database);
+    const std::optional<AttemptView> kept = browser.attempt(tester);
+    QCOMPARE(kept->Allowed, (attemptsignals::AllowedTime{1800, 50, 2700}));
+    QCOMPARE(kept->Away, (attemptsignals::Signals{3, 85}));
+    const std::optional<AttemptView> none = browser.attempt(windowsEdition);
+    QCOMPARE(none->Allowed, std::nullopt);
+    QCOMPARE(none->Away, std::nullopt);
 }
 
 void TestAttempts::unfinishedAttemptHasNoRows()

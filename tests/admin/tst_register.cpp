@@ -1,5 +1,6 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
+#include "store/AttemptSignals.h"
 
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
@@ -275,10 +276,15 @@ void TestRegister::deleteGroupWithItsLearnersAndAttempts()
     for (const char16_t *name : {u"Один", u"Два", u"Три"})
         leaving.append(db.learner(name, gone));
     const qint32 staying = db.learner(u"Остаётся", kept);
+    qint32 goneAttempt = 0;
     for (qint32 user : leaving)
         for (int i = 0; i < 4; ++i)
-            db.attempt(user, u"Физика");
+            goneAttempt = db.attempt(user, u"Физика");
     const qint32 keptAttempt = db.attempt(staying, u"Физика");
+    for (const qint32 attempt : {goneAttempt, keptAttempt}) {
+        attemptsignals::startAttempt(db.dbDir, attempt, {600, 0, 600});
+        attemptsignals::write(db.dbDir, attempt, {1, 5});
+    }
 
     Register reg(*db.database);
     QVERIFY(reg.fillGroups());
@@ -292,6 +298,11 @@ void TestRegister::deleteGroupWithItsLearnersAndAttempts()
     db.database->ReloadTables();
     QVERIFY(db.data.TestsTable.Locate("Id", keptAttempt));
     QVERIFY(db.data.UsersTable.Locate("User_Id", staying));
+    // What the tester kept beside the attempts goes with them.
+    QVERIFY(!attemptsignals::read(db.dbDir, goneAttempt));
+    QVERIFY(!attemptsignals::readAllowed(db.dbDir, goneAttempt));
+    QVERIFY(attemptsignals::read(db.dbDir, keptAttempt));
+    QVERIFY(attemptsignals::readAllowed(db.dbDir, keptAttempt));
     reg.syncGroups();
     QCOMPARE(namesOf(reg.groups()), QStringList({"9А+"}));
 }
@@ -303,13 +314,17 @@ void TestRegister::deleteUserWithAttempts()
     const qint32 leaving = db.learner(u"Уходит", group);
     const qint32 staying = db.learner(u"Остаётся", group);
     db.attempt(leaving, u"Физика");
-    db.attempt(staying, u"Физика");
-    db.attempt(leaving, u"Химия");
+    const qint32 stayingAttempt = db.attempt(staying, u"Физика");
+    const qint32 leavingAttempt = db.attempt(leaving, u"Химия");
+    attemptsignals::write(db.dbDir, stayingAttempt, {1, 5});
+    attemptsignals::write(db.dbDir, leavingAttempt, {2, 9});
     RegisterEditor editor(*db.database);
     QVERIFY(editor.deleteUser(leaving));
     QVERIFY(!editor.deleteUser(leaving));
     QCOMPARE(db.count(schema::kUsersTable), 1);
     QCOMPARE(db.count(schema::kTestsTable), 1);
+    QVERIFY(!attemptsignals::read(db.dbDir, leavingAttempt));
+    QCOMPARE(attemptsignals::read(db.dbDir, stayingAttempt), (attemptsignals::Signals{1, 5}));
     QVERIFY(editor.deleteUser(staying));
     QCOMPARE(db.count(schema::kUsersTable), 0);
     QCOMPARE(db.count(schema::kTestsTable), 0);
@@ -442,11 +457,20 @@ void TestRegister::deleteAttempt()
     Database db;
     const qint32 user = db.learner(u"Иванов", db.group(u"9А"));
     const qint32 first = db.attempt(user, u"Физика");
-    db.attempt(user, u"Химия");
+    const qint32 second = db.attempt(user, u"Химия");
+    for (const qint32 attempt : {first, second}) {
+        attemptsignals::startAttempt(db.dbDir, attempt, {600, 0, 600});
+        attemptsignals::write(db.dbDir, attempt, {1, 5});
+    }
     RegisterEditor editor(*db.database);
     QVERIFY(editor.deleteAttempt(first));
     QVERIFY(!editor.deleteAttempt(first));
     QCOMPARE(db.count(schema::kTestsTable), 1);
+    // Its number is free to be given again, without what the tester kept of it.
+    QVERIFY(!attemptsignals::read(db.dbDir, first));
+    QVERIFY(!attemptsignals::readAllowed(db.dbDir, first));
+    QVERIFY(attemptsignals::read(db.dbDir, second));
+    QVERIFY(attemptsignals::readAllowed(db.dbDir, second));
 }
 
 void TestRegister::missingDatabase()

@@ -4,6 +4,7 @@
 #include "admin/core/Register.h"
 #include "admin/core/Report.h"
 #include "common/DateTime.h"
+#include "store/AttemptSignals.h"
 
 using namespace admin;
 using namespace adminfixtures;
@@ -221,8 +222,14 @@ void TestReport::exactDateAtMidnightOnly()
 void TestReport::rowTexts()
 {
     School s;
+    // The tester kept the leavings of attempts 2 and 3; attempt 1 came from the Windows edition.
+    attemptsignals::write(s.db.dbDir, 2, {3, 85});
+    attemptsignals::write(s.db.dbDir, 3, {0, 0});
     const QVector<ReportRow> rows = ReportBuilder(*s.db.database).build(filterOf({"9А", "9Б"}, {"Физика"}));
     QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0].Away, std::nullopt);
+    QCOMPARE(rows[1].Away, (attemptsignals::Signals{3, 85}));
+    QCOMPARE(rows[2].Away, (attemptsignals::Signals{0, 0}));
     const ReportRow &row = rows[1];
     QCOMPARE(row.Name, QStringLiteral("Петров Пётр"));
     QCOMPARE(row.Group, QStringLiteral("9А"));
@@ -232,7 +239,7 @@ void TestReport::rowTexts()
     QCOMPARE(row.UserId, 2);
     QCOMPARE(row.Date, dayPlus(1));
     QCOMPARE(row.DateText, QLocale().toString(kDay.addDays(1), QLocale::ShortFormat));
-    QCOMPARE(reportHeadings(), QStringList({"№", "Имя", "Группа", "Тест", "Результат", "Баллы", "Дата"}));
+    QCOMPARE(reportHeadings(), QStringList({"№", "Имя", "Группа", "Тест", "Результат", "Баллы", "Дата", "Уходы"}));
 }
 
 void TestReport::learnersOutsideTheUsersPageChecks()
@@ -261,6 +268,8 @@ void TestReport::sortByColumn_data()
     QTest::newRow("Тест, numbers in number order") << ReportColumn::Test << up << QList<int>{1, 2, 3, 4, 5, 6};
     QTest::newRow("Группа") << ReportColumn::Group << up << QList<int>{4, 1, 6, 2, 5, 3};
     QTest::newRow("Результат") << ReportColumn::Mark << up << QList<int>{3, 4, 1, 6, 2, 5};
+    QTest::newRow("Уходы: none first, then by count and time away") << ReportColumn::Away << up << QList<int>{2, 5, 3, 4, 1, 6};
+    QTest::newRow("Уходы descending") << ReportColumn::Away << down << QList<int>{6, 1, 4, 3, 2, 5};
 }
 
 void TestReport::sortByColumn()
@@ -276,9 +285,10 @@ void TestReport::sortByColumn()
         const char16_t *group;
         int balls;
         int day;
-    } data[] = {{u"ёлкин", u"удовл.", u"5А", 5, 1},     {u"иванов", u"Хорошо", u"10 класс", 9, 3},
-                {u"Ярцев", u"отлично", u"Ясли", 2, 5},  {u"Ёжиков", u"Плохо", u"5", 3, 0},
-                {u"яковлев", u"хорошо", u"10А", 9, 2}, {u"Борисов", u"Ура", u"9Б", 2, 4}};
+        std::optional<attemptsignals::Signals> away;
+    } data[] = {{u"ёлкин", u"удовл.", u"5А", 5, 1, {{2, 30}}},  {u"иванов", u"Хорошо", u"10 класс", 9, 3, {}},
+                {u"Ярцев", u"отлично", u"Ясли", 2, 5, {{0, 0}}}, {u"Ёжиков", u"Плохо", u"5", 3, 0, {{2, 10}}},
+                {u"яковлев", u"хорошо", u"10А", 9, 2, {}},      {u"Борисов", u"Ура", u"9Б", 2, 4, {{5, 1}}}};
     int number = 0;
     for (const auto &d : data) {
         ReportRow row;
@@ -290,6 +300,7 @@ void TestReport::sortByColumn()
         row.Test = QStringLiteral("Тест %1").arg(number * 5);
         row.Balls = d.balls;
         row.Date = dayPlus(d.day);
+        row.Away = d.away;
         rows.append(row);
     }
     std::reverse(rows.begin(), rows.end());

@@ -1,5 +1,6 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
+#include "store/AttemptSignals.h"
 #include "XlsxContent.h"
 
 #include "common/IniFile.h"
@@ -51,6 +52,8 @@ struct Results {
                               {{0, 2, 1, cp(u"Столица России?"), cp(u"Москва")}}});
         db.attempt({petrova, QStringLiteral("Химия"), 45433, 7, QStringLiteral("отлично"), {}});
         db.attempt({ivanov, QStringLiteral("химия"), 45434, 5, QStringLiteral("хорошо"), {}});
+        // Only the first attempt's tester kept the leavings of its window.
+        attemptsignals::write(db.dbDir, physics, {3, 85});
     }
 
     Run report(const QStringList &options) { return kelvra(QStringList{"report", db.dbDir} + options); }
@@ -80,10 +83,10 @@ void TestReportCommand::csvOfEverything()
     Results r;
     const Run run = r.report({});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("n,name,group,test,mark,balls,date\n"
-                                                        "1,\"Иванов, Иван\",9 А,Физика,хорошо,2,2024-05-20\n"
-                                                        "2,Петрова Анна,10 Б,Химия,отлично,7,2024-05-21\n"
-                                                        "3,\"Иванов, Иван\",9 А,химия,хорошо,5,2024-05-22\n"));
+    QCOMPARE(QString::fromUtf8(run.out), QStringLiteral("n,name,group,test,mark,balls,date,focus_losses,seconds_away\n"
+                                                        "1,\"Иванов, Иван\",9 А,Физика,хорошо,2,2024-05-20,3,85\n"
+                                                        "2,Петрова Анна,10 Б,Химия,отлично,7,2024-05-21,,\n"
+                                                        "3,\"Иванов, Иван\",9 А,химия,хорошо,5,2024-05-22,,\n"));
     QCOMPARE(r.report({"--csv"}).out, run.out);
 }
 
@@ -129,7 +132,13 @@ void TestReportCommand::json()
                                                {"test", QStringLiteral("Физика")},
                                                {"mark", QStringLiteral("хорошо")},
                                                {"balls", 2},
-                                               {"date", "2024-05-20"}}));
+                                               {"date", "2024-05-20"},
+                                               {"focus_losses", 3},
+                                               {"seconds_away", 85}}));
+    // An attempt whose tester kept no signals has them null, not zero.
+    const QJsonObject without = QJsonDocument::fromJson(r.report({"--json", "--test", "Химия"}).out).array()[0].toObject();
+    QVERIFY(without.value("focus_losses").isNull());
+    QVERIFY(without.value("seconds_away").isNull());
 }
 
 void TestReportCommand::spreadsheets()
@@ -148,6 +157,8 @@ void TestReportCommand::spreadsheets()
     };
     const XlsxContent x1 = read(report);
     QCOMPARE(x1.values.value("D3"), QStringLiteral("химия"));
+    QCOMPARE(x1.values.value("H1"), QStringLiteral("Уходы"));
+    QCOMPARE(x1.values.value("H2"), QStringLiteral("3 (1:25)"));
     QVERIFY(x1.numbers.contains("A3"));
     QVERIFY(x1.values.value("A4").isEmpty());
     const XlsxContent x2 = read(attempt);

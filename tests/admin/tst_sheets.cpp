@@ -1,5 +1,6 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
+#include "store/AttemptSignals.h"
 #include "XlsxContent.h"
 
 #include "admin/core/Attempts.h"
@@ -43,6 +44,7 @@ struct School {
         attemptWithAnswers = db.attempt({ivanov, QStringLiteral("Физика"), 45432, 2, QStringLiteral("хорошо"), answers()});
         db.attempt({petrova, QStringLiteral("Химия"), 45433, 7, QStringLiteral("отлично"), {}});
         unfinished = db.attempt({ivanov, QStringLiteral("Химия(Незавершенный тест)"), 45434, 0, {}, {}});
+        attemptsignals::write(db.dbDir, attemptWithAnswers, {3, 85});
         db.database->ReloadTables();
     }
 
@@ -70,7 +72,7 @@ struct School {
     }
 };
 
-QStringList rowValues(const XlsxContent &x, int row, const QString &columns = QStringLiteral("ABCDEFG"))
+QStringList rowValues(const XlsxContent &x, int row, const QString &columns = QStringLiteral("ABCDEFGH"))
 {
     QStringList values;
     for (const QChar column : columns)
@@ -109,15 +111,18 @@ void TestSheets::reportInItsCurrentOrder()
     QVector<ReportRow> rows = s.report();
     sortReport(rows, ReportColumn::Name);
     const XlsxContent x = s.written(reportSheet(rows));
-    QCOMPARE(rowValues(x, 1), (QStringList{"#", "ФИО", "Группа", "Тест", "Результат", "Баллы", "Дата"}));
-    for (const QChar column : QStringLiteral("ABCDEFG")) {
+    QCOMPARE(rowValues(x, 1), (QStringList{"#", "ФИО", "Группа", "Тест", "Результат", "Баллы", "Дата", "Уходы"}));
+    for (const QChar column : QStringLiteral("ABCDEFGH")) {
         QCOMPARE(x.fonts.value(column + QStringLiteral("1")), QStringLiteral("Tahoma"));
         QVERIFY(x.bold.contains(column + QStringLiteral("1")));
     }
     // The date as the spreadsheet's day number (days since 30 December 1899, as stored).
-    QCOMPARE(rowValues(x, 2), (QStringList{"1", "Иванов Иван", "9 А", "Физика", "хорошо", "2", QString::number(qint64(rows[0].Date))}));
+    // "Уходы" as the report list shows them; empty where the tester kept none.
+    QCOMPARE(rowValues(x, 2), (QStringList{"1", "Иванов Иван", "9 А", "Физика", "хорошо", "2",
+                                           QString::number(qint64(rows[0].Date)), "3 (1:25)"}));
     QCOMPARE(rowValues(x, 3).mid(0, 4), (QStringList{"2", "Иванов Иван", "9 А", "Химия(Незавершенный тест)"}));
-    QCOMPARE(rowValues(x, 4).mid(0, 6), (QStringList{"3", "Петрова Анна", "10 Б", "Химия", "отлично", "7"}));
+    QCOMPARE(rowValues(x, 4), (QStringList{"3", "Петрова Анна", "10 Б", "Химия", "отлично", "7",
+                                           QString::number(qint64(rows[2].Date)), QString()}));
     // The running numbers, the points and the dates are numbers, so that they sum and sort; the
     // dates show in the interface language's short date.
     for (const char *cell : {"A2", "A4", "F2", "F4", "G2", "G4"})
@@ -139,8 +144,8 @@ void TestSheets::emptyReportHasTheHeadingAlone()
 {
     School s;
     const XlsxContent x = s.written(reportSheet({}));
-    QCOMPARE(x.values.size(), 7);
-    QCOMPARE(rowValues(x, 2), QStringList(7));
+    QCOMPARE(x.values.size(), 8);
+    QCOMPARE(rowValues(x, 2), QStringList(8));
 }
 
 void TestSheets::attemptWithAnswers()
@@ -281,7 +286,7 @@ void TestSheets::learnerAttemptGoneMeanwhile()
     }));
     QCOMPARE(x.values.value("A8"), QStringLiteral("Удалённый тест"));
     QCOMPARE(x.values.value("A9"), QStringLiteral("Дата"));
-    QCOMPARE(rowValues(x, 10), QStringList(7));
+    QCOMPARE(rowValues(x, 10, QStringLiteral("ABCDEFG")), QStringList(7));
 }
 
 void TestSheets::failedWriteLeavesNoFile()

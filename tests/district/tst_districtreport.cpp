@@ -102,9 +102,10 @@ private Q_SLOTS:
                                       QStringLiteral("--group"), QStringLiteral("5А"), QStringLiteral("--date-on"),
                                       QStringLiteral("2026-04-01")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("n,school,name,group,test,mark,balls,date\n"
-                                         "1,Школа A,A Иванов,5А,Дроби,,0,2026-04-01\n"
-                                         "2,Школа B,B Иванов,5А,Дроби,,0,2026-04-01\n"));
+        // The district database keeps no leavings of the tester's window: those columns stay empty.
+        QCOMPARE(run.out, QStringLiteral("n,school,name,group,test,mark,balls,date,focus_losses,seconds_away\n"
+                                         "1,Школа A,A Иванов,5А,Дроби,,0,2026-04-01,,\n"
+                                         "2,Школа B,B Иванов,5А,Дроби,,0,2026-04-01,,\n"));
     }
 
     void aSpreadsheetHasTheSchools()

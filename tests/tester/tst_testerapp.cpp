@@ -124,6 +124,34 @@ class TesterAppTest : public QObject
         });
     }
 
+    // "timed.test": one question to be answered "4", in the given minutes.
+    void saveTimedTest(int limitMinutes)
+    {
+        TKVTest test;
+        ResetTest(test);
+        test.Header.Details.ShowWelcome = false;
+        test.Header.Details.TimeLimit = limitMinutes / (24.0 * 60);
+        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
+        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}};
+        SaveTest(test, m_folder + QStringLiteral("timed.test"));
+    }
+
+    // Answers the one question and gives the line "Отведено времени" of the results window, or
+    // "(hidden)" when it is not shown.
+    static QString allowedTimeAtEnd(TesterApp &app)
+    {
+        QString shown;
+        onNextDialog([&](QWidget *results) {
+            const auto *line = results->findChild<QLabel *>(QStringLiteral("LAllowedTime"));
+            shown = line->parentWidget()->isVisibleTo(results) ? line->text() : QStringLiteral("(hidden)");
+            results->findChild<QPushButton *>(QStringLiteral("BtnClose"))->click();
+        });
+        app.mainWindow()->timer()->stop();
+        app.mainWindow()->findChild<QLineEdit *>(QStringLiteral("GroupEnter"))->setText(QStringLiteral("4"));
+        app.mainWindow()->findChild<QPushButton *>(QStringLiteral("BtnCheck"))->click();
+        return shown;
+    }
+
     // Answers the one question of "math.test" and closes the results window; true when it was shown.
     static bool answerAndCloseResults(TesterApp &app)
     {
@@ -676,15 +704,25 @@ private Q_SLOTS:
 
     void extraTimeOfTheLearner_data()
     {
+        using attemptsignals::AllowedTime;
         QTest::addColumn<int>("limitMinutes");
         QTest::addColumn<int>("percent");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<qint64>("remaining");
         QTest::addColumn<QString>("told");
-        QTest::newRow("half again") << 10 << 50 << 0 << qint64(900) << QStringLiteral("Дополнительное время: +50 %");
-        QTest::newRow("minutes") << 10 << 0 << 15 << qint64(1500) << QStringLiteral("Дополнительное время: +15 мин");
-        QTest::newRow("untimed test") << 0 << 50 << 0 << qint64(0) << QString();
-        QTest::newRow("none set") << 10 << 0 << 0 << qint64(600) << QString();
+        QTest::addColumn<int>("addedLater");  // seconds the teacher gives while the attempt runs
+        QTest::addColumn<AllowedTime>("kept");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("half again") << 10 << 50 << 0 << qint64(900) << QStringLiteral("Дополнительное время: +50 %") << 0
+                                    << AllowedTime{600, 50, 900} << QStringLiteral("10 мин (+50 %: 15 мин)");
+        QTest::newRow("minutes") << 10 << 0 << 15 << qint64(1500) << QStringLiteral("Дополнительное время: +15 мин") << 0
+                                 << AllowedTime{600, 0, 1500} << QStringLiteral("10 мин (+15 мин: 25 мин)");
+        QTest::newRow("untimed test") << 0 << 50 << 0 << qint64(0) << QString() << 0 << AllowedTime{0, 0, 0}
+                                      << QStringLiteral("без ограничения");
+        QTest::newRow("none set") << 10 << 0 << 0 << qint64(600) << QString() << 0 << AllowedTime{600, 0, 600}
+                                  << QStringLiteral("10 мин");
+        QTest::newRow("time added later") << 10 << 50 << 0 << qint64(900) << QStringLiteral("Дополнительное время: +50 %")
+                                          << 300 << AllowedTime{600, 50, 900} << QStringLiteral("10 мин (+50 % +5 мин: 20 мин)");
     }
     void extraTimeOfTheLearner()
     {
@@ -693,22 +731,39 @@ private Q_SLOTS:
         QFETCH(int, minutes);
         QFETCH(qint64, remaining);
         QFETCH(QString, told);
-        TKVTest test;
-        ResetTest(test);
-        test.Header.Details.ShowWelcome = false;
-        test.Header.Details.TimeLimit = limitMinutes / (24.0 * 60);
-        test.Questions.Enter.append(TEnterQuestion{{}, "4\r\n"});
-        test.Questions.QuestionTable = {{qkEnter, 0, {}, 1, {}}};
-        SaveTest(test, m_folder + QStringLiteral("timed.test"));
+        QFETCH(int, addedLater);
+        QFETCH(attemptsignals::AllowedTime, kept);
+        QFETCH(QString, shown);
+        saveTimedTest(limitMinutes);
         addPetrov();
+        const QString db = m_folder + QStringLiteral("DB/");
         if (percent || minutes)
-            learnertime::write(m_folder + QStringLiteral("DB/"), 1, learnertime::ExtraTime{percent, minutes, "ПМПК"});
+            learnertime::write(db, 1, learnertime::ExtraTime{percent, minutes, "ПМПК"});
         TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/control")}, services());
         signInOnOpen();
         QVERIFY(app.start());
         app.mainWindow()->timer()->stop();
         QCOMPARE(app.mainWindow()->clock().remainingSeconds(), remaining);
         QCOMPARE(m_messages->texts(), told.isEmpty() ? QStringList() : QStringList{told});
+        // Kept as the attempt starts: a later change of the learner's extra time leaves it.
+        QCOMPARE(attemptsignals::readAllowed(db, app.user().TestId), kept);
+        learnertime::write(db, 1, std::nullopt);
+        if (addedLater)
+            QVERIFY(attemptsignals::addAllowedSeconds(db, app.user().TestId, addedLater));
+
+        QCOMPARE(allowedTimeAtEnd(app), shown);
+    }
+
+    void educationShowsTheTestsOwnTime()
+    {
+        // The learner's extra time is for recorded attempts; nothing is kept of this one.
+        saveTimedTest(10);
+        addPetrov();
+        learnertime::write(m_folder + QStringLiteral("DB/"), 1, learnertime::ExtraTime{50, 0, {}});
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/education")}, services());
+        QVERIFY(app.start());
+        QCOMPARE(allowedTimeAtEnd(app), QStringLiteral("10 мин"));
+        QVERIFY(!QFileInfo::exists(m_folder + QStringLiteral("DB/") + attemptsignals::kTimeTable));
     }
 
     void educationWritesNoLiveStatus()

@@ -136,7 +136,23 @@ private Q_SLOTS:
         QCOMPARE(text(&window, "LElapsedTime"), "0:05:07");
         QCOMPARE(text(&window, "LDate"), QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
         QVERIFY(!child<QLabel>(&window, "LTimer")->isVisible());
+        // No time allowed given: the line is not shown.
+        QVERIFY(!child<QWidget>(&window, "PAllowedTime")->isVisible());
         saveScreenshot(&window, "results");
+    }
+
+    void timeAllowedShown()
+    {
+        TFResults window(m_options);
+        prepare(window);
+        window.setAttempt(markedTest(4), answers(4, 2, 2), "0:31:00", false);
+        window.setAllowedTime(u"30 мин (+50 %: 45 мин)"_qs);
+        window.show();
+        QVERIFY(child<QWidget>(&window, "PAllowedTime")->isVisible());
+        QCOMPARE(text(&window, "LAllowedTime"), u"30 мин (+50 %: 45 мин)"_qs);
+        saveScreenshot(&window, "results_allowed");
+        window.setAllowedTime({});
+        QVERIFY(!child<QWidget>(&window, "PAllowedTime")->isVisible());
     }
 
     void timeOutShown()
