@@ -208,7 +208,7 @@ void useAdminsLanguage()
 }
 
 // The report over the district database; the output gains the school of each row.
-int runDistrictReport(const QString &conninfo, QStringList args, bool csv, bool json, const std::optional<QString> &xlsx)
+int runDistrictReport(const QString &conninfo, QStringList args, bool json, const std::optional<QString> &xlsx)
 {
     district::DistrictReportFilter filter;
     filter.schools = takeAll(args, QStringLiteral("--school"));
@@ -256,7 +256,7 @@ int runReport(QStringList args)
     if ((attemptId || userId) && !xlsx)
         return fail(QStringLiteral("report: --attempt and --learner write a spreadsheet: add --xlsx OUT.xlsx"));
     if (districtDb)
-        return runDistrictReport(*districtDb, args, csv, json, xlsx);
+        return runDistrictReport(*districtDb, args, json, xlsx);
     if (args.isEmpty())
         return fail(QStringLiteral("report: expected DBDIR"));
     QString dbDir = args.takeFirst();

@@ -432,6 +432,16 @@ void TesterApp::keepAllowedTime()
     }
 }
 
+void TesterApp::keepAddedTime(int minutes)
+{
+    // The time allowed kept with the attempt grows with it; a failure is only logged.
+    try {
+        attemptsignals::addAllowedSeconds(m_options.DBDir, m_user.TestId, minutes * 60);
+    } catch (const EDatabaseError &error) {
+        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
+    }
+}
+
 attemptsignals::AllowedTime TesterApp::allowedAtEnd() const
 {
     if (m_education || m_preview || m_user.TestId < 0)
@@ -504,6 +514,7 @@ void TesterApp::applyCommand(const live::Command &command)
         log(QStringLiteral("Hint> the teacher added %1 min").arg(command.minutes));
         m_main->addTime(qint64(command.minutes) * 60);
         m_main->setNotice(testerText("sTeacherAddedTime").arg(command.minutes));
+        keepAddedTime(command.minutes);
         return;
     }
     log(QStringLiteral("Hint> the teacher ended the attempt"));

@@ -88,6 +88,7 @@ private:
     // The time allowed, kept with the recorded attempt as it starts (anything kept under its
     // number before is forgotten).
     void keepAllowedTime();
+    void keepAddedTime(int minutes);
     // The time allowed as the attempt ends, with time added to it meanwhile.
     attemptsignals::AllowedTime allowedAtEnd() const;
     void startLiveStatus();

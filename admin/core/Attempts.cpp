@@ -4,6 +4,7 @@
 #include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/EventLog.h"
 #include "store/AdminDatabase.h"
 #include "store/Details.h"
 #include "testdoc/KVStreamer.h"
@@ -115,8 +116,14 @@ std::optional<AttemptView> AttemptBrowser::attempt(qint32 attemptId) const
     s.Balls = field("Balls").asInteger();
     s.Mark = cp1251::toUnicode(field("Mark").asString());
     view.Answers = answerRows(field("Details").asBlob(), s.Questions, &view.DetailsDamaged);
-    view.Allowed = attemptsignals::readAllowed(m_database.dbPath(), attemptId);
-    view.Away = attemptsignals::read(m_database.dbPath(), attemptId);
+    // What the tester kept beside the attempt is an extra: a table of it that can't be read is
+    // logged and the attempt is shown without it.
+    try {
+        view.Allowed = attemptsignals::readAllowed(m_database.dbPath(), attemptId);
+        view.Away = attemptsignals::read(m_database.dbPath(), attemptId);
+    } catch (const EDatabaseError &error) {
+        LogEvent(QStringLiteral("ERROR"), QStringLiteral("kept beside the attempt: ") + error.message());
+    }
     return view;
 }
 

@@ -4,6 +4,7 @@
 #include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "common/EventLog.h"
 #include "common/NameOrder.h"
 #include "store/AdminDatabase.h"
 
@@ -16,6 +17,18 @@
 namespace admin {
 
 namespace {
+
+// What the testers kept beside the attempts is an extra: a table of it that can't be read is
+// logged and the report goes on without it.
+QHash<qint32, attemptsignals::Signals> awayOfAll(const QString &dbDir)
+{
+    try {
+        return attemptsignals::readAll(dbDir);
+    } catch (const EDatabaseError &error) {
+        LogEvent(QStringLiteral("ERROR"), QStringLiteral("leavings of the attempts: ") + error.message());
+    }
+    return {};
+}
 
 QSet<QByteArray> byteSet(const QStringList &texts)
 {
@@ -160,7 +173,7 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
     const int date = fieldIndex(tests, "Date");
     const int balls = fieldIndex(tests, "Balls");
     const int mark = fieldIndex(tests, "Mark");
-    const QHash<qint32, attemptsignals::Signals> away = attemptsignals::readAll(m_database.dbPath());
+    const QHash<qint32, attemptsignals::Signals> away = awayOfAll(m_database.dbPath());
     TextCache texts;
     DateTexts dates(tests.FieldDefs()[date].Type);
     QVector<ReportRow> rows;

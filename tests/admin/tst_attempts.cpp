@@ -6,6 +6,7 @@
 #include "common/DateTime.h"
 #include "store/FolderLock.h"
 
+#include <QFile>
 #include <QLocale>
 
 using namespace admin;
@@ -126,6 +127,17 @@ void TestAttempts::keptBesideTheAttempt()
     const std::optional<AttemptView> none = browser.attempt(windowsEdition);
     QCOMPARE(none->Allowed, std::nullopt);
     QCOMPARE(none->Away, std::nullopt);
+
+    // A damaged table of them leaves the attempt shown without them.
+    for (const char *table : {"AttemptSignals.d", "AttemptTime.d"}) {
+        QFile damaged(db.dbDir + QLatin1String(table));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a table");
+    }
+    const std::optional<AttemptView> shown = browser.attempt(tester);
+    QVERIFY(shown);
+    QCOMPARE(shown->Statistics.Questions, kept->Statistics.Questions);
+    QCOMPARE(shown->Away, std::nullopt);
 }
 
 void TestAttempts::unfinishedAttemptHasNoRows()

@@ -6,6 +6,8 @@
 #include "common/DateTime.h"
 #include "store/AttemptSignals.h"
 
+#include <QFile>
+
 using namespace admin;
 using namespace adminfixtures;
 
@@ -230,6 +232,16 @@ void TestReport::rowTexts()
     QCOMPARE(rows[0].Away, std::nullopt);
     QCOMPARE(rows[1].Away, (attemptsignals::Signals{3, 85}));
     QCOMPARE(rows[2].Away, (attemptsignals::Signals{0, 0}));
+    {
+        // A damaged table of them: the report goes on without them.
+        QFile damaged(s.db.dbDir + QStringLiteral("AttemptSignals.d"));
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a table");
+        damaged.close();
+        const QVector<ReportRow> without = ReportBuilder(*s.db.database).build(filterOf({"9А", "9Б"}, {"Физика"}));
+        QCOMPARE(without.size(), 3);
+        QCOMPARE(without[1].Away, std::nullopt);
+    }
     const ReportRow &row = rows[1];
     QCOMPARE(row.Name, QStringLiteral("Петров Пётр"));
     QCOMPARE(row.Group, QStringLiteral("9А"));

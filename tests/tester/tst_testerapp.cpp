@@ -616,6 +616,9 @@ private Q_SLOTS:
         std::optional<live::Status> s = liveStatusOf(app);
         QCOMPARE(s->secondsLeft, 900);
         QCOMPARE(s->applied, (QVector<live::Applied>{{more.id, live::CommandKind::AddTime, 5, m_now}}));
+        // The time allowed kept with the attempt grows with it.
+        QCOMPARE(attemptsignals::readAllowed(m_folder + QStringLiteral("DB/"), running.attempt)->allowedSeconds,
+                 qint32(600 + 300));
         // Seen again at the next beats: applied once.
         for (int beat = 0; beat < 2; ++beat) {
             m_now = m_now.addSecs(5);
