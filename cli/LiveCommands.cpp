@@ -1,6 +1,5 @@
 #include "cli/Command.h"
 
-#include "store/FileTable.h"
 #include "store/LiveCommands.h"
 #include "store/ResultsSchema.h"
 
@@ -163,13 +162,10 @@ int liveCommand(const QStringList &arguments)
         return fail(QStringLiteral("%1: no such folder").arg(folder));
     live::Room room(live::folderOf(folder), &QDateTime::currentDateTime);
     // Without a readable register a lost attempt is shown rather than hidden.
-    TTableDatabase database;
-    database.setDatabasePath(folder);
-    auto tests = std::make_unique<TFileTable>(&database, schema::kTestsTable);
-    tests->setReadOnly(true);
+    std::unique_ptr<live::RegisterAttempts> attempts;
     try {
-        tests->Open();
-        room.setAttemptEnded([&](qint32 attempt) { return live::attemptEndedIn(*tests, attempt); });
+        attempts = std::make_unique<live::RegisterAttempts>(folder);
+        room.setAttemptEnded([&](qint32 attempt) { return attempts->ended(attempt); });
     } catch (const std::exception &e) {
         printErr(QStringLiteral("%1: %2\n").arg(folder + schema::kTestsTable, QString::fromUtf8(e.what())));
     }

@@ -2,6 +2,7 @@
 
 #include "store/FileIo.h"
 #include "store/FileTable.h"
+#include "store/ResultsSchema.h"
 #include "store/UserApi.h"
 
 #include <QCollator>
@@ -298,11 +299,22 @@ RoomCounts Room::counts() const
     return counts;
 }
 
-bool attemptEndedIn(TFileTable &tests, qint32 attempt)
+RegisterAttempts::RegisterAttempts(const QString &dbDir)
+    : m_database(std::make_unique<TTableDatabase>())
 {
-    if (!tests.Locate(QStringLiteral("Id"), attempt))
+    m_database->setDatabasePath(dbDir);
+    m_tests = std::make_unique<TFileTable>(m_database.get(), schema::kTestsTable);
+    m_tests->setReadOnly(true);
+    m_tests->Open();
+}
+
+RegisterAttempts::~RegisterAttempts() = default;
+
+bool RegisterAttempts::ended(qint32 attempt)
+{
+    if (!m_tests->Locate(QStringLiteral("Id"), attempt))
         return true;
-    return !tests.FieldByName(QStringLiteral("Caption")).asString().endsWith(TUserAPI::unfinishedSuffix());
+    return !m_tests->FieldByName(QStringLiteral("Caption")).asString().endsWith(TUserAPI::unfinishedSuffix());
 }
 
 }  // namespace live

@@ -8,9 +8,11 @@
 #include <QVector>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class TFileTable;
+class TTableDatabase;
 
 // The room while it tests: each tester in control mode keeps a small status file of its attempt
 // in the folder Live/ beside the tables, and the teacher's programs read the folder by polling
@@ -153,8 +155,23 @@ private:
     QVector<Row> m_rows;
 };
 
-// Whether the attempts table `tests` (open) records the attempt as ended: its caption has lost
-// the mark of an unfinished attempt, or the record is gone.
-bool attemptEndedIn(TFileTable &tests, qint32 attempt);
+// The register's word on the attempts of a database folder: a read-only copy of its attempts
+// table, read once, whose pages keep their places apart from anyone else's.
+class RegisterAttempts
+{
+public:
+    // Opens the attempts table of `dbDir` (given with its final '/'). Throws what opening it
+    // throws (EDatabaseError, ETableError).
+    explicit RegisterAttempts(const QString &dbDir);
+    ~RegisterAttempts();
+
+    // Whether the register records the attempt as ended: its caption has lost the mark of an
+    // unfinished attempt, or the record is gone.
+    bool ended(qint32 attempt);
+
+private:
+    std::unique_ptr<TTableDatabase> m_database;
+    std::unique_ptr<TFileTable> m_tests;
+};
 
 }  // namespace live

@@ -1,7 +1,6 @@
 #include "admin/core/LiveRoom.h"
 
 #include "admin/core/AdminMessages.h"
-#include "store/ResultsSchema.h"
 
 namespace admin {
 
@@ -9,8 +8,8 @@ LiveRoom::LiveRoom(const QString &dbPath, live::Clock clock)
     : m_clock(clock)
     , m_commandsFolder(live::commandsFolderOf(dbPath))
     , m_room(live::folderOf(dbPath), std::move(clock))
+    , m_dbPath(dbPath)
 {
-    m_database.setDatabasePath(dbPath);
     m_room.setAttemptEnded([this](qint32 attempt) { return attemptEnded(attempt); });
 }
 
@@ -18,7 +17,7 @@ LiveRoom::~LiveRoom() = default;
 
 const QVector<live::Row> &LiveRoom::refresh()
 {
-    m_testsRead = false;
+    m_registerRead = false;
     const QVector<live::Row> &rows = m_room.refresh();
     m_waiting = live::removeSettled(m_commandsFolder, live::readCommands(m_commandsFolder), rows);
     return rows;
@@ -33,19 +32,16 @@ void LiveRoom::issue(const live::Row &row, live::CommandKind kind, int minutes)
 
 bool LiveRoom::attemptEnded(qint32 attempt)
 {
-    // A table of our own read-only copy: the register's pages keep their places in theirs.
-    if (!m_testsRead) {
-        m_testsRead = true;
-        m_tests = std::make_unique<TFileTable>(&m_database, schema::kTestsTable);
-        m_tests->setReadOnly(true);
+    if (!m_registerRead) {
+        m_registerRead = true;
         try {
-            m_tests->Open();
+            m_register = std::make_unique<live::RegisterAttempts>(m_dbPath);
         } catch (const std::exception &) {
-            m_tests.reset();
+            m_register.reset();
         }
     }
     // A register that can't be read says nothing: the row stays.
-    return m_tests && live::attemptEndedIn(*m_tests, attempt);
+    return m_register && m_register->ended(attempt);
 }
 
 QString liveStateText(const live::Row &row)

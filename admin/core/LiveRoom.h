@@ -1,6 +1,5 @@
 #pragma once
 
-#include "store/FileTable.h"
 #include "store/LiveCommands.h"
 
 #include <QStringList>
@@ -37,9 +36,9 @@ private:
     QString m_commandsFolder;
     live::Room m_room;
     QVector<live::Command> m_waiting;
-    TTableDatabase m_database;
-    std::unique_ptr<TFileTable> m_tests;
-    bool m_testsRead = false;  // in this refresh
+    QString m_dbPath;
+    std::unique_ptr<live::RegisterAttempts> m_register;
+    bool m_registerRead = false;  // in this refresh
 };
 
 // The texts of a row by LiveColumn (the progress column holds "answered / questions"; the
