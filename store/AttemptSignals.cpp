@@ -2,12 +2,11 @@
 
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
+#include "store/OwnTable.h"
 #include "store/StoreMessages.h"
 
 #include <QFileInfo>
 #include <QStringList>
-
-#include <functional>
 
 namespace attemptsignals {
 
@@ -15,84 +14,18 @@ namespace {
 
 const QString kKey = QStringLiteral("Test_Id");
 
-void openTable(TFileTable &table, TTableDatabase &database, const QString &dbDir, const QString &name, bool readOnly)
-{
-    database.setDatabasePath(dbDir);
-    table.setDatabase(&database);
-    table.setTableName(name);
-    table.setReadOnly(readOnly);
-    table.Open();
-}
-
 qint32 integer(TFileTable &table, const char *field)
 {
     return table.FieldByName(QString::fromLatin1(field)).asInteger();
 }
 
-// Reads the record of an attempt in a table of ours; nothing when the table or the record is
-// missing.
-template <typename Value, typename Read>
-std::optional<Value> readRecord(const QString &dbDir, const QString &name, qint32 attempt, Read readValue)
-{
-    if (!QFileInfo::exists(dbDir + name))
-        return std::nullopt;
-    TTableDatabase database;
-    TFileTable table;
-    openTable(table, database, dbDir, name, true);
-    if (!table.Locate(kKey, attempt))
-        return std::nullopt;
-    return readValue(table);
-}
-
-using Fill = std::function<void(TFileTable &)>;
-
-// Adds or changes the record of an attempt, creating the table when it is missing; the caller
-// holds the folder lock.
-void writeRecordLocked(const QString &dbDir, const QString &name, const QVector<TTableField> &tableFields,
-                       qint32 attempt, const Fill &fill)
-{
-    if (!QFileInfo::exists(dbDir + name))
-        TFileTable::CreateTable(dbDir + name, tableFields);
-    TTableDatabase database;
-    TFileTable table;
-    openTable(table, database, dbDir, name, false);
-    if (table.Locate(kKey, attempt)) {
-        table.Edit();
-    } else {
-        table.Append();
-        table.FieldByName(kKey).setInteger(attempt);
-    }
-    fill(table);
-    table.Post();
-    table.SaveChanges();
-}
-
-Fill allowedFill(const AllowedTime &allowed)
+owntable::Visit allowedFill(const AllowedTime &allowed)
 {
     return [allowed](TFileTable &table) {
         table.FieldByName(QStringLiteral("Limit_Seconds")).setInteger(allowed.limitSeconds);
         table.FieldByName(QStringLiteral("Extra_Percent")).setInteger(allowed.extraPercent);
         table.FieldByName(QStringLiteral("Allowed_Seconds")).setInteger(allowed.allowedSeconds);
     };
-}
-
-// Deletes the records of the attempts from a table of ours; the caller holds the folder lock.
-void forgetIn(const QString &dbDir, const QString &name, const QSet<qint32> &attempts)
-{
-    if (!QFileInfo::exists(dbDir + name))
-        return;
-    TTableDatabase database;
-    TFileTable table;
-    openTable(table, database, dbDir, name, false);
-    bool changed = false;
-    for (const qint32 attempt : attempts) {
-        if (table.Locate(kKey, attempt)) {
-            table.Delete();
-            changed = true;
-        }
-    }
-    if (changed)
-        table.SaveChanges();
 }
 
 Signals signalsOf(TFileTable &table)
@@ -133,7 +66,7 @@ QVector<TTableField> timeFields()
 
 std::optional<Signals> read(const QString &dbDir, qint32 attempt)
 {
-    return readRecord<Signals>(dbDir, kTable, attempt, signalsOf);
+    return owntable::readRecord<Signals>(dbDir, kTable, kKey, attempt, signalsOf);
 }
 
 QHash<qint32, Signals> readAll(const QString &dbDir)
@@ -143,7 +76,7 @@ QHash<qint32, Signals> readAll(const QString &dbDir)
         return all;
     TTableDatabase database;
     TFileTable table;
-    openTable(table, database, dbDir, kTable, true);
+    owntable::openReadOnly(table, database, dbDir, kTable);
     // A year of attempts: the fields are looked up once, not per record.
     const TField attempt = table.FieldByName(kKey);
     const TField losses = table.FieldByName(QStringLiteral("Focus_Losses"));
@@ -157,7 +90,7 @@ QHash<qint32, Signals> readAll(const QString &dbDir)
 void write(const QString &dbDir, qint32 attempt, const Signals &seen)
 {
     const FolderLock lock(dbDir);
-    writeRecordLocked(dbDir, kTable, fields(), attempt, [&](TFileTable &table) {
+    owntable::writeRecordLocked(dbDir, kTable, fields(), kKey, attempt, [&](TFileTable &table) {
         table.FieldByName(QStringLiteral("Focus_Losses")).setInteger(seen.focusLosses);
         table.FieldByName(QStringLiteral("Seconds_Away")).setInteger(seen.secondsAway);
     });
@@ -165,7 +98,7 @@ void write(const QString &dbDir, qint32 attempt, const Signals &seen)
 
 std::optional<AllowedTime> readAllowed(const QString &dbDir, qint32 attempt)
 {
-    return readRecord<AllowedTime>(dbDir, kTimeTable, attempt, [](TFileTable &table) {
+    return owntable::readRecord<AllowedTime>(dbDir, kTimeTable, kKey, attempt, [](TFileTable &table) {
         return AllowedTime{integer(table, "Limit_Seconds"), integer(table, "Extra_Percent"),
                            integer(table, "Allowed_Seconds")};
     });
@@ -174,14 +107,14 @@ std::optional<AllowedTime> readAllowed(const QString &dbDir, qint32 attempt)
 void startAttempt(const QString &dbDir, qint32 attempt, const AllowedTime &allowed)
 {
     const FolderLock lock(dbDir);
-    writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(allowed));
-    forgetIn(dbDir, kTable, {attempt});
+    owntable::writeRecordLocked(dbDir, kTimeTable, timeFields(), kKey, attempt, allowedFill(allowed));
+    owntable::forgetLocked(dbDir, kTable, kKey, {attempt});
 }
 
 void forgetLocked(const QString &dbDir, const QSet<qint32> &attempts)
 {
-    forgetIn(dbDir, kTable, attempts);
-    forgetIn(dbDir, kTimeTable, attempts);
+    owntable::forgetLocked(dbDir, kTable, kKey, attempts);
+    owntable::forgetLocked(dbDir, kTimeTable, kKey, attempts);
 }
 
 bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds)
@@ -193,7 +126,7 @@ bool addAllowedSeconds(const QString &dbDir, qint32 attempt, qint32 seconds)
         return false;
     AllowedTime grown = *kept;
     grown.allowedSeconds += seconds;
-    writeRecordLocked(dbDir, kTimeTable, timeFields(), attempt, allowedFill(grown));
+    owntable::writeRecordLocked(dbDir, kTimeTable, timeFields(), kKey, attempt, allowedFill(grown));
     return true;
 }
 

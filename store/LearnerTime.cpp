@@ -3,8 +3,7 @@
 #include "common/DateTime.h"
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
-
-#include <QFileInfo>
+#include "store/OwnTable.h"
 
 #include <algorithm>
 
@@ -15,13 +14,7 @@ namespace {
 constexpr int kMaxPercent = 1000;
 constexpr int kMaxMinutes = 24 * 60;
 
-void openTable(TFileTable &table, TTableDatabase &database, const QString &dbDir)
-{
-    database.setDatabasePath(dbDir);
-    table.setDatabase(&database);
-    table.setTableName(kTable);
-    table.Open();
-}
+const QString kKey = QStringLiteral("User_Id");
 
 }  // namespace
 
@@ -33,19 +26,15 @@ QVector<TTableField> fields()
 
 std::optional<ExtraTime> read(const QString &dbDir, qint32 userId)
 {
-    if (!QFileInfo::exists(dbDir + kTable))
-        return std::nullopt;
-    TTableDatabase database;
-    TFileTable table;
-    table.setReadOnly(true);
-    openTable(table, database, dbDir);
-    if (!table.Locate(QStringLiteral("User_Id"), userId))
-        return std::nullopt;
-    ExtraTime extra;
-    extra.percent = std::clamp(table.FieldByName(QStringLiteral("Percent")).asInteger(), 0, kMaxPercent);
-    extra.minutes = std::clamp(table.FieldByName(QStringLiteral("Minutes")).asInteger(), 0, kMaxMinutes);
-    extra.note = table.FieldByName(QStringLiteral("Note")).asString();
-    if (extra.percent == 0 && extra.minutes == 0)
+    const std::optional<ExtraTime> extra =
+        owntable::readRecord<ExtraTime>(dbDir, kTable, kKey, userId, [](TFileTable &table) {
+            ExtraTime read;
+            read.percent = std::clamp(table.FieldByName(QStringLiteral("Percent")).asInteger(), 0, kMaxPercent);
+            read.minutes = std::clamp(table.FieldByName(QStringLiteral("Minutes")).asInteger(), 0, kMaxMinutes);
+            read.note = table.FieldByName(QStringLiteral("Note")).asString();
+            return read;
+        });
+    if (!extra || (extra->percent == 0 && extra->minutes == 0))
         return std::nullopt;
     return extra;
 }
@@ -53,30 +42,15 @@ std::optional<ExtraTime> read(const QString &dbDir, qint32 userId)
 void write(const QString &dbDir, qint32 userId, const std::optional<ExtraTime> &extra)
 {
     const FolderLock lock(dbDir);
-    if (!QFileInfo::exists(dbDir + kTable))
-        TFileTable::CreateTable(dbDir + kTable, fields());
-    TTableDatabase database;
-    TFileTable table;
-    openTable(table, database, dbDir);
-    const bool found = table.Locate(QStringLiteral("User_Id"), userId);
     if (!extra) {
-        if (found) {
-            table.Delete();
-            table.SaveChanges();
-        }
+        owntable::forgetLocked(dbDir, kTable, kKey, {userId});
         return;
     }
-    if (found) {
-        table.Edit();
-    } else {
-        table.Append();
-        table.FieldByName(QStringLiteral("User_Id")).setInteger(userId);
-    }
-    table.FieldByName(QStringLiteral("Percent")).setInteger(std::clamp(extra->percent, 0, kMaxPercent));
-    table.FieldByName(QStringLiteral("Minutes")).setInteger(std::clamp(extra->minutes, 0, kMaxMinutes));
-    table.FieldByName(QStringLiteral("Note")).setString(extra->note);
-    table.Post();
-    table.SaveChanges();
+    owntable::writeRecordLocked(dbDir, kTable, fields(), kKey, userId, [&](TFileTable &table) {
+        table.FieldByName(QStringLiteral("Percent")).setInteger(std::clamp(extra->percent, 0, kMaxPercent));
+        table.FieldByName(QStringLiteral("Minutes")).setInteger(std::clamp(extra->minutes, 0, kMaxMinutes));
+        table.FieldByName(QStringLiteral("Note")).setString(extra->note);
+    });
 }
 
 double extendedLimit(double limit, const ExtraTime &extra)
