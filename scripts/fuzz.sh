@@ -41,7 +41,8 @@ export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
 summary=$build/fuzz-summary.txt
-printf '%-14s %12s %8s %8s %9s\n' target executions seconds cov findings > "$summary"
+printf '%-16s %12s %8s %8s %9s\n' target executions seconds cov findings > "$summary"
+failed=0
 for t in $targets; do
   findings=$build/findings/$t
   mkdir -p "$findings"
@@ -54,9 +55,17 @@ for t in $targets; do
     -rss_limit_mb=2048 -malloc_limit_mb=512 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$build/corpus/$t" >"$log" 2>&1 || true
   elapsed=$(( $(date +%s) - start ))
+  # A log without libFuzzer's closing statistics is a target that never ran; its row says so
+  # and the others still run.
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+  cov=$({ grep -o 'cov: [0-9]*' "$log" || true; } | tail -1 | cut -d' ' -f2)
   found=$(find "$findings" -type f | wc -l)
-  printf '%-14s %12s %8s %8s %9s\n' "$t" "${runs:-?}" "$elapsed" "${cov:-?}" "$found" >> "$summary"
+  if [ -z "$runs" ] && [ "$found" -eq 0 ]; then
+    printf '%-16s %s\n' "$t" "did not start: see $log" >> "$summary"
+    failed=1
+  else
+    printf '%-16s %12s %8s %8s %9s\n' "$t" "${runs:-?}" "$elapsed" "${cov:-?}" "$found" >> "$summary"
+  fi
 done
 cat "$summary"
+exit $failed
