@@ -14,8 +14,9 @@ if [ ! -x "$kelvra" ]; then
   cmake --build build -j2 --target kelvra >/dev/null
   kelvra=build/cli/kelvra
 fi
-for t in test_load test_header table details result_file rtf_document rtf_plain ini language aliases test_json restore_archive \
-  gift aiken moodle_xml qti; do
+# Every target of the table in fuzz/FuzzTargets.cpp gets its folder: libFuzzer refuses to start
+# on a corpus folder that does not exist.
+for t in $(sed -n 's/^ *{"\([a-z_]*\)", fuzz[A-Za-z]*},$/\1/p' fuzz/FuzzTargets.cpp); do
   mkdir -p "$corpus/$t"
 done
 work=$(mktemp -d)
@@ -63,6 +64,18 @@ open(f'{corpus}/result_file/unfinished.dat', 'wb').write(head(0))
 finished = head(1) + struct.pack('<diiii', 46000.4, 2, 1, 0, 1) + text('Хорошо (4)') + details
 open(f'{corpus}/result_file/finished.dat', 'wb').write(finished)
 PY
+
+# The room's files: a running attempt's status as a tester writes it, and the teacher's commands
+# to it written by kelvra live (which reads the status first, so a status it can't read fails
+# here).
+mkdir -p "$work/DB/Live"
+cat > "$work/DB/Live/class-12-1.json" <<'JSON'
+{"answered":3,"applied":[{"at":"2026-05-14T10:12:00","command":"add-time","id":"a1b2c3","minutes":5}],"attempt":1,"caption":"Таблица умножения","focusLosses":2,"group":"Демо-группа","learner":"Иванов Иван","question":4,"questions":10,"secondsAway":8,"secondsLeft":540,"sequence":17,"startedAt":"2026-05-14T10:00:00","state":"answering","station":"class-12","userId":1}
+JSON
+touch "$work/DB/Live/class-12-1.json"
+"$kelvra" live "$work/DB" --add-time 1 10 >/dev/null
+"$kelvra" live "$work/DB" --end 1 >/dev/null
+cp "$work"/DB/Live/*.json "$work"/Commands/*.json "$corpus/live_json/"
 
 # RTF: the demo introduction and small documents with tables, lists, pictures and links.
 cp demo/intro.rtf "$corpus/rtf_document/"
