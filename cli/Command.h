@@ -25,6 +25,7 @@ QVector<Command> paperCommands();
 QVector<Command> interchangeCommands();
 QVector<Command> learnerCommands();
 QVector<Command> dbCommands();
+QVector<Command> stressCommands();
 QVector<Command> resultsCommands();
 QVector<Command> statsCommands();
 QVector<Command> backupCommands();

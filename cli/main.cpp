@@ -16,6 +16,7 @@ QVector<Command> allCommands()
     commands += paperCommands();
     commands += interchangeCommands();
     commands += dbCommands();
+    commands += stressCommands();
     commands += backupCommands();
     commands += reportCommands();
     commands += learnerCommands();
