@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -29,15 +30,29 @@ QVector<Command> allCommands()
     return commands;
 }
 
-void printUsage(const QVector<Command> &commands)
+// The usage of every command, or of one group's commands when group is given.
+void printUsage(const QVector<Command> &commands, const QString &group = QString())
 {
-    QString text = QStringLiteral("Usage: kelvra GROUP COMMAND [ARGS...]\n\n"
-                                  "Kelvra Tester command-line tool: test files, result tables and databases.\n\n"
-                                  "Commands:\n");
+    QString text = group.isEmpty()
+                       ? QStringLiteral("Usage: kelvra GROUP COMMAND [ARGS...]\n\n"
+                                        "Kelvra Tester command-line tool: test files, result tables and databases.\n\n")
+                       : QStringLiteral("Usage: kelvra %1 COMMAND [ARGS...]\n\n").arg(group);
+    text += QStringLiteral("Commands:\n");
     for (const Command &c : commands)
-        text += QStringLiteral("  %1\n      %2\n").arg((c.group + QLatin1Char(' ') + c.name).trimmed(), c.summary);
+        if (group.isEmpty() || c.group == group)
+            text += QStringLiteral("  %1\n      %2\n").arg((c.group + QLatin1Char(' ') + c.name).trimmed(), c.summary);
     text += QStringLiteral("\n\"kelvra GROUP COMMAND --help\" tells more about one command.\n");
     printOut(text);
+}
+
+bool isHelpSwitch(const QString &arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+
+bool isGroup(const QVector<Command> &commands, const QString &group)
+{
+    return std::any_of(commands.begin(), commands.end(), [&](const Command &c) { return c.group == group; });
 }
 
 // Text layout (a PDF) needs the font database of a GUI application; kelvra never shows a window.
@@ -108,7 +123,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(KELVRA_VERSION));
 
     QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+    if (args.isEmpty() || isHelpSwitch(args.first())) {
         printUsage(commands);
         return args.isEmpty() ? 2 : 0;
     }
@@ -123,11 +138,22 @@ int main(int argc, char *argv[])
         if (c.group != group || (!c.name.isEmpty() && c.name != name))
             continue;
         const QStringList rest = args.mid(c.name.isEmpty() ? 1 : 2);
-        if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
+        if (std::any_of(rest.begin(), rest.end(), isHelpSwitch)) {
             printOut(QStringLiteral("Usage: %1\n\n%2\n").arg(c.usage, c.help));
             return 0;
         }
         return c.run(rest);
+    }
+    // "kelvra test --help" lists the group's commands; an unknown name in a known group lists them too.
+    if (isGroup(commands, group)) {
+        if (isHelpSwitch(name)) {
+            printUsage(commands, group);
+            return 0;
+        }
+        if (!name.isEmpty())
+            printErr(QStringLiteral("kelvra: unknown command \"%1\"\n\n").arg(args.join(QLatin1Char(' '))));
+        printUsage(commands, group);
+        return 2;
     }
     printErr(QStringLiteral("kelvra: unknown command \"%1\"\n\n").arg(args.join(QLatin1Char(' '))));
     printUsage(commands);

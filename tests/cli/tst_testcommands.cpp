@@ -61,6 +61,30 @@ private Q_SLOTS:
         QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvra ") + command.join(QLatin1Char(' '))));
     }
 
+    // A group named alone or with --help lists its own commands, not the whole tool.
+    void groupHelpListsItsCommands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("complains");
+        QTest::newRow("--help") << QStringList{"test", "--help"} << 0 << false;
+        QTest::newRow("-h") << QStringList{"test", "-h"} << 0 << false;
+        QTest::newRow("alone") << QStringList{"test"} << 2 << false;
+        QTest::newRow("unknown name") << QStringList{"test", "frobnicate"} << 2 << true;
+    }
+    void groupHelpListsItsCommands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(bool, complains);
+        const Run r = kelvra(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.err.contains(QStringLiteral("unknown command")), complains);
+        QVERIFY2(r.out.startsWith(QStringLiteral("Usage: kelvra test COMMAND")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("test import-json")));
+        QVERIFY(!r.out.contains(QStringLiteral("db stress")));
+    }
+
     void importThenExportGivesTheSameContent()
     {
         writeAll(path("in.json"), kSampleJson);
