@@ -78,6 +78,7 @@ int testExportPdf(const QStringList &arguments)
     const std::optional<QString> output = takeOption(args, QStringLiteral("--output"));
     const std::optional<QString> paper = takeOption(args, QStringLiteral("--paper"));
     const bool sheets = takeFlag(args, QStringLiteral("--sheets"));
+    const bool duplex = takeFlag(args, QStringLiteral("--duplex"));
     if (args.size() != 1)
         return fail(QStringLiteral("test export-pdf: name one test file"));
     if (!output)
@@ -104,9 +105,9 @@ int testExportPdf(const QStringList &arguments)
     if (test->Questions.QuestionTable.isEmpty())
         return fail(QStringLiteral("%1: the test has no questions").arg(args[0]));
     const PaperSet set = drawPaperSet(*test, int(*firstNumber), int(*count), quint32(*seedNumber));
-    QVector<OutputFile> files{{*output, pdfBytes(*test, set, {PaperQuestions | (sheets ? PaperSheets : 0), *pageSize})}};
+    QVector<OutputFile> files{{*output, pdfBytes(*test, set, {PaperQuestions | (sheets ? PaperSheets : 0), *pageSize, duplex})}};
     if (keyPath)
-        files.append({*keyPath, pdfBytes(*test, set, {PaperKey, *pageSize})});
+        files.append({*keyPath, pdfBytes(*test, set, {PaperKey, *pageSize, duplex})});
     if (jsonPath)
         files.append({*jsonPath, QJsonDocument(paperSetJson(*test, set)).toJson(QJsonDocument::Indented)});
     if (!writeAll(files))
@@ -122,7 +123,7 @@ QVector<Command> paperCommands()
     return {
         {QStringLiteral("test"), QStringLiteral("export-pdf"), QStringLiteral("paper variants of a test as a PDF, with key and answer sheets"),
          QStringLiteral("kelvra test export-pdf FILE --variants N [--first K] [--seed S] [--key KEY.pdf] [--sheets] "
-                        "[--json VARIANTS.json] [--paper A4|Letter] [--password PASSWORD] --output OUT.pdf"),
+                        "[--json VARIANTS.json] [--paper A4|Letter] [--duplex] [--password PASSWORD] --output OUT.pdf"),
          QStringLiteral("Prints N variants (1 to 99) of the test for testing on paper, numbered from K (1 unless\n"
                         "given). Each variant draws its questions and their order as an attempt does (AskCount,\n"
                         "ShuffleQuestions), shuffles the choices when the test shuffles answers, and never prints\n"
@@ -131,6 +132,8 @@ QVector<Command> paperCommands()
                         "The seed (a number; drawn when not given, and printed) makes the same set again: a\n"
                         "variant depends only on the test, the seed and its number.\n"
                         "--sheets adds an answer sheet per variant: a grid with a box per letter.\n"
+                        "Pages are numbered within each variant, sheet and the key. --duplex pads each of\n"
+                        "them to an even number of pages with a blank one, for printing on both sides.\n"
                         "--key writes the answer key to its own PDF: per variant every question's answer and\n"
                         "price, the total and the test's mark scale in points of that variant.\n"
                         "--json writes the variants for a marking tool: per question its number in the test\n"

@@ -59,6 +59,7 @@ TFPrintVariants::TFPrintVariants(QWidget *parent)
     , m_questions(checkBox(QStringLiteral("CBVariants"), QStringLiteral("Варианты"), true, this))
     , m_sheets(checkBox(QStringLiteral("CBSheets"), QStringLiteral("Бланки ответов"), false, this))
     , m_key(checkBox(QStringLiteral("CBKey"), QStringLiteral("Ответы с таблицей оценок"), true, this))
+    , m_duplex(checkBox(QStringLiteral("CBDuplex"), QStringLiteral("Для печати с двух сторон"), true, this))
     , m_paper(new QComboBox(this))
 {
     setObjectName(kForm);
@@ -82,6 +83,7 @@ TFPrintVariants::TFPrintVariants(QWidget *parent)
     partsLayout->addWidget(m_questions);
     partsLayout->addWidget(m_sheets);
     partsLayout->addWidget(m_key);
+    m_duplex->setToolTip(QStringLiteral("Каждый вариант и бланк дополняется пустой страницей до чётного числа страниц"));
 
     const ui::DialogButtons buttons =
         ui::okCancelButtons(this, QStringLiteral("Сохранить PDF..."), QStringLiteral("BtnPrint"), QStringLiteral("BtnCancel"));
@@ -90,6 +92,7 @@ TFPrintVariants::TFPrintVariants(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(parts);
+    layout->addWidget(m_duplex);
     layout->addLayout(buttons.row);
 }
 
@@ -154,7 +157,8 @@ void TFPrintVariants::print()
     QSaveFile file(*path);
     const bool opened = file.open(QIODevice::WriteOnly);
     if (opened)
-        writePaperPdf(*m_test, set, {chosenParts(), QPageSize::PageSizeId(m_paper->currentData().toInt())}, file);
+        writePaperPdf(*m_test, set,
+                      {chosenParts(), QPageSize::PageSizeId(m_paper->currentData().toInt()), m_duplex->isChecked()}, file);
     const bool written = opened && file.commit();
     QApplication::restoreOverrideCursor();
     if (!written) {

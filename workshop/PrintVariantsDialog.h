@@ -44,5 +44,6 @@ private:
     QCheckBox *m_questions;
     QCheckBox *m_sheets;
     QCheckBox *m_key;
+    QCheckBox *m_duplex;
     QComboBox *m_paper;
 };

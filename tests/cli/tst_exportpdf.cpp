@@ -63,7 +63,29 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(r.out.startsWith(QStringLiteral("Usage: kelvra test export-pdf FILE --variants N [--first K] [--seed S] "
                                                 "[--key KEY.pdf] [--sheets] [--json VARIANTS.json] [--paper A4|Letter] "
-                                                "[--password PASSWORD] --output OUT.pdf\n")));
+                                                "[--duplex] [--password PASSWORD] --output OUT.pdf\n")));
+    }
+
+    // For printing on both sides every variant and sheet, and the key file, has an even page
+    // count; the pages with content are the same as without --duplex.
+    void duplexPadsEveryPartToAnEvenCount()
+    {
+        const QString plain = freshPath(m_dir, "plain.pdf");
+        const QString duplex = freshPath(m_dir, "duplex.pdf");
+        const QString key = freshPath(m_dir, "duplex-key.pdf");
+        QCOMPARE(exportPdf({"--variants", "3", "--seed", "7", "--sheets", "--output", plain}).exitCode, 0);
+        QCOMPARE(exportPdf({"--variants", "3", "--seed", "7", "--sheets", "--duplex", "--key", key, "--output", duplex}).exitCode, 0);
+        const QStringList plainPages = pdftext::pages(plain);
+        const QStringList duplexPages = pdftext::pages(duplex);
+        QCOMPARE(duplexPages.size() % 2, 0);
+        QCOMPARE(pdftext::pages(key).size() % 2, 0);
+        QStringList withContent = duplexPages;
+        withContent.removeIf([](const QString &page) { return page.trimmed().isEmpty(); });
+        QCOMPARE(withContent, plainPages);
+        // Each part starts on the front of a sheet: an odd page of the file.
+        for (int i = 0; i < duplexPages.size(); ++i)
+            if (duplexPages[i].contains(QStringLiteral("стр. 1 из")))
+                QVERIFY2(i % 2 == 0, qPrintable(QString::number(i + 1)));
     }
 
     // The variants and their sheets in one file, the key in another, the JSON beside them, and

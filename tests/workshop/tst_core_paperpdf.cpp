@@ -359,16 +359,59 @@ private Q_SLOTS:
         }
     }
 
-    void pagesAreNumberedAndFontsEmbedded()
+    // A learner's variant says "стр. 1 из 2" of its own pages, not of the whole set; for printing
+    // on both sides every part ends on the back of a sheet, padded with a blank page.
+    void pagesAreNumberedWithinEachPart_data()
+    {
+        QTest::addColumn<bool>("duplex");
+        QTest::newRow("one side") << false;
+        QTest::newRow("both sides") << true;
+    }
+    void pagesAreNumberedWithinEachPart()
+    {
+        QFETCH(bool, duplex);
+        TKVTest test = sampleTest();
+        // Long enough that a variant takes more than one page, so parts of both parities occur.
+        const QVector<TQuestionTableItem> kinds = test.Questions.QuestionTable;
+        for (int copy = 0; copy < 6; ++copy)
+            test.Questions.QuestionTable += kinds;
+        test.Header.Details.QuestionCount = quint16(test.Questions.QuestionTable.size());
+        test.Header.Details.AskCount = test.Header.Details.QuestionCount;
+        const PaperPrint print{PaperQuestions | PaperSheets | PaperKey, QPageSize::A4, duplex};
+        const QString pdf = writePdf(test, drawPaperSet(test, 1, 3, 5), print, duplex ? "duplex.pdf" : "simplex.pdf");
+        const QStringList pages = pdftext::pages(pdf);
+        QCOMPARE(pages.size(), pdftext::info(pdf, QStringLiteral("Pages")).toInt());
+        const QRegularExpression firstPage(QStringLiteral("стр\\. 1 из (\\d+)"));
+        QVector<int> partSizes;
+        for (int i = 0; i < pages.size();) {
+            const QRegularExpressionMatch m = firstPage.match(pages[i]);
+            QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("page %1: %2").arg(i + 1).arg(pages[i])));
+            const int size = m.captured(1).toInt();
+            QVERIFY(i + size <= pages.size());
+            for (int k = 0; k < size; ++k)
+                QVERIFY2(pages[i + k].contains(QStringLiteral("стр. %1 из %2").arg(k + 1).arg(size)), qPrintable(pages[i + k]));
+            i += size;
+            if (duplex && size % 2 != 0) {
+                QVERIFY(i < pages.size());
+                QVERIFY2(pages[i].trimmed().isEmpty(), qPrintable(pages[i]));
+                ++i;
+            }
+            partSizes.append(size);
+        }
+        QCOMPARE(partSizes.size(), 3 + 3 + 1);  // three variants, three sheets, the key
+        QStringList sizes;
+        for (int n : partSizes)
+            sizes.append(QString::number(n));
+        QVERIFY2(std::any_of(partSizes.begin(), partSizes.end(), [](int n) { return n % 2 == 0; }), qPrintable(sizes.join(' ')));
+        QVERIFY2(std::any_of(partSizes.begin(), partSizes.end(), [](int n) { return n % 2 != 0; }), qPrintable(sizes.join(' ')));
+        if (duplex)
+            QCOMPARE(pages.size() % 2, 0);
+    }
+
+    void fontsAreEmbedded()
     {
         const TKVTest test = sampleTest();
-        const QString pdf = writePdf(test, drawPaperSet(test, 1, 3, 5), {PaperQuestions | PaperSheets | PaperKey, QPageSize::A4}, "numbered.pdf");
-        const QStringList pages = pdftext::pages(pdf);
-        const int count = pdftext::info(pdf, QStringLiteral("Pages")).toInt();
-        QCOMPARE(pages.size(), count);
-        QVERIFY(count >= 7);  // three variants, three sheets, a key
-        for (int i = 0; i < count; ++i)
-            QVERIFY2(pages[i].contains(QStringLiteral("стр. %1 из %2").arg(i + 1).arg(count)), qPrintable(pages[i]));
+        const QString pdf = writePdf(test, drawPaperSet(test, 1, 3, 5), {PaperQuestions | PaperSheets | PaperKey, QPageSize::A4}, "fonts.pdf");
         const QList<QStringList> fonts = pdftext::fonts(pdf);
         QVERIFY(!fonts.isEmpty());
         for (const QStringList &font : fonts) {

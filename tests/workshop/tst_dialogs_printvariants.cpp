@@ -82,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(check("CBVariants")->isChecked());
         QVERIFY(check("CBKey")->isChecked());
         QVERIFY(!check("CBSheets")->isChecked());
+        QVERIFY(check("CBDuplex")->isChecked());
         QCOMPARE(paper()->currentText(), QStringLiteral("A4"));
         dialogtests::saveScreenshot(m_dialog.get(), QStringLiteral("printvariants"));
     }

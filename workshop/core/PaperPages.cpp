@@ -10,6 +10,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 // Page margins in millimetres; the footer sits in the bottom one.
@@ -42,8 +44,29 @@ struct PaperPages::Placement {
     qreal height = 0;
 };
 
-PaperPages::PaperPages(QPdfWriter &writer)
+// The pages of one unit: from first, count of them with content.
+struct PaperPages::Unit {
+    int first = 0;
+    int count = 0;
+};
+
+struct PaperPages::Layout {
+    QVector<Placement> placements;
+    QVector<Unit> units;
+    int pages = 0;  // blank padding pages included
+
+    const Unit *unitOf(int page) const
+    {
+        for (const Unit &unit : units)
+            if (page >= unit.first && page < unit.first + unit.count)
+                return &unit;
+        return nullptr;
+    }
+};
+
+PaperPages::PaperPages(QPdfWriter &writer, bool duplex)
     : m_writer(writer)
+    , m_duplex(duplex)
 {
     // The body is placed by hand, so the writer's own margins are none.
     m_writer.setPageMargins(QMarginsF());
@@ -72,12 +95,19 @@ void PaperPages::addBlock(const QString &section, bool startsPage, const std::fu
     m_blocks.push_back(std::move(block));
 }
 
-QVector<PaperPages::Placement> PaperPages::place()
+PaperPages::Layout PaperPages::place()
 {
-    QVector<Placement> placements;
+    Layout layout;
     const qreal gap = millimetres(m_writer, kBlockGap);
     int page = 0;
     qreal y = 0;
+    // A unit ends where the next one starts; with duplex an odd one leaves its last back blank.
+    const auto closeUnit = [&](int end) {
+        if (layout.units.isEmpty())
+            return end;
+        layout.units.last().count = end - layout.units.last().first;
+        return m_duplex && layout.units.last().count % 2 != 0 ? end + 1 : end;
+    };
     for (const std::unique_ptr<Block> &block : m_blocks) {
         QTextDocument &document = block->document;
         const qreal height = document.size().height();
@@ -85,8 +115,12 @@ QVector<PaperPages::Placement> PaperPages::place()
             ++page;
             y = 0;
         }
+        if (block->startsPage || layout.units.isEmpty()) {
+            page = closeUnit(page);
+            layout.units.append({page, 0});
+        }
         if (height <= m_bodyHeight) {
-            placements.append({block.get(), page, y, 0, height});
+            layout.placements.append({block.get(), page, y, 0, height});
             y += height + gap;
             continue;
         }
@@ -95,36 +129,35 @@ QVector<PaperPages::Placement> PaperPages::place()
         const int parts = document.pageCount();
         const qreal bottom = document.documentLayout()->blockBoundingRect(document.lastBlock()).bottom();
         for (int part = 0; part < parts; ++part)
-            placements.append({block.get(), page + part, 0, part * m_bodyHeight, m_bodyHeight});
+            layout.placements.append({block.get(), page + part, 0, part * m_bodyHeight, m_bodyHeight});
         page += parts - 1;
         y = bottom - (parts - 1) * m_bodyHeight + gap;
     }
-    return placements;
+    layout.pages = std::max(1, closeUnit(page + 1));
+    return layout;
 }
 
 void PaperPages::print()
 {
-    const QVector<Placement> placements = place();
-    const int pages = placements.isEmpty() ? 1 : placements.last().page + 1;
+    const Layout layout = place();
     QPainter painter(&m_writer);
     const QPointF body(millimetres(m_writer, kSideMargin), millimetres(m_writer, kTopMargin));
-    int page = 0;
-    QString section;
-    for (const Placement &placement : placements) {
-        if (placement.page != page) {
-            drawFooter(painter, section, page, pages);
+    auto placement = layout.placements.cbegin();
+    for (int page = 0; page < layout.pages; ++page) {
+        if (page > 0)
             m_writer.newPage();
-            page = placement.page;
-            section.clear();
+        QString section;
+        for (; placement != layout.placements.cend() && placement->page == page; ++placement) {
+            if (section.isEmpty())
+                section = placement->block->section;
+            painter.save();
+            painter.translate(body.x(), body.y() + placement->y - placement->top);
+            placement->block->document.drawContents(&painter, QRectF(0, placement->top, m_bodyWidth, placement->height));
+            painter.restore();
         }
-        if (section.isEmpty())
-            section = placement.block->section;
-        painter.save();
-        painter.translate(body.x(), body.y() + placement.y - placement.top);
-        placement.block->document.drawContents(&painter, QRectF(0, placement.top, m_bodyWidth, placement.height));
-        painter.restore();
+        if (const Unit *unit = layout.unitOf(page))
+            drawFooter(painter, section, page - unit->first, unit->count);
     }
-    drawFooter(painter, section, page, pages);
 }
 
 void PaperPages::drawFooter(QPainter &painter, const QString &section, int page, int pages) const

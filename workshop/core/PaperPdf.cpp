@@ -363,7 +363,7 @@ void writePaperPdf(const TKVTest &test, const PaperSet &set, const PaperPrint &p
     writer.setPageSize(QPageSize(print.pageSize));
     writer.setTitle(testName(test));
     writer.setCreator(creatorText("sApplicationTitle"));
-    PaperPages pages(writer);
+    PaperPages pages(writer, print.duplex);
     const QSizeF pictureRoom(pages.bodyWidth(), pages.bodyHeight() * kPictureRoom);
     SharedPictures pictures;
     if (print.parts & PaperQuestions) {

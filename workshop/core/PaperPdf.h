@@ -16,8 +16,10 @@ enum PaperPart {
 struct PaperPrint {
     int parts = PaperQuestions;
     QPageSize::PageSizeId pageSize = QPageSize::A4;
+    bool duplex = false;  // every variant, sheet and the key padded to an even number of pages
 };
 
 // Writes the chosen parts of the set as one PDF, in the order questions, sheets, key, with
-// "стр. 2 из 7" on every page. Writing errors are the device's.
+// "стр. 2 из 3" on every page, counted within its variant, sheet or the key. Writing errors
+// are the device's.
 void writePaperPdf(const TKVTest &test, const PaperSet &set, const PaperPrint &print, QIODevice &out);
