@@ -98,8 +98,7 @@ void write(const QString &dbDir, qint32 userId, const std::optional<ExtraTime> &
 {
     const QString folder = folderOf(dbDir);
     if (!teachers::mayWrite(folder))
-        throw EDatabaseError(
-            QStringLiteral("%1: only a teacher may set extra time, and this user may not write the folder").arg(folder));
+        throw EDatabaseError(QStringLiteral("only a teacher may set extra time: this user may not write %1").arg(folder));
     makeFolder(folder);
     moveLeftover(dbDir);
     const FolderLock lock(folder);
