@@ -279,7 +279,7 @@ void TestLivePage::testerRefusingCommandsIsSaidOnItsRow()
     page->refresh();
     QTableWidget *list = page->liveList();
     QCOMPARE(rowTexts(list, 0)[1], "Петров");
-    const QString refused = "тестер не принимает команды: их мог записать ученик (права папки Commands)";
+    const QString refused = "тестер не принимает команды: их мог записать ученик";
     QCOMPARE(teacherColumn(page, 0), refused);
     QCOMPARE(teacherColumn(page, 1), QString());
     list->selectRow(0);
@@ -294,6 +294,7 @@ void TestLivePage::testerRefusingCommandsIsSaidOnItsRow()
         main->show();
         auto *pages = main->findChild<QTabWidget *>("PageControl");
         pages->setCurrentWidget(page);
+        list->clearSelection();
         QApplication::processEvents();
         main->grab().save(shots + QStringLiteral("/admin_live_refused.png"));
     }
