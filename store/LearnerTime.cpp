@@ -75,9 +75,9 @@ std::optional<ExtraTime> granted(const QString &dbDir, qint32 userId, const teac
                                  const std::function<void(const QString &doubt)> &refused)
 {
     const QString folder = folderOf(dbDir);
-    if (!hasTable(folder) && !trust.checked)
-        return readFrom(dbDir, userId);
     if (!hasTable(folder)) {
+        if (!trust.checked)
+            return readFrom(dbDir, userId);
         if (hasTable(dbDir))
             refused(QStringLiteral("%1: in the database folder, which learners may write; a teacher's program "
                                    "opening the database moves it to %2")
