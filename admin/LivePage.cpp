@@ -19,6 +19,7 @@ using admin::LiveColumn;
 
 const QColor kLostColour(0xF4, 0xC7, 0xC3);
 const QColor kEndedColour(0xE0, 0xE0, 0xE0);
+const QColor kRefusedColour(0xA0, 0x10, 0x10);
 
 QStringList headings()
 {
@@ -121,7 +122,7 @@ void TFLivePage::showRow(int row, const live::Row &status)
         if (status.damaged)
             cell->setToolTip(status.file);
         else if (column == int(LiveColumn::Teacher))
-            cell->setToolTip(texts[column].split(QStringLiteral("; ")).join(QLatin1Char('\n')));
+            teacherCell(cell, status.status);
         m_list->setItem(row, column, cell);
     }
     auto *bar = qobject_cast<QProgressBar *>(m_list->cellWidget(row, int(LiveColumn::Progress)));
@@ -133,6 +134,17 @@ void TFLivePage::showRow(int row, const live::Row &status)
     bar->setRange(0, std::max(1, status.status.questions));
     bar->setValue(status.status.answered);
     bar->setFormat(texts[int(LiveColumn::Progress)]);
+}
+
+void TFLivePage::teacherCell(QTableWidgetItem *cell, const live::Status &status)
+{
+    QStringList lines = cell->text().split(QStringLiteral("; "));
+    // The tester's own words name the file or folder it refuses, for whoever mends the rights.
+    if (!status.commandsRefused.isEmpty()) {
+        cell->setForeground(kRefusedColour);
+        lines.append(status.commandsRefused);
+    }
+    cell->setToolTip(lines.join(QLatin1Char('\n')));
 }
 
 const live::Row *TFLivePage::commandTarget() const

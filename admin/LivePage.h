@@ -9,6 +9,7 @@ class AdminDatabase;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QTimer;
 
 // The page "Сейчас": the attempts running in the room, one row each, polled every 3 s while
@@ -38,6 +39,9 @@ protected:
 
 private:
     void showRow(int row, const live::Row &status);
+    // The teacher's column: each of its texts on a line of the tooltip, and a tester's refusal
+    // of the commands in red, with its reason.
+    static void teacherCell(QTableWidgetItem *cell, const live::Status &status);
     // The row selected, if the teacher's commands can reach its attempt.
     const live::Row *commandTarget() const;
     void updateButtons();

@@ -610,9 +610,13 @@ void TFUsersPage::AUserEdit()
             return submitted([&] {
                 const QString refusal = admin::messageOf(
                     m_editor.editUser(userId, {groupChoiceId(fields.GroupIndex), fields.Fio, fields.Pass1, fields.Pass2}));
-                if (refusal.isEmpty() && fields.Extra != extra)
-                    learnertime::write(m_db.dbPath(), userId, fields.Extra);
-                return refusal;
+                if (!refusal.isEmpty() || fields.Extra == extra)
+                    return refusal;
+                const QString folder = learnertime::folderOf(m_db.dbPath());
+                if (!teachers::mayWrite(folder))
+                    return admin::adminText("sExtraTimeTeachersOnly").arg(folder);
+                learnertime::write(m_db.dbPath(), userId, fields.Extra);
+                return QString();
             });
         },
         extra);

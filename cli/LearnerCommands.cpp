@@ -118,7 +118,9 @@ QVector<Command> learnerCommands()
          QStringLiteral("Sets the extra time that the tester gives the learner USER_ID in every timed test:\n"
                         "P percent of the test's time limit, or M minutes more; --none takes it away. --note\n"
                         "says who approved it. Without an option it shows the learner's extra time. It is kept\n"
-                        "in DBDIR/LearnerTime.d, beside the three tables."),
+                        "in LearnerTime.d of the teachers' folder Commands beside DBDIR, which in an installed\n"
+                        "suite only the teachers may write: set by anyone else, it is refused. A LearnerTime.d\n"
+                        "that an earlier version kept in DBDIR moves there when a teacher opens the database."),
          learnerTimeCommand},
     };
 }

@@ -30,6 +30,13 @@ QString stateText(const live::Row &row)
     return {};
 }
 
+// The state, and why the tester refuses the teacher's commands when it does.
+QString stateWithRefusal(const live::Row &row)
+{
+    const QString refused = row.status.commandsRefused;
+    return refused.isEmpty() ? stateText(row) : stateText(row) + QStringLiteral("; refuses commands: ") + refused;
+}
+
 QString timeLeft(qint64 seconds)
 {
     if (seconds < 0)
@@ -48,7 +55,7 @@ QString tableText(const live::Room &room)
         lines.append({s.group, s.learner, s.caption, s.station,
                       QStringLiteral("%1/%2").arg(s.question).arg(s.questions), QString::number(s.answered),
                       timeLeft(s.secondsLeft), QStringLiteral("%1 (%2 s)").arg(s.focusLosses).arg(s.secondsAway),
-                      stateText(row)});
+                      stateWithRefusal(row)});
     }
     QVector<int> widths(heading.size(), 0);
     for (const QStringList &line : lines)
@@ -145,6 +152,9 @@ int sendOrder(const QString &folder, const live::Room &room, const Order &order)
                        .arg(order.minutes).arg(order.attempt).arg(row->status.learner, row->status.station)
                  : QStringLiteral("sent: end attempt %1 (%2, %3)\n")
                        .arg(order.attempt).arg(row->status.learner, row->status.station));
+    if (!row->status.commandsRefused.isEmpty())
+        printErr(QStringLiteral("live: the tester of attempt %1 refuses commands, so this one will wait: %2\n")
+                     .arg(order.attempt).arg(row->status.commandsRefused));
     return 0;
 }
 
@@ -193,7 +203,9 @@ QVector<Command> liveCommands()
                         "1 to 600 minutes more; --end ATTEMPT ends it now, recorded as when time runs out.\n"
                         "The command goes to the folder Commands beside the database folder, which only the\n"
                         "teachers may write; the attempt's tester applies it once within a beat and says so\n"
-                        "in its status (the page \"Сейчас\" shows it). Such a command needs a running attempt."),
+                        "in its status (the page \"Сейчас\" shows it). Such a command needs a running attempt.\n"
+                        "A tester that refuses commands, because a learner could have written them there,\n"
+                        "says why in its status: the row's state reads \"refuses commands: \" and the reason."),
          liveCommand},
     };
 }

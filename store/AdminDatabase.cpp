@@ -1,6 +1,7 @@
 #include "store/AdminDatabase.h"
 
 #include "store/FolderLock.h"
+#include "store/LearnerTime.h"
 #include "store/Pager.h"
 #include "store/ResultsSchema.h"
 
@@ -24,6 +25,13 @@ bool AdminDatabase::PrepareDB()
     m_data.GroupsTable.Open();
     m_data.UsersTable.Open();
     m_data.TestsTable.Open();
+    // A teacher's program opening the database moves the extra time an earlier version kept
+    // here into the teachers' folder, where the tester looks for it. A failure leaves it where
+    // it was: the teachers' programs still show it, and the next opening tries again.
+    try {
+        learnertime::moveLeftover(m_dbPath);
+    } catch (const EDatabaseError &) {
+    }
     return true;
 }
 

@@ -15,7 +15,8 @@ public:
     TDBData &data() { return m_data; }
     const QString &dbPath() const { return m_dbPath; }
 
-    // Opens the three tables once; the folder is fixed by the first success.
+    // Opens the three tables once; the folder is fixed by the first success. A user who may
+    // write the teachers' folder moves the learners' extra time there (learnertime::moveLeftover).
     bool PrepareDB();
     void ReloadTables();
     // The folder lock with the tables read afresh under it: the start of every change.

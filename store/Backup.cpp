@@ -3,6 +3,7 @@
 #include "store/AtomicFile.h"
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
+#include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
 #include "store/SchemaCheck.h"
 #include "store/StoreMessages.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace backup {
@@ -57,12 +59,43 @@ void requireFolder(const QString &dbFolder)
         throw BackupError(storeText("sDatabaseFolderMissing").arg(dbFolder));
 }
 
-// Every table of the folder; the caller holds the lock where it is needed.
+bool isTeachersTable(const QString &name)
+{
+    return name.compare(learnertime::kTable, Qt::CaseInsensitive) == 0;
+}
+
+// Where a table of the database lives: the learners' extra time in the teachers' folder, every
+// other table in the database folder. An archive keeps them all under their bare names, as
+// before the extra time moved, so that older archives restore it to its place.
+QString folderOfTable(const QString &dbFolder, const QString &name)
+{
+    return isTeachersTable(name) ? learnertime::folderOf(dbFolder) : dbFolder;
+}
+
+// The lock of the teachers' folder, taken after the database folder's, when that folder is
+// there for this user to write (a read-only one holds still without it).
+std::unique_ptr<FolderLock> lockTeachersFolder(const QString &dbFolder)
+{
+    const QString folder = learnertime::folderOf(dbFolder);
+    if (!QFileInfo(folder).isDir() || !teachers::mayWrite(folder))
+        return nullptr;
+    return std::make_unique<FolderLock>(folder);
+}
+
+// Every table of the database, with the teachers' table from its folder in place of one an
+// earlier version left in the database folder; the caller holds the locks where they are needed.
 QVector<ZipEntryData> tablesOf(const QString &dbFolder)
 {
-    const QDir dir(dbFolder);
+    const QFileInfo teachersTable(learnertime::folderOf(dbFolder) + learnertime::kTable);
+    QFileInfoList found =
+        QDir(dbFolder).entryInfoList({QStringLiteral("*.d")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    if (teachersTable.isFile()) {
+        found.removeIf([](const QFileInfo &file) { return isTeachersTable(file.fileName()); });
+        found.append(teachersTable);
+        std::sort(found.begin(), found.end(),
+                  [](const QFileInfo &a, const QFileInfo &b) { return a.fileName() < b.fileName(); });
+    }
     QVector<ZipEntryData> tables;
-    const auto found = dir.entryInfoList({QStringLiteral("*.d")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo &file : found) {
         if (!file.isFile() && !file.isSymLink())
             continue;  // a device or a pipe is no table, and reading one could wait for ever
@@ -81,6 +114,7 @@ QVector<ZipEntryData> readTables(const QString &dbFolder)
     std::optional<FolderLock> lock;
     if (QFileInfo(dbFolder).isWritable())
         lock.emplace(dbFolder);
+    const std::unique_ptr<FolderLock> teachersLock = lockTeachersFolder(dbFolder);
     const QVector<ZipEntryData> tables = tablesOf(dbFolder);
     if (tables.isEmpty())
         throw BackupError(storeText("sNoTablesInFolder").arg(dbFolder));
@@ -220,13 +254,16 @@ QVector<RestoreTable> ReadRestoreArchive(const QByteArray &archive, const QStrin
 
 namespace {
 
-// Replaces the tables one by one; the caller holds the folder's lock.
+// Replaces the tables one by one, each in its folder; the caller holds the folders' locks.
 void replaceTables(const QVector<RestoreTable> &tables, const QString &dbFolder)
 {
     QStringList replaced;
     try {
         for (const RestoreTable &table : tables) {
-            writeFileAtomically(QDir(dbFolder).filePath(table.name), table.bytes);
+            const QString folder = folderOfTable(dbFolder, table.name);
+            // A folder that can't be made fails the write below, which names the table.
+            QDir().mkpath(folder);
+            writeFileAtomically(QDir(folder).filePath(table.name), table.bytes);
             replaced.append(table.name);
         }
     } catch (const EDatabaseError &e) {
@@ -243,6 +280,7 @@ void RestoreTables(const QVector<RestoreTable> &tables, const QString &dbFolder)
     requireFolder(dbFolder);
     try {
         const FolderLock lock(dbFolder);
+        const std::unique_ptr<FolderLock> teachersLock = lockTeachersFolder(dbFolder);
         replaceTables(tables, dbFolder);
     } catch (const EDatabaseError &e) {
         throw BackupError(QStringLiteral("%1 (%2)").arg(e.message(), storeText("sNothingReplaced")));
@@ -254,6 +292,7 @@ bool RestoreTablesKeepingCurrent(const QVector<RestoreTable> &tables, const QStr
     requireFolder(dbFolder);
     try {
         const FolderLock lock(dbFolder);
+        const std::unique_ptr<FolderLock> teachersLock = lockTeachersFolder(dbFolder);
         const QVector<ZipEntryData> current = tablesOf(dbFolder);
         if (!current.isEmpty())
             writeTestedArchive(current, keepArchive);

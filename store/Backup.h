@@ -8,8 +8,9 @@
 #include <QVector>
 #include <stdexcept>
 
-// The roll-back point of a results database: every "*.d" table of its folder in one zip
-// archive under its bare name, and the way back from such an archive.
+// The roll-back point of a results database: every "*.d" table of its folder, and the learners'
+// extra time from the teachers' folder (store/LearnerTime.h), in one zip archive, each under its
+// bare name, and the way back from such an archive (each table to its folder).
 namespace backup {
 
 // A backup or restore that could not be done; nothing looks done when this is thrown.

@@ -12,9 +12,7 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace live {
@@ -22,7 +20,6 @@ namespace live {
 namespace {
 
 constexpr qint64 kMaxCommandSize = 16 * 1024;
-const char *const kTeachersGroup = "kelvra-admin";
 
 QString accountName()
 {
@@ -36,25 +33,11 @@ QString commandFileName(const Command &command)
     return QString::number(command.attempt) + QLatin1Char('-') + command.id + QStringLiteral(".json");
 }
 
-bool systemWritableByMe(const QString &path)
-{
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
-}
-
-bool systemOwnedByTeachers(const QString &path)
-{
-    struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return false;
-    const group *teachers = ::getgrnam(kTeachersGroup);
-    return info.st_uid == 0 || (teachers && info.st_gid == teachers->gr_gid);
-}
-
 }  // namespace
 
 QString commandsFolderOf(const QString &dbDir)
 {
-    return QDir::cleanPath(dbDir + QStringLiteral("/../Commands")) + QLatin1Char('/');
+    return teachers::folderOf(dbDir);
 }
 
 Command newCommand(const Status &target, CommandKind kind, int minutes, const QDateTime &now)
@@ -153,31 +136,6 @@ QVector<Command> removeSettled(const QString &folder, const QVector<Command> &co
     return waiting;
 }
 
-CommandTrust CommandTrust::portable()
-{
-    return {};
-}
-
-CommandTrust CommandTrust::installed()
-{
-    return {true, systemWritableByMe, systemOwnedByTeachers};
-}
-
-QString CommandTrust::doubt(const QString &path) const
-{
-    if (!checked)
-        return {};
-    // A link could lead to a file of anyone's.
-    if (QFileInfo(path).isSymLink())
-        return QStringLiteral("%1: a link").arg(path);
-    if (writableByMe(path))
-        return QStringLiteral("%1: this user may write it").arg(path);
-    if (!ownedByTeachers(path))
-        return QStringLiteral("%1: it belongs neither to root nor to the group %2")
-            .arg(path, QString::fromLatin1(kTeachersGroup));
-    return {};
-}
-
 CommandInbox::CommandInbox(QString folder, QString station, qint32 attempt, CommandTrust trust, Clock clock,
                            Refused refused)
     : m_folder(std::move(folder))
@@ -201,6 +159,7 @@ bool CommandInbox::trusted(const QString &path)
     const QString doubt = m_trust.doubt(path);
     if (doubt.isEmpty())
         return true;
+    m_refusal = doubt;
     if (!m_reported.contains(path) && m_refused)
         m_refused(doubt);
     m_reported.insert(path);
@@ -213,6 +172,7 @@ QVector<Command> CommandInbox::poll()
     if (m_attempt < 0 || (m_lastPoll.isValid() && m_lastPoll.secsTo(now) < kBeat.count()))
         return {};
     m_lastPoll = now;
+    m_refusal.clear();
     QVector<Command> fresh;
     if (!QFileInfo(m_folder).isDir() || !trusted(m_folder))
         return fresh;

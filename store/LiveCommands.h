@@ -1,12 +1,13 @@
 #pragma once
 
 #include "store/LiveStatus.h"
+#include "store/TeachersFolder.h"
 
 #include <QSet>
 
 // The teacher's hand on a running attempt: more time, or the end now. A command is a small file
-// in the folder Commands/ beside the database folder, which in an installed suite only the
-// teachers may write (the learners may write the database folder itself). The tester of the
+// in the teachers' folder beside the database folder (store/TeachersFolder.h), which in an
+// installed suite only the teachers may write. The tester of the
 // attempt reads the folder on its beat, applies each command once and reports it in its status;
 // the teacher's live page removes a command once it is settled.
 namespace live {
@@ -25,7 +26,8 @@ struct Command {
 // The most minutes a teacher adds at once.
 constexpr int kMaxAddedMinutes = 600;
 
-// The folder of the commands of the database folder `dbDir` (given with its final '/').
+// The folder of the commands of the database folder `dbDir` (given with its final '/'): the
+// teachers' folder.
 QString commandsFolderOf(const QString &dbDir);
 
 // A new command for the attempt of `target`, issued now by the account running the program.
@@ -47,19 +49,8 @@ QVector<Command> readCommands(const QString &folder);
 // Returns the commands still waiting for their tester.
 QVector<Command> removeSettled(const QString &folder, const QVector<Command> &commands, const QVector<Row> &rows);
 
-// Whom a tester believes that a command comes from a teacher.
-struct CommandTrust {
-    // Installed suite: the folder and the file must be beyond the tester's own user and belong
-    // to root or the teachers' group. A portable folder is everyone's anyway: all is accepted.
-    bool checked = false;
-    std::function<bool(const QString &path)> writableByMe;
-    std::function<bool(const QString &path)> ownedByTeachers;
-
-    static CommandTrust portable();
-    static CommandTrust installed();
-    // Why a learner could have written the path; empty when only a teacher could have.
-    QString doubt(const QString &path) const;
-};
+// A command is believed as anything in the teachers' folder.
+using CommandTrust = teachers::Trust;
 
 // The commands for one attempt, as its tester reads them on its beat.
 class CommandInbox
@@ -77,6 +68,9 @@ public:
     // once and ignored.
     QVector<Command> poll();
     const QVector<Applied> &applied() const { return m_applied; }
+    // Why the last reading refused the folder or a command for this attempt; empty when it
+    // refused nothing.
+    const QString &refusal() const { return m_refusal; }
 
 private:
     bool trusted(const QString &path);
@@ -91,6 +85,7 @@ private:
     QVector<Applied> m_applied;
     QSet<QString> m_appliedIds;
     QSet<QString> m_reported;
+    QString m_refusal;
 };
 
 }  // namespace live

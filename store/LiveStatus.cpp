@@ -126,6 +126,7 @@ QByteArray toJson(const Status &s)
         {QStringLiteral("state"), stateName(s.state)},
         {QStringLiteral("sequence"), s.sequence},
         {QStringLiteral("applied"), appliedToJson(s.applied)},
+        {QStringLiteral("commandsRefused"), s.commandsRefused},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -169,6 +170,7 @@ std::optional<Status> fromJson(const QByteArray &bytes)
     s.state = State(state - std::begin(kStateNames));
     s.sequence = o.value(QStringLiteral("sequence")).toInteger();
     s.applied = appliedFromJson(o.value(QStringLiteral("applied")).toArray());
+    s.commandsRefused = o.value(QStringLiteral("commandsRefused")).toString();
     return s;
 }
 

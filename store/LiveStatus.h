@@ -62,6 +62,10 @@ struct Status {
     State state = State::Answering;
     qint64 sequence = 0;  // grows with every write
     QVector<Applied> applied;  // the teacher's commands, in the order applied
+    // Why the tester refuses the teacher's commands (a learner could have written them), in
+    // its own words; empty while it takes them. Written by testers since it was added: a reader
+    // that doesn't know it reads the rest as before.
+    QString commandsRefused;
 };
 
 QString stateName(State state);

@@ -297,7 +297,9 @@ void TesterApp::applyExtraTime()
     // Without the table the learner is told nothing and gets the test's own time; the teacher
     // sees the failure in the log.
     try {
-        extra = learnertime::read(m_options.DBDir, m_user.UserId);
+        extra = learnertime::granted(m_options.DBDir, m_user.UserId, teachersTrust(), [](const QString &doubt) {
+            log(QStringLiteral("ERROR> extra time refused: ") + doubt);
+        });
     } catch (const EDatabaseError &error) {
         log(QStringLiteral("ERROR> extra time: ") + error.message());
     }
@@ -466,10 +468,8 @@ void TesterApp::startLiveStatus()
                                                   [](const QString &message) {
                                                       log(QStringLiteral("ERROR> live status: ") + message);
                                                   });
-    const live::CommandTrust trust = m_commandTrust.value_or(
-        m_places.isPortable() ? live::CommandTrust::portable() : live::CommandTrust::installed());
     m_commands = std::make_unique<live::CommandInbox>(
-        live::commandsFolderOf(m_options.DBDir), QSysInfo::machineHostName(), m_user.TestId, trust,
+        live::commandsFolderOf(m_options.DBDir), QSysInfo::machineHostName(), m_user.TestId, teachersTrust(),
         m_services.clock, [](const QString &message) { log(QStringLiteral("ERROR> command refused: ") + message); });
     m_commands->setApplied(appliedBefore());
     m_liveTimer = new QTimer(this);
@@ -481,6 +481,11 @@ void TesterApp::startLiveStatus()
 void TesterApp::setCommandTrust(live::CommandTrust trust)
 {
     m_commandTrust = std::move(trust);
+}
+
+teachers::Trust TesterApp::teachersTrust() const
+{
+    return m_commandTrust.value_or(m_places.isPortable() ? teachers::Trust::portable() : teachers::Trust::installed());
 }
 
 QVector<live::Applied> TesterApp::appliedBefore() const
@@ -544,8 +549,10 @@ live::Status TesterApp::liveStatus() const
     s.focusLosses = m_main->focusLosses();
     s.secondsAway = m_main->secondsAway();
     s.state = m_liveState;
-    if (m_commands)
+    if (m_commands) {
         s.applied = m_commands->applied();
+        s.commandsRefused = m_commands->refusal();
+    }
     return s;
 }
 

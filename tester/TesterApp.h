@@ -64,8 +64,9 @@ public:
     void liveBeat();
     // The status file of this attempt; empty when nothing is written (education, preview).
     QString liveStatusFile() const;
-    // The teacher's commands for this attempt: read on the beat in a control attempt (a test
-    // puts in the rule that decides whom to believe).
+    // The teacher's commands for this attempt, read on the beat in a control attempt, and the
+    // learner's extra time come from the teachers' folder (a test puts in the rule that decides
+    // whom to believe).
     void setCommandTrust(live::CommandTrust trust);
 
 Q_SIGNALS:
@@ -93,6 +94,8 @@ private:
     attemptsignals::AllowedTime allowedAtEnd() const;
     void startLiveStatus();
     live::Status liveStatus() const;
+    // Whom to believe that a file of the teachers' folder comes from a teacher.
+    teachers::Trust teachersTrust() const;
     // What an earlier run wrote in this attempt's status file: its commands stay applied.
     QVector<live::Applied> appliedBefore() const;
     void applyCommand(const live::Command &command);

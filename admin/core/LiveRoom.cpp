@@ -75,6 +75,8 @@ QString teacherText(const live::Row &row, const QVector<live::Command> &waiting)
         if (c.attempt == row.status.attempt)
             texts.append(c.kind == live::CommandKind::AddTime ? adminText("sLiveWaitingTime").arg(c.minutes)
                                                               : adminText("sLiveWaitingEnd"));
+    if (!row.status.commandsRefused.isEmpty())
+        texts.append(adminText("sLiveCommandsRefused"));
     return texts.join(QStringLiteral("; "));
 }
 

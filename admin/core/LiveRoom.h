@@ -42,7 +42,8 @@ private:
 };
 
 // The texts of a row by LiveColumn (the progress column holds "answered / questions"; the
-// teacher's column what the tester applied and what still waits for it among `waiting`).
+// teacher's column what the tester applied, what still waits for it among `waiting`, and that
+// the tester refuses commands when it does).
 QStringList liveRowTexts(const live::Row &row, const QVector<live::Command> &waiting = {});
 QString liveStateText(const live::Row &row);
 // "Отвечают: 3, завершили: 1, нет связи: 1".

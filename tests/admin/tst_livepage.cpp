@@ -5,6 +5,7 @@
 #include "store/LiveCommands.h"
 #include "store/UserApi.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -63,6 +64,7 @@ private Q_SLOTS:
     void silentTesterShowsNoLinkUntilTheRegisterEndsTheAttempt();
     void teacherCommandsForTheSelectedAttempt();
     void commandThatCantBeWrittenIsSaid();
+    void testerRefusingCommandsIsSaidOnItsRow();
 };
 
 void TestLivePage::showsTheRoomWhileThePageIsShown()
@@ -258,6 +260,52 @@ void TestLivePage::commandThatCantBeWrittenIsSaid()
     page->endButton()->click();
     QVERIFY(admin.messages->texts().last().startsWith("Команда не передана тестеру: "));
     QCOMPARE(page->liveList()->rowCount(), 1);
+}
+
+// A tester that refuses the teacher's commands (a learner could have written them) says so in
+// its status: the row says it instead of leaving the command "waiting" without a word.
+void TestLivePage::testerRefusingCommandsIsSaidOnItsRow()
+{
+    AdminWindowFixture admin;
+    FakeClock clock;
+    const QString folder = live::folderOf(admin.db.dbDir);
+    live::Status petrov = status("pc2", 2, "9А", "Петров");
+    petrov.commandsRefused = QStringLiteral("/srv/kelvra/Commands/: this user may write it");
+    live::StatusWriter(folder, clock.clock(), {}).write(petrov);
+    live::StatusWriter(folder, clock.clock(), {}).write(status("pc1", 1, "9Б", "Андреев"));
+    TFMain *main = admin.start();
+    TFLivePage *page = main->livePage();
+    page->setClock(clock.clock());
+    page->refresh();
+    QTableWidget *list = page->liveList();
+    QCOMPARE(rowTexts(list, 0)[1], "Петров");
+    const QString refused = "тестер не принимает команды: их мог записать ученик";
+    QCOMPARE(teacherColumn(page, 0), refused);
+    QCOMPARE(teacherColumn(page, 1), QString());
+    list->selectRow(0);
+    admin.messages->queueText(QStringLiteral("10"));
+    page->addTimeButton()->click();
+    QCOMPARE(teacherColumn(page, 0), "+10 мин.: ждёт тестера; " + refused);
+    // The tooltip names what the tester refuses, for whoever mends the rights.
+    QCOMPARE(list->item(0, int(admin::LiveColumn::Teacher))->toolTip(),
+             "+10 мин.: ждёт тестера\n" + refused + "\n/srv/kelvra/Commands/: this user may write it");
+    if (const QString shots = qEnvironmentVariable("KELVRA_SCREENSHOTS"); !shots.isEmpty()) {
+        main->resize(1280, 600);
+        main->show();
+        auto *pages = main->findChild<QTabWidget *>("PageControl");
+        pages->setCurrentWidget(page);
+        list->clearSelection();
+        QApplication::processEvents();
+        main->grab().save(shots + QStringLiteral("/admin_live_refused.png"));
+    }
+
+    // Mended: the tester takes the command, and the row says nothing more of a refusal.
+    petrov.commandsRefused.clear();
+    petrov.applied = {{live::readCommands(live::commandsFolderOf(admin.db.dbDir))[0].id, live::CommandKind::AddTime,
+                       10, QDateTime(QDate(2026, 12, 16), QTime(10, 42))}};
+    live::StatusWriter(folder, clock.clock(), {}).write(petrov);
+    page->refresh();
+    QCOMPARE(teacherColumn(page, 0), "добавлено 10 мин. в 10:42");
 }
 
 KELVRA_REGISTER_TEST(TestLivePage)

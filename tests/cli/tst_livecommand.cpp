@@ -136,6 +136,32 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(commands + c.file));
     }
 
+    // A tester that refuses the teacher's commands says why, and the row says it too.
+    void testerRefusingCommandsIsShown()
+    {
+        const QString live = live::folderOf(m_db);
+        live::Status refusing = status("pc1", 3, "Борисов");
+        refusing.commandsRefused = "/srv/kelvra/Commands/: this user may write it";
+        writeStatus(live, "pc1-3.json", live::toJson(refusing), 0);
+        const KelvraRun table = kelvra({"live", m_db});
+        const QStringList lines = table.out.split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines[2].contains("Борисов") &&
+                     lines[2].endsWith("answering; refuses commands: /srv/kelvra/Commands/: this user may write it"),
+                 qPrintable(lines[2]));
+        const KelvraRun json = kelvra({"live", m_db, "--json"});
+        const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).object()["rows"].toArray();
+        QCOMPARE(rows[1].toObject()["commandsRefused"].toString(), refusing.commandsRefused);
+        // A command is still sent (the teacher may mend the rights meanwhile), with a warning.
+        const KelvraRun sent = kelvra({"live", m_db, "--add-time", "3", "5"});
+        QCOMPARE(sent.exitCode, 0);
+        QVERIFY2(sent.err.contains("the tester of attempt 3 refuses commands, so this one will wait: "
+                                   "/srv/kelvra/Commands/: this user may write it"),
+                 qPrintable(sent.err));
+        for (const live::Command &c : live::readCommands(live::commandsFolderOf(m_db)))
+            QVERIFY(QFile::remove(live::commandsFolderOf(m_db) + c.file));
+        writeStatus(live, "pc1-3.json", live::toJson(status("pc1", 3, "Борисов")), 0);
+    }
+
     void commandsRefused_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -63,6 +63,7 @@ may_not "$learner" "add a test" "cp $data/Tests/Demo/multiplication.test $data/T
 may_not "$learner" "change aliases.ini" "$(replace "$data/Tests/aliases.ini")"
 may_not "$learner" "read the backups" "ls $data/backup"
 may_not "$learner" "give a running attempt more time" "touch $data/Commands/access-check.json"
+may_not "$learner" "give himself extra time" "kelvra db learner-time $data/DB 1 --percent 200"
 
 may "$teacher" "read admin.ini" "cat $settings/admin.ini"
 may "$teacher" "read kelvra.ini" "cat $settings/kelvra.ini"
@@ -70,9 +71,12 @@ may "$teacher" "add a test" "cp $data/Tests/Demo/multiplication.test $data/Tests
 may "$teacher" "change aliases.ini" "$(replace "$data/Tests/aliases.ini")"
 may "$teacher" "back the results up" "kelvra db backup $data/DB $data/backup/access-check.zip"
 may "$teacher" "give a running attempt more time" "touch $data/Commands/access-check.json"
+may "$teacher" "set a learner's extra time" "kelvra db learner-time $data/DB 1 --minutes 5"
 # What a teacher added is readable for the learners.
 may "$learner" "read a test a teacher added" "cat $data/Tests/Demo/access-check.test"
 may "$learner" "read a teacher's command" "cat $data/Commands/access-check.json"
+may "$learner" "read the learners' extra time" "kelvra db learner-time $data/DB 1"
+may "$teacher" "take a learner's extra time away" "kelvra db learner-time $data/DB 1 --none"
 
 rm -f "$root$data/backup/access-check.zip" "$root$data/Tests/Demo/access-check.test" "$root$data/Commands/access-check.json"
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed" >&2; exit 1; }

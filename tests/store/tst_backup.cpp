@@ -5,6 +5,7 @@
 #include "common/DateTime.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
+#include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
 #include "store/UserApi.h"
 #include "store/ZipArchive.h"
@@ -88,6 +89,9 @@ private Q_SLOTS:
     void aFailedCopyReplacesNothing();
     void registerCounts();
     void backupDuringStressHoldsTablesThatAgree();
+    void extraTimeTravelsWithTheBackup();
+    void extraTimeOfAnOlderArchiveGoesToTheTeachersFolder();
+    void extraTimeLeftInTheDatabaseFolderIsBackedUp();
 };
 
 void TestBackup::automaticName()
@@ -388,6 +392,58 @@ void TestBackup::backupDuringStressHoldsTablesThatAgree()
     } while (!stress.waitForFinished(20));
     QCOMPARE(stress.exitCode(), 0);
     QVERIFY(archives > 0);
+}
+
+// The learners' extra time lives in the teachers' folder, yet an archive carries it among the
+// tables under its bare name, as it always did, and a restore puts it back in its place.
+void TestBackup::extraTimeTravelsWithTheBackup()
+{
+    Folder f;
+    learnertime::write(f.db, 1, learnertime::ExtraTime{50, 0, cp(u"ПМПК")});
+    const QString zip = f.dir.filePath("backup.zip");
+    backup::BackupDatabase(f.db, zip);
+    QCOMPARE(entryNames(readFile(zip)), (QStringList{"Groups.d", "LearnerTime.d", "Tests.d", "Users.d"}));
+    learnertime::write(f.db, 1, std::nullopt);
+    const auto before = f.files();
+    QCOMPARE(backup::RestoreDatabase(zip, f.db), (QStringList{"Groups.d", "LearnerTime.d", "Tests.d", "Users.d"}));
+    QCOMPARE(learnertime::read(f.db, 1)->percent, 50);
+    QVERIFY(!QFileInfo::exists(f.db + learnertime::kTable));
+    QCOMPARE(f.files().keys(), before.keys());
+    // The copy a restore keeps of what it replaced holds it too.
+    learnertime::write(f.db, 1, learnertime::ExtraTime{0, 15, {}});
+    const QString kept = f.dir.filePath("kept.zip");
+    QVERIFY(backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(zip), f.db, kept));
+    QCOMPARE(learnertime::read(f.db, 1)->percent, 50);
+    QVERIFY(backup::RestoreTablesKeepingCurrent(backup::ReadRestoreArchive(kept), f.db, f.dir.filePath("again.zip")));
+    QCOMPARE(learnertime::read(f.db, 1)->minutes, 15);
+}
+
+void TestBackup::extraTimeOfAnOlderArchiveGoesToTheTeachersFolder()
+{
+    Folder f;
+    QTemporaryDir other;
+    const QString otherDb = other.filePath("DB") + '/';
+    learnertime::write(otherDb, 1, learnertime::ExtraTime{0, 20, {}});
+    const QByteArray table = readFile(learnertime::folderOf(otherDb) + learnertime::kTable);
+    const QString zip = f.dir.filePath("older.zip");
+    writeFile(zip, archive({{"Users.d", f.table("Users.d")}, {"LearnerTime.d", table}}));
+    QCOMPARE(backup::RestoreDatabase(zip, f.db), (QStringList{"Users.d", "LearnerTime.d"}));
+    QCOMPARE(readFile(learnertime::folderOf(f.db) + learnertime::kTable), table);
+    QVERIFY(!QFileInfo::exists(f.db + learnertime::kTable));
+}
+
+void TestBackup::extraTimeLeftInTheDatabaseFolderIsBackedUp()
+{
+    Folder f;
+    learnertime::write(f.db, 1, learnertime::ExtraTime{0, 20, {}});
+    const QString teachersTable = learnertime::folderOf(f.db) + learnertime::kTable;
+    const QByteArray table = readFile(teachersTable);
+    QVERIFY(QFile::rename(teachersTable, f.db + learnertime::kTable));
+    const QString zip = f.dir.filePath("backup.zip");
+    backup::BackupDatabase(f.db, zip);
+    const ZipReader reader(readFile(zip));
+    QCOMPARE(entryNames(readFile(zip)), (QStringList{"Groups.d", "LearnerTime.d", "Tests.d", "Users.d"}));
+    QCOMPARE(reader.read(1, 1 << 20), table);
 }
 
 KELVRA_REGISTER_TEST(TestBackup)

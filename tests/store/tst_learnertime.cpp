@@ -1,10 +1,12 @@
 #include "TestRunner.h"
 
 #include "common/DateTime.h"
+#include "store/AdminDatabase.h"
 #include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,6 +21,26 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Where an earlier version kept the table, and where a learner could write it: the database
+// folder.
+void leaveInDatabaseFolder(const QString &db, qint32 userId, const ExtraTime &extra)
+{
+    learnertime::write(db, userId, extra);
+    QVERIFY(QFile::rename(learnertime::folderOf(db) + learnertime::kTable, db + learnertime::kTable));
+}
+
+// The installed suite's rule with its questions answered by the test: the tests run as root,
+// who may write anything and owns everything.
+teachers::Trust installedWith(const QStringList &writable, bool ownedByTeachers)
+{
+    teachers::Trust trust = teachers::Trust::installed();
+    trust.writableByMe = [writable](const QString &path) {
+        return writable.contains(QFileInfo(QDir::cleanPath(path)).fileName());
+    };
+    trust.ownedByTeachers = [ownedByTeachers](const QString &) { return ownedByTeachers; };
+    return trust;
+}
+
 }  // namespace
 
 class TestLearnerTime : public QObject
@@ -26,14 +48,19 @@ class TestLearnerTime : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void setChangedAndRemovedBesideTheThreeTables();
+    void setChangedAndRemovedInTheTeachersFolder();
     void missingTableMeansNoExtraTime();
+    void grantedOnlyWhatATeacherWrote_data();
+    void grantedOnlyWhatATeacherWrote();
+    void leftoverMovesWhenATeacherOpensTheDatabase();
+    void teachersTableWinsOverALeftover();
+    void writingMovesTheLeftoverFirst();
     void damagedTableIsAnError();
     void extendedLimit_data();
     void extendedLimit();
 };
 
-void TestLearnerTime::setChangedAndRemovedBesideTheThreeTables()
+void TestLearnerTime::setChangedAndRemovedInTheTeachersFolder()
 {
     QTemporaryDir dir;
     const QString db = dir.path() + "/DB/";
@@ -54,25 +81,142 @@ void TestLearnerTime::setChangedAndRemovedBesideTheThreeTables()
     QCOMPARE(learnertime::read(db, 9)->minutes, 20);
     // Removing what is not there changes nothing.
     learnertime::write(db, 8, std::nullopt);
-    // The register's own tables are not touched.
+    // The register's own tables are not touched, and the database folder, which the learners
+    // write, holds none of it.
     for (const QString &table : schema::kTables)
         QCOMPARE(bytesOf(db + table), before[table]);
+    QVERIFY(!QFileInfo::exists(db + learnertime::kTable));
+    QCOMPARE(learnertime::folderOf(db), dir.path() + "/Commands/");
+    QVERIFY(QFileInfo::exists(dir.path() + "/Commands/" + learnertime::kTable));
 }
 
 void TestLearnerTime::missingTableMeansNoExtraTime()
 {
     QTemporaryDir dir;
-    QVERIFY(!learnertime::read(dir.path() + "/", 1));
+    const QString db = dir.path() + "/DB/";
+    QVERIFY(!learnertime::read(db, 1));
+    QVERIFY(!learnertime::granted(db, 1, teachers::Trust::portable(), [](const QString &) { QFAIL("refused"); }));
 }
 
 void TestLearnerTime::damagedTableIsAnError()
 {
     QTemporaryDir dir;
-    QFile table(dir.path() + "/" + learnertime::kTable);
+    const QString db = dir.path() + "/DB/";
+    QVERIFY(QDir().mkpath(learnertime::folderOf(db)));
+    QFile table(learnertime::folderOf(db) + learnertime::kTable);
     QVERIFY(table.open(QIODevice::WriteOnly));
     table.write("not a table");
     table.close();
-    QVERIFY_THROWS_EXCEPTION(EDatabaseError, learnertime::read(dir.path() + "/", 1));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, learnertime::read(db, 1));
+    QVERIFY_THROWS_EXCEPTION(EDatabaseError, learnertime::granted(db, 1, teachers::Trust::portable(), {}));
+}
+
+// What the tester believes: in an installed suite only a table that the learner's own user
+// could not have written, in the teachers' folder; in a portable one all, as before.
+void TestLearnerTime::grantedOnlyWhatATeacherWrote_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("leftover");  // kept in the database folder, as an earlier version did
+    QTest::addColumn<QStringList>("writable");  // by the tester's user
+    QTest::addColumn<bool>("ownedByTeachers");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<int>("percent");  // granted; 0 for nothing
+    QTest::addColumn<QString>("refused");  // part of the reason, empty when nothing is refused
+    QTest::newRow("teacher wrote it") << true << false << QStringList{} << true << false << 50 << QString();
+    QTest::newRow("learner may write the table")
+        << true << false << QStringList{learnertime::kTable} << true << false << 0 << "this user may write it";
+    QTest::newRow("learner may write the folder")
+        << true << false << QStringList{"Commands"} << true << false << 0 << "Commands/: this user may write it";
+    QTest::newRow("neither root's nor the teachers'") << true << false << QStringList{} << false << false << 0
+                                                       << "belongs neither to root nor to the group kelvra-admin";
+    QTest::newRow("a link") << true << false << QStringList{} << true << true << 0 << "a link";
+    QTest::newRow("left in the database folder")
+        << true << true << QStringList{"DB", learnertime::kTable} << true << false << 0 << "DB/LearnerTime.d";
+    QTest::newRow("portable") << false << false << QStringList{"Commands", learnertime::kTable} << false << true
+                              << 50 << QString();
+    QTest::newRow("portable, left in the database folder")
+        << false << true << QStringList{"DB", learnertime::kTable} << false << false << 50 << QString();
+}
+
+void TestLearnerTime::grantedOnlyWhatATeacherWrote()
+{
+    QFETCH(bool, installed);
+    QFETCH(bool, leftover);
+    QFETCH(QStringList, writable);
+    QFETCH(bool, ownedByTeachers);
+    QFETCH(bool, link);
+    QFETCH(int, percent);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    const QString db = dir.path() + "/DB/";
+    QVERIFY(QDir().mkpath(db));
+    const ExtraTime half{50, 0, "ПМПК"};
+    if (leftover) {
+        leaveInDatabaseFolder(db, 4, half);
+    } else if (link) {
+        learnertime::write(dir.path() + "/elsewhere/DB/", 4, half);
+        QVERIFY(QDir().mkpath(learnertime::folderOf(db)));
+        QVERIFY(QFile::link(dir.path() + "/elsewhere/Commands/" + learnertime::kTable,
+                            learnertime::folderOf(db) + learnertime::kTable));
+    } else {
+        learnertime::write(db, 4, half);
+    }
+    QStringList reasons;
+    const std::optional<ExtraTime> granted =
+        learnertime::granted(db, 4, installed ? installedWith(writable, ownedByTeachers) : teachers::Trust::portable(),
+                             [&](const QString &doubt) { reasons.append(doubt); });
+    QCOMPARE(granted ? granted->percent : 0, percent);
+    QCOMPARE(reasons.size(), refused.isEmpty() ? 0 : 1);
+    if (!refused.isEmpty())
+        QVERIFY2(reasons.first().contains(refused), qPrintable(reasons.first()));
+    // The teachers' programs show what is set, wherever it lies.
+    QCOMPARE(learnertime::read(db, 4), std::optional<ExtraTime>(half));
+}
+
+// A table an earlier version kept in the database folder doesn't vanish: a teacher's program
+// that opens the database writes it anew in the teachers' folder and removes the old one.
+void TestLearnerTime::leftoverMovesWhenATeacherOpensTheDatabase()
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + "/DB/";
+    schema::createDatabase(db);
+    leaveInDatabaseFolder(db, 3, ExtraTime{0, 20, "завуч"});
+    const QByteArray table = bytesOf(db + learnertime::kTable);
+    QCOMPARE(learnertime::read(db, 3)->minutes, 20);
+    TDBData data;
+    AdminDatabase admin(data, db);
+    QVERIFY(admin.PrepareDB());
+    QVERIFY(!QFileInfo::exists(db + learnertime::kTable));
+    QCOMPARE(bytesOf(learnertime::folderOf(db) + learnertime::kTable), table);
+    QCOMPARE(learnertime::read(db, 3)->minutes, 20);
+    QCOMPARE(learnertime::granted(db, 3, installedWith({}, true), {})->minutes, 20);
+    // Nothing left to move.
+    QVERIFY(!learnertime::moveLeftover(db));
+}
+
+void TestLearnerTime::teachersTableWinsOverALeftover()
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + "/DB/";
+    QVERIFY(QDir().mkpath(db));
+    leaveInDatabaseFolder(db, 3, ExtraTime{200, 0, {}});
+    learnertime::write(db, 5, ExtraTime{10, 0, {}});
+    learnertime::write(db, 3, ExtraTime{25, 0, {}});
+    QVERIFY(!learnertime::moveLeftover(db));
+    QCOMPARE(learnertime::read(db, 3)->percent, 25);
+    QCOMPARE(learnertime::granted(db, 3, teachers::Trust::portable(), {})->percent, 25);
+}
+
+void TestLearnerTime::writingMovesTheLeftoverFirst()
+{
+    QTemporaryDir dir;
+    const QString db = dir.path() + "/DB/";
+    QVERIFY(QDir().mkpath(db));
+    leaveInDatabaseFolder(db, 3, ExtraTime{0, 20, {}});
+    learnertime::write(db, 5, ExtraTime{10, 0, {}});
+    QVERIFY(!QFileInfo::exists(db + learnertime::kTable));
+    QCOMPARE(learnertime::granted(db, 3, installedWith({}, true), {})->minutes, 20);
+    QCOMPARE(learnertime::granted(db, 5, installedWith({}, true), {})->percent, 10);
 }
 
 void TestLearnerTime::extendedLimit_data()

@@ -217,10 +217,11 @@ private Q_SLOTS:
         QCOMPARE(inbox.poll().size(), accepted ? 1 : 0);
         m_clock.pass(5);
         QVERIFY(inbox.poll().isEmpty());
-        // Refused once, said once.
+        // Refused once, said once; the status tells the teacher why at every beat.
         QCOMPARE(m_refusals.size(), accepted ? 0 : 1);
         if (!accepted)
             QVERIFY2(m_refusals.first().contains(reason), qPrintable(m_refusals.first()));
+        QCOMPARE(inbox.refusal(), accepted ? QString() : m_refusals.first());
     }
 
     // The installed rule as the tester runs it: a folder anyone may write is this user's too.
@@ -234,6 +235,15 @@ private Q_SLOTS:
         QVERIFY(inbox.poll().isEmpty());
         QCOMPARE(m_refusals.size(), 1);
         QVERIFY(m_refusals.first().contains(QStringLiteral("may write")));
+        QCOMPARE(inbox.refusal(), m_refusals.first());
+        // Mended by the teacher: the next reading takes the command and refuses nothing.
+        QVERIFY(QFile::setPermissions(m_folder, QFileDevice::Permissions(0x7755)));
+        CommandTrust mended = CommandTrust::installed();
+        mended.writableByMe = [](const QString &) { return false; };
+        mended.ownedByTeachers = [](const QString &) { return true; };
+        CommandInbox again(m_folder, target.station, target.attempt, mended, m_clock.clock(), {});
+        QCOMPARE(again.poll().size(), 1);
+        QVERIFY(again.refusal().isEmpty());
     }
 
     void portableFolderAccepted()

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 using namespace live;
@@ -57,6 +59,7 @@ class TestLiveStatus : public QObject
 
 private Q_SLOTS:
     void statusRoundTrip();
+    void refusalOfCommandsRoundTrip();
     void damagedBytesAreNoStatus_data();
     void damagedBytesAreNoStatus();
     void stationNamesMakeSafeFileNames();
@@ -97,6 +100,27 @@ void TestLiveStatus::statusRoundTrip()
     QCOMPARE(back->secondsAway, 17);
     QCOMPARE(back->state, State::EndedByTeacher);
     QCOMPARE(back->sequence, 12);
+    QVERIFY(back->commandsRefused.isEmpty());
+}
+
+// A tester that refuses the teacher's commands says why in a field of its own; a status written
+// before that field existed reads as one that refuses nothing.
+void TestLiveStatus::refusalOfCommandsRoundTrip()
+{
+    Status s = status(QStringLiteral("pc1"), 41, QStringLiteral("9Б"), QStringLiteral("Иванов Иван"));
+    s.commandsRefused = QStringLiteral("/srv/kelvra/Commands/: this user may write it");
+    const QByteArray bytes = toJson(s);
+    QCOMPARE(fromJson(bytes)->commandsRefused, s.commandsRefused);
+    QJsonObject older = QJsonDocument::fromJson(bytes).object();
+    older.remove(QStringLiteral("commandsRefused"));
+    const std::optional<Status> back = fromJson(QJsonDocument(older).toJson());
+    QVERIFY(back);
+    QVERIFY(back->commandsRefused.isEmpty());
+    QCOMPARE(back->learner, s.learner);
+    // The fields an older reader knows keep their names and meaning.
+    const QJsonObject written = QJsonDocument::fromJson(bytes).object();
+    QCOMPARE(written.value(QStringLiteral("attempt")).toInt(), 41);
+    QCOMPARE(written.value(QStringLiteral("state")).toString(), QStringLiteral("answering"));
 }
 
 void TestLiveStatus::damagedBytesAreNoStatus_data()

@@ -675,6 +675,55 @@ private Q_SLOTS:
         QVERIFY(!app.mainWindow()->finished());
         QVERIFY(liveStatusOf(app)->applied.isEmpty());
         QCOMPARE(liveStatusOf(app)->state, live::State::Answering);
+        // The teacher's page learns why the command waits.
+        QVERIFY2(liveStatusOf(app)->commandsRefused.contains(QStringLiteral("this user may write it")),
+                 qPrintable(liveStatusOf(app)->commandsRefused));
+    }
+
+    // An installed tester grants the extra time that only a teacher could have written: not one
+    // in the database folder, which the learners write (where `kelvra db learner-time` run by a
+    // learner put it), nor one in the teachers' folder that its own user may write. A portable
+    // tester grants it wherever it lies, as before.
+    void extraTimeOnlyFromWhatATeacherWrote_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("inDatabaseFolder");
+        QTest::addColumn<bool>("learnerMayWrite");
+        QTest::addColumn<qint64>("remaining");
+        QTest::newRow("written by a learner in the database folder") << true << true << true << qint64(600);
+        QTest::newRow("learner may write the teachers' table") << true << false << true << qint64(600);
+        QTest::newRow("written by a teacher") << true << false << false << qint64(1200);
+        QTest::newRow("portable, in the database folder") << false << true << true << qint64(1200);
+        QTest::newRow("portable, in the teachers' folder") << false << false << true << qint64(1200);
+    }
+    void extraTimeOnlyFromWhatATeacherWrote()
+    {
+        QFETCH(bool, installed);
+        QFETCH(bool, inDatabaseFolder);
+        QFETCH(bool, learnerMayWrite);
+        QFETCH(qint64, remaining);
+        saveTimedTest(10);
+        addPetrov();
+        const QString db = m_folder + QStringLiteral("DB/");
+        learnertime::write(db, 1, learnertime::ExtraTime{100, 0, {}});
+        if (inDatabaseFolder)
+            QVERIFY(QFile::rename(learnertime::folderOf(db) + learnertime::kTable, db + learnertime::kTable));
+        TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/control")}, services());
+        if (installed) {
+            live::CommandTrust trust = live::CommandTrust::installed();
+            trust.writableByMe = [=](const QString &path) {
+                return learnerMayWrite && path.endsWith(learnertime::kTable);
+            };
+            trust.ownedByTeachers = [](const QString &) { return true; };
+            app.setCommandTrust(trust);
+        }
+        signInOnOpen();
+        QVERIFY(app.start());
+        app.mainWindow()->timer()->stop();
+        QCOMPARE(app.mainWindow()->clock().remainingSeconds(), remaining);
+        // Refused extra time is no word to the learner.
+        QCOMPARE(m_messages->texts(), remaining == 600 ? QStringList()
+                                                       : QStringList{QStringLiteral("Дополнительное время: +100 %")});
     }
 
     // A tester started again on an attempt whose status file reports a command applied does
