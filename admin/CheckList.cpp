@@ -3,6 +3,8 @@
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
 
 namespace {
 
@@ -37,6 +39,37 @@ QTreeWidgetItem *CheckList::addEntry(const QString &caption, qint32 id, const QS
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
     item->setCheckState(0, Qt::Unchecked);
     return item;
+}
+
+void CheckList::setEntries(const QVector<Entry> &entries, Match match)
+{
+    const auto keyOf = [match](const QString &caption, qint32 id) {
+        return match == Match::ById ? QString::number(id) : caption;
+    };
+    QVector<Entry> shown;
+    QSet<QString> shownKeys, ticked;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = topLevelItem(i);
+        shown.append({item->text(0), idOf(item), item->toolTip(0)});
+        shownKeys.insert(keyOf(item->text(0), idOf(item)));
+        if (item->checkState(0) == Qt::Checked)
+            ticked.insert(keyOf(item->text(0), idOf(item)));
+    }
+    if (shown == entries)
+        return;
+    const bool allTicked = !shown.isEmpty() && ticked.size() == shownKeys.size();
+    const QTreeWidgetItem *current = currentItem();
+    const QString currentKey = current ? keyOf(current->text(0), idOf(current)) : QString();
+    const int scrolled = verticalScrollBar()->value();
+    clear();
+    for (const Entry &entry : entries) {
+        QTreeWidgetItem *item = addEntry(entry.caption, entry.id, entry.tooltip);
+        const QString key = keyOf(entry.caption, entry.id);
+        item->setCheckState(0, (shownKeys.contains(key) ? ticked.contains(key) : allTicked) ? Qt::Checked : Qt::Unchecked);
+        if (current && key == currentKey)
+            setCurrentItem(item);
+    }
+    verticalScrollBar()->setValue(scrolled);
 }
 
 qint32 CheckList::idOf(const QTreeWidgetItem *item)
