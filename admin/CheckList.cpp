@@ -1,9 +1,10 @@
 #include "admin/CheckList.h"
 
+#include "admin/PageParts.h"
+
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
-#include <QScrollBar>
 #include <QSet>
 
 namespace {
@@ -58,18 +59,14 @@ void CheckList::setEntries(const QVector<Entry> &entries, Match match)
     if (shown == entries)
         return;
     const bool allTicked = !shown.isEmpty() && ticked.size() == shownKeys.size();
-    const QTreeWidgetItem *current = currentItem();
-    const QString currentKey = current ? keyOf(current->text(0), idOf(current)) : QString();
-    const int scrolled = verticalScrollBar()->value();
+    const pageparts::KeptPlace place(this, [&](const QTreeWidgetItem *item) { return keyOf(item->text(0), idOf(item)); });
     clear();
     for (const Entry &entry : entries) {
         QTreeWidgetItem *item = addEntry(entry.caption, entry.id, entry.tooltip);
         const QString key = keyOf(entry.caption, entry.id);
         item->setCheckState(0, (shownKeys.contains(key) ? ticked.contains(key) : allTicked) ? Qt::Checked : Qt::Unchecked);
-        if (current && key == currentKey)
-            setCurrentItem(item);
     }
-    verticalScrollBar()->setValue(scrolled);
+    place.restore();
 }
 
 qint32 CheckList::idOf(const QTreeWidgetItem *item)

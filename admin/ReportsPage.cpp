@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTreeWidget>
@@ -273,27 +272,20 @@ void TFReportsPage::applySort()
 void TFReportsPage::showRows()
 {
     // The row the user is on and the scrolled place stay when the report is built again.
-    const QTreeWidgetItem *current = m_list->currentItem();
-    const qint32 currentAttempt = current ? current->data(0, Qt::UserRole).toInt() : -1;
-    const int scrolled = m_list->verticalScrollBar()->value();
+    const pageparts::KeptPlace place(m_list);
     m_list->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(m_rows.size());
-    QTreeWidgetItem *again = nullptr;
     for (const admin::ReportRow &row : m_rows) {
         QStringList texts;
         for (int column = 0; column < m_list->columnCount(); ++column)
             texts.append(itemText(row, column));
         auto *item = new QTreeWidgetItem(texts);
         item->setData(0, Qt::UserRole, row.AttemptId);
-        if (row.AttemptId == currentAttempt)
-            again = item;
         items.append(item);
     }
     m_list->addTopLevelItems(items);
-    if (again)
-        m_list->setCurrentItem(again);
-    m_list->verticalScrollBar()->setValue(scrolled);
+    place.restore();
 }
 
 void TFReportsPage::exportReport()

@@ -6,6 +6,7 @@
 #include "admin/NewUserDialog.h"
 #include "store/AdminDatabase.h"
 #include "store/LearnerTime.h"
+#include "admin/PageParts.h"
 #include "admin/Panels.h"
 #include "admin/RegisterFollow.h"
 #include "admin/SheetOpener.h"
@@ -414,18 +415,14 @@ void TFUsersPage::showUsers()
     const QVector<admin::UserItem> users = m_register.users();
     if (users != m_shownUsers) {
         m_shownUsers = users;
-        const qint32 selected = selectedUserId();
-        const int scrolled = m_users->verticalScrollBar()->value();
+        const pageparts::KeptPlace place(m_users);
         const QSignalBlocker quiet(m_users);
         m_users->clear();
-        for (const admin::UserItem &user : users) {
-            QTreeWidgetItem *item = m_users->addUser(user.Name, user.GroupName, user.UserId);
-            if (user.UserId == selected)
-                m_users->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
+        for (const admin::UserItem &user : users)
+            m_users->addUser(user.Name, user.GroupName, user.UserId);
         m_users->resizeColumnToContents(1);
         m_users->setColumnWidth(1, qMax(80, m_users->columnWidth(1)));
-        m_users->verticalScrollBar()->setValue(scrolled);
+        place.restore();
     }
     showAttempts();
 }
@@ -447,8 +444,7 @@ void TFUsersPage::showAttempts()
     const QVector<admin::AttemptItem> attempts = m_browser.attemptsOf(selectedUserId());
     if (attempts != m_shownAttempts) {
         m_shownAttempts = attempts;
-        const qint32 selected = selectedAttemptId();
-        const int scrolled = m_attempts->verticalScrollBar()->value();
+        const pageparts::KeptPlace place(m_attempts);
         const QSignalBlocker quiet(m_attempts);
         m_attempts->clear();
         const QLocale locale;
@@ -458,10 +454,8 @@ void TFUsersPage::showAttempts()
             const QString result = mark.isEmpty() ? QString::number(attempt.Balls) : QStringLiteral("%1 (%2)").arg(attempt.Balls).arg(mark);
             auto *item = new QTreeWidgetItem(m_attempts, {attempt.Caption, locale.toString(attempt.Started, QLocale::ShortFormat), result});
             item->setData(0, Qt::UserRole, attempt.Id);
-            if (attempt.Id == selected)
-                m_attempts->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         }
-        m_attempts->verticalScrollBar()->setValue(scrolled);
+        place.restore();
     }
     showSelectedAttempt();
 }
