@@ -58,9 +58,11 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_follow = new RegisterFollow(context.database(), this);
     m_users = new TFUsersPage(context.reg(), context.database(), *m_follow, lookup, m_pages);
     m_reports = new TFReportsPage(context.database(), *m_follow, m_pages);
+    // The report follows while it is on screen, and catches up when it comes back on it.
     connect(m_follow, &RegisterFollow::changed, this, [this](const admin::RegisterChanges &changes) {
         m_users->followRegister(changes);
-        m_reports->followRegister(changes);
+        if (m_pages->currentWidget() == m_reports)
+            m_reports->followRegister(changes);
     });
     m_databaseCommands = std::make_unique<DatabaseCommands>(
         context, [this] { updateDB(); }, [this] { catchUp(); });
@@ -74,7 +76,7 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_pages->addTab(m_live, QStringLiteral("Сейчас"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pages->widget(index) == m_reports)
-            m_reports->refill();
+            m_reports->followRegister(admin::RegisterChanges::all());
         if (m_pages->widget(index) == m_analysis)
             m_analysis->refill();
     });

@@ -21,12 +21,11 @@ class TFReportsPage : public QWidget
 public:
     TFReportsPage(AdminDatabase &db, RegisterFollow &follow, QWidget *parent = nullptr);
 
-    // Reads the group and test lists afresh, keeping the check marks of the entries still there
-    // (a new entry is ticked when all were); runs each time the page is shown.
-    void refill();
-    // What other programs changed in the register: the lists read afresh as refill() does and
-    // the report on show built again with the page's choices, keeping its order and the row
-    // the user is on. Nothing is rebuilt that stays the same.
+    // What changed in the register, each time the page is shown and while it is on screen: the
+    // group and test lists read afresh, keeping the check marks of the entries still there (a
+    // new entry is ticked when all were), and the report on show built again with the page's
+    // choices, keeping its order and the row the user is on. Nothing that stays the same is
+    // rebuilt.
     void followRegister(const admin::RegisterChanges &changes);
     // "Сегодня": the date filter on, "Точно", today.
     void BitBtn1Click();
@@ -47,6 +46,7 @@ Q_SIGNALS:
     void regradeRequested();
 
 private:
+    void refill();
     QWidget *createListsRow();
     QWidget *createFilterPanel();
     QWidget *checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,

@@ -1,6 +1,7 @@
 #include "AdminWindowFixture.h"
 #include "ForeignWrite.h"
 #include "TestRunner.h"
+#include "UiTestHelpers.h"
 
 #include "admin/RegisterFollow.h"
 #include "admin/ReportsPage.h"
@@ -221,6 +222,23 @@ private Q_SLOTS:
             QVERIFY(itemsKept(list));
         QCOMPARE(f.page()->reportGrid()->currentItem(), answer);
         QCOMPARE(f.page()->selectedUserId(), anna);
+    }
+
+    void aTickWaitsWhileADialogIsOpen()
+    {
+        Fixture f;
+        const qint32 group = f.db.group(u"9А");
+        f.db.learner(u"Сидорова Анна", group);
+        QVERIFY(f.start());
+        onNextModal([&](QWidget *dialog) {
+            elsewhere(f.db.dbDir, [&] { f.db.learner(u"Андреев Андрей", group); });
+            tick(f);
+            QCOMPARE(Fixture::captions(f.page()->userList()), QStringList{"Сидорова Анна"});
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        f.trigger("AGroupAdd");
+        tick(f);
+        QCOMPARE(Fixture::captions(f.page()->userList()), (QStringList{"Андреев Андрей", "Сидорова Анна"}));
     }
 
     void everyRefreshReadsTheRegisterAgain_data()
