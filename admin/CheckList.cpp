@@ -1,8 +1,11 @@
 #include "admin/CheckList.h"
 
+#include "admin/PageParts.h"
+
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QSet>
 
 namespace {
 
@@ -37,6 +40,33 @@ QTreeWidgetItem *CheckList::addEntry(const QString &caption, qint32 id, const QS
     item->setFlags((item->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsDropEnabled);
     item->setCheckState(0, Qt::Unchecked);
     return item;
+}
+
+void CheckList::setEntries(const QVector<Entry> &entries, Match match)
+{
+    const auto keyOf = [match](const QString &caption, qint32 id) {
+        return match == Match::ById ? QString::number(id) : caption;
+    };
+    QVector<Entry> shown;
+    QSet<QString> shownKeys, ticked;
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = topLevelItem(i);
+        shown.append({item->text(0), idOf(item), item->toolTip(0)});
+        shownKeys.insert(keyOf(item->text(0), idOf(item)));
+        if (item->checkState(0) == Qt::Checked)
+            ticked.insert(keyOf(item->text(0), idOf(item)));
+    }
+    if (shown == entries)
+        return;
+    const bool allTicked = !shown.isEmpty() && ticked.size() == shownKeys.size();
+    const pageparts::KeptPlace place(this, [&](const QTreeWidgetItem *item) { return keyOf(item->text(0), idOf(item)); });
+    clear();
+    for (const Entry &entry : entries) {
+        QTreeWidgetItem *item = addEntry(entry.caption, entry.id, entry.tooltip);
+        const QString key = keyOf(entry.caption, entry.id);
+        item->setCheckState(0, (shownKeys.contains(key) ? ticked.contains(key) : allTicked) ? Qt::Checked : Qt::Unchecked);
+    }
+    place.restore();
 }
 
 qint32 CheckList::idOf(const QTreeWidgetItem *item)

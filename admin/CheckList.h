@@ -11,7 +11,22 @@ class CheckList : public QTreeWidget
 public:
     explicit CheckList(const QString &name, QWidget *parent = nullptr);
 
+    struct Entry {
+        QString caption;
+        qint32 id = 0;
+        QString tooltip;
+
+        bool operator==(const Entry &) const = default;
+    };
+    // How an entry shown again is known: by its number (a group) or by its caption (a test).
+    enum class Match { ById, ByCaption };
+
     QTreeWidgetItem *addEntry(const QString &caption, qint32 id, const QString &tooltip);
+    // Shows `entries` in place of the items, rebuilding nothing when they are the ones shown.
+    // An entry still there keeps its tick; a new one comes ticked when every item was ticked,
+    // since the list then stands for all of them, and unticked otherwise. The current item
+    // and the scrolled place stay.
+    void setEntries(const QVector<Entry> &entries, Match match);
     static qint32 idOf(const QTreeWidgetItem *item);
     void setAllChecked(bool checked);
     QStringList checkedCaptions() const;

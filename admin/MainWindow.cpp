@@ -5,6 +5,7 @@
 #include "admin/CheckList.h"
 #include "admin/LivePage.h"
 #include "admin/OptionsDialog.h"
+#include "admin/RegisterFollow.h"
 #include "admin/RegradeDialog.h"
 #include "admin/ReportsPage.h"
 #include "admin/UsersPage.h"
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -53,10 +55,17 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     const auto lookup = [this](const char *name) { return action(name); };
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
-    m_users = new TFUsersPage(context.reg(), context.database(), lookup, m_pages);
-    m_reports = new TFReportsPage(context.database(), m_pages);
+    m_follow = new RegisterFollow(context.database(), this);
+    m_users = new TFUsersPage(context.reg(), context.database(), *m_follow, lookup, m_pages);
+    m_reports = new TFReportsPage(context.database(), *m_follow, m_pages);
+    // The report follows while it is on screen, and catches up when it comes back on it.
+    connect(m_follow, &RegisterFollow::changed, this, [this](const admin::RegisterChanges &changes) {
+        m_users->followRegister(changes);
+        if (m_pages->currentWidget() == m_reports)
+            m_reports->followRegister(changes);
+    });
     m_databaseCommands = std::make_unique<DatabaseCommands>(
-        context, [this] { updateDB(); }, [this] { m_users->AUserUpdate(); });
+        context, [this] { updateDB(); }, [this] { catchUp(); });
     m_pages->addTab(m_users, QStringLiteral("Пользователи и группы"));
     m_pages->addTab(m_reports, QStringLiteral("Отчеты"));
     // A click on the report list refreshes the selected learner's attempts, which may have changed.
@@ -67,7 +76,7 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
     m_pages->addTab(m_live, QStringLiteral("Сейчас"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pages->widget(index) == m_reports)
-            m_reports->refill();
+            m_reports->followRegister(admin::RegisterChanges::all());
         if (m_pages->widget(index) == m_analysis)
             m_analysis->refill();
     });
@@ -82,7 +91,8 @@ TFMain::TFMain(AdminContext &context, QWidget *parent)
         },
         this);
     m_about = new ui::TFAbout(aboutInfo(), this);
-    m_regrade = new TFRegrade(context, [this] { regraded(); }, this);
+    // The regrade's new marks show on every page, the report on show included.
+    m_regrade = new TFRegrade(context, [this] { updateDB(); }, this);
     connect(action("ARegrade"), &QAction::triggered, this, &TFMain::regrade);
     connect(m_reports, &TFReportsPage::regradeRequested, action("ARegrade"), &QAction::trigger);
 
@@ -179,7 +189,10 @@ void TFMain::createActions()
     connect(action("ARunCreator"), &QAction::triggered, this,
             [this] { startProgram(m_context.options().Creator); });
     connect(action("AExit"), &QAction::triggered, this, &TFMain::close);
-    connect(action("AUpdateDB"), &QAction::triggered, this, &TFMain::updateDB);
+    // Every "Обновить" reads the register again; the test list's follows what changed.
+    for (const char *refresh : {"AUpdateDB", "ARefreshGroupsList", "AUserUpdate"})
+        connect(action(refresh), &QAction::triggered, this, &TFMain::updateDB);
+    connect(action("ATestTableUpdate"), &QAction::triggered, this, &TFMain::catchUp);
     connect(action("ADBBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBBackUp(); });
     connect(action("ADBRestoreBackUp"), &QAction::triggered, this, [this] { m_databaseCommands->ADBRestoreBackUp(); });
     connect(action("AImportFromFile"), &QAction::triggered, this, [this] { m_databaseCommands->AImportFromFile(); });
@@ -244,6 +257,8 @@ void TFMain::createMenus()
 void TFMain::startUp()
 {
     m_users->startUp();
+    catchUp();
+    m_follow->timer()->start();
 }
 
 void TFMain::editOptions()
@@ -264,7 +279,21 @@ void TFMain::helpNotInstalled()
 
 void TFMain::updateDB()
 {
-    m_users->AUpdateDB();
+    try {
+        if (!m_follow->reloadAll())
+            ui::messages().message(admin::adminText("sCantPrepareDB"));
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+    }
+}
+
+void TFMain::catchUp()
+{
+    try {
+        m_follow->catchUp();
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+    }
 }
 
 void TFMain::regrade()
@@ -278,12 +307,4 @@ void TFMain::regrade()
         groups.append(learner->GroupName);
     }
     m_regrade->chooseTestAndRegrade(groups);
-}
-
-void TFMain::regraded()
-{
-    updateDB();
-    // A report on show is built again, so that it shows the new marks.
-    if (!m_reports->rows().isEmpty())
-        m_reports->BitBtn3Click();
 }

@@ -15,6 +15,7 @@ class TFLivePage;
 class TFOptions;
 class TFRegrade;
 class AdminContext;
+class RegisterFollow;
 namespace ui {
 class ManualHelp;
 class TFAbout;
@@ -31,7 +32,8 @@ public:
     explicit TFMain(AdminContext &context, QWidget *parent = nullptr);
     ~TFMain() override;
 
-    // The group list filled and every group checked, which fills the user list.
+    // The group list filled and every group checked, which fills the user list; from then on
+    // the pages follow the register.
     void startUp();
 
     QAction *action(const char *name) const;
@@ -44,6 +46,7 @@ public:
     TFOptions *optionsDialog() const { return m_options; }
     ui::TFAbout *aboutBox() const { return m_about; }
     TFRegrade *regradeDialog() const { return m_regrade; }
+    RegisterFollow *registerFollow() const { return m_follow; }
 
 private:
     QAction *makeAction(const char *name, const QString &caption, const QString &hint,
@@ -53,12 +56,14 @@ private:
     void editOptions();
     void startProgram(const QString &setting);
     void helpNotInstalled();
+    // "Обновить": the register read again and every page shown afresh, keeping its place.
     void updateDB();
+    void catchUp();
     void regrade();
-    void regraded();
 
     FormLog m_log{QStringLiteral("FMain")};
     AdminContext &m_context;
+    RegisterFollow *m_follow = nullptr;
     QTabWidget *m_pages = nullptr;
     TFUsersPage *m_users = nullptr;
     TFReportsPage *m_reports = nullptr;

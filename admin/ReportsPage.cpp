@@ -3,6 +3,7 @@
 #include "admin/CheckList.h"
 #include "admin/PageParts.h"
 #include "admin/Panels.h"
+#include "admin/RegisterFollow.h"
 #include "admin/SheetOpener.h"
 #include "admin/core/AdminMessages.h"
 #include "store/TableFormat.h"
@@ -42,9 +43,10 @@ QString itemText(const admin::ReportRow &row, int column)
 
 }  // namespace
 
-TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
+TFReportsPage::TFReportsPage(AdminDatabase &db, RegisterFollow &follow, QWidget *parent)
     : QWidget(parent)
     , m_builder(db)
+    , m_follow(follow)
     , m_groups(new CheckList(QStringLiteral("RepGroups"), this))
     , m_tests(new CheckList(QStringLiteral("RepTests"), this))
 {
@@ -75,7 +77,7 @@ TFReportsPage::TFReportsPage(AdminDatabase &db, QWidget *parent)
     start->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     connect(start, &QPushButton::clicked, this, &TFReportsPage::BitBtn3Click);
     auto *exportButton = button(QStringLiteral("Экспорт в Excel"), QStringLiteral("BitBtn2"), this);
-    connect(exportButton, &QPushButton::clicked, this, [this] { openSheet(admin::reportSheet(m_rows), admin::adminText("sSheetReport")); });
+    connect(exportButton, &QPushButton::clicked, this, &TFReportsPage::exportReport);
     auto *regrade = button(QStringLiteral("Пересчитать по тесту…"), QStringLiteral("BtnRegrade"), this);
     regrade->setToolTip(QStringLiteral("Пересчитать результаты теста после исправления ключа"));
     connect(regrade, &QPushButton::clicked, this, &TFReportsPage::regradeRequested);
@@ -179,18 +181,36 @@ void TFReportsPage::refill()
         return;
     }
     // The lists read afresh keep the teacher's choices, so the report on screen still matches them.
-    const QList<qint32> groups = m_groups->checkedIds();
-    const QStringList tests = m_tests->checkedCaptions();
-    m_groups->clear();
-    for (const admin::GroupItem &group : m_builder.groups()) {
-        QTreeWidgetItem *item = m_groups->addEntry(group.Name, group.Id, group.Comment);
-        item->setCheckState(0, groups.contains(group.Id) ? Qt::Checked : Qt::Unchecked);
+    QVector<CheckList::Entry> groups;
+    for (const admin::GroupItem &group : m_builder.groups())
+        groups.append({group.Name, group.Id, group.Comment});
+    m_groups->setEntries(groups, CheckList::Match::ById);
+    QVector<CheckList::Entry> tests;
+    for (const admin::TestTitle &test : m_builder.tests())
+        tests.append({test.Caption, test.FirstId, test.Caption});
+    m_tests->setEntries(tests, CheckList::Match::ByCaption);
+}
+
+void TFReportsPage::followRegister(const admin::RegisterChanges &changes)
+{
+    if (!changes.any())
+        return;
+    refill();
+    if (!m_reportShown)
+        return;
+    QVector<admin::ReportRow> rows;
+    try {
+        rows = m_builder.build(filter());
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+        return;
     }
-    m_tests->clear();
-    for (const admin::TestTitle &test : m_builder.tests()) {
-        QTreeWidgetItem *item = m_tests->addEntry(test.Caption, test.FirstId, test.Caption);
-        item->setCheckState(0, tests.contains(test.Caption) ? Qt::Checked : Qt::Unchecked);
-    }
+    if (m_sortColumn >= 0)
+        admin::sortReport(rows, admin::ReportColumn(m_sortColumn), m_sortOrder);
+    if (rows == m_rows)
+        return;
+    m_rows = rows;
+    showRows();
 }
 
 void TFReportsPage::BitBtn1Click()
@@ -218,7 +238,10 @@ admin::ReportFilter TFReportsPage::filter() const
 void TFReportsPage::BitBtn3Click()
 {
     try {
+        // The report holds what the testers recorded up to now, not up to the last look.
+        m_follow.catchUp();
         m_rows = m_builder.build(filter());
+        m_reportShown = true;
     } catch (const EDatabaseError &error) {
         ui::messages().error(error.message());
         return;
@@ -248,6 +271,8 @@ void TFReportsPage::applySort()
 
 void TFReportsPage::showRows()
 {
+    // The row the user is on and the scrolled place stay when the report is built again.
+    const pageparts::KeptPlace place(m_list);
     m_list->clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(m_rows.size());
@@ -255,7 +280,22 @@ void TFReportsPage::showRows()
         QStringList texts;
         for (int column = 0; column < m_list->columnCount(); ++column)
             texts.append(itemText(row, column));
-        items.append(new QTreeWidgetItem(texts));
+        auto *item = new QTreeWidgetItem(texts);
+        item->setData(0, Qt::UserRole, row.AttemptId);
+        items.append(item);
     }
     m_list->addTopLevelItems(items);
+    place.restore();
+}
+
+void TFReportsPage::exportReport()
+{
+    try {
+        // The sheet holds what the testers recorded up to now.
+        m_follow.catchUp();
+    } catch (const EDatabaseError &error) {
+        ui::messages().error(error.message());
+        return;
+    }
+    openSheet(admin::reportSheet(m_rows), admin::adminText("sSheetReport"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/core/Report.h"
+#include "admin/core/RegisterWatch.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@ class QComboBox;
 class QDateEdit;
 class QSpinBox;
 class QTreeWidget;
+class RegisterFollow;
 
 // The page "Отчеты": attempts chosen by group, test, date and score (the unfinished ones on
 // request), listed by "Старт" and sorted by a click on a column heading.
@@ -17,11 +19,14 @@ class TFReportsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TFReportsPage(AdminDatabase &db, QWidget *parent = nullptr);
+    TFReportsPage(AdminDatabase &db, RegisterFollow &follow, QWidget *parent = nullptr);
 
-    // Reads the group and test lists afresh, keeping the check marks of the entries still there;
-    // runs each time the page is shown.
-    void refill();
+    // What changed in the register, each time the page is shown and while it is on screen: the
+    // group and test lists read afresh, keeping the check marks of the entries still there (a
+    // new entry is ticked when all were), and the report on show built again with the page's
+    // choices, keeping its order and the row the user is on. Nothing that stays the same is
+    // rebuilt.
+    void followRegister(const admin::RegisterChanges &changes);
     // "Сегодня": the date filter on, "Точно", today.
     void BitBtn1Click();
     // "Старт".
@@ -41,15 +46,19 @@ Q_SIGNALS:
     void regradeRequested();
 
 private:
+    void refill();
     QWidget *createListsRow();
     QWidget *createFilterPanel();
     QWidget *checkListBox(const QString &heading, CheckList *list, const QString &checkAllName,
                           const QString &uncheckAllName);
     void applySort();
     void showRows();
+    void exportReport();
 
     admin::ReportBuilder m_builder;
+    RegisterFollow &m_follow;
     QVector<admin::ReportRow> m_rows;
+    bool m_reportShown = false;  // "Старт" was pressed: the report follows the register
     CheckList *m_groups;
     CheckList *m_tests;
     QCheckBox *m_byDate = nullptr;

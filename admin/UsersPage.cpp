@@ -6,7 +6,9 @@
 #include "admin/NewUserDialog.h"
 #include "store/AdminDatabase.h"
 #include "store/LearnerTime.h"
+#include "admin/PageParts.h"
 #include "admin/Panels.h"
+#include "admin/RegisterFollow.h"
 #include "admin/SheetOpener.h"
 #include "admin/UserList.h"
 #include "admin/core/AdminMessages.h"
@@ -104,12 +106,14 @@ constexpr int kAnswerColumn = 3;
 
 }  // namespace
 
-TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLookup &actions, QWidget *parent)
+TFUsersPage::TFUsersPage(admin::Register &reg, AdminDatabase &db, RegisterFollow &follow, const ActionLookup &actions,
+                         QWidget *parent)
     : QWidget(parent)
     , m_register(reg)
     , m_editor(db)
     , m_browser(db)
     , m_db(db)
+    , m_follow(follow)
     , m_groupDialog(new TFGroup(this))
     , m_userDialog(new TFDBNewUser(this))
     , m_batchDialog(new TFDBNewUserBatch(this))
@@ -162,12 +166,12 @@ QWidget *TFUsersPage::createGroupsSide(const ActionLookup &actions)
     layout->addWidget(m_users, 3);
 
     connect(m_groups, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { groupChanged(item); });
-    connect(m_groups, &QTreeWidget::itemClicked, this, [this] { guarded([this] { AUserUpdate(); }); });
+    connect(m_groups, &QTreeWidget::itemClicked, this, [this] { guarded([this] { showUsers(); }); });
     connect(m_groups, &CheckList::userDropped, this, [this](qint32 userId, QTreeWidgetItem *target) {
         guarded([&] { moveUserToGroup(userId, target); });
     });
     // A click and the keyboard both change the selection, which the attempt list follows.
-    connect(m_users, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { ATestTableUpdate(); }); });
+    connect(m_users, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { showAttempts(); }); });
     return side;
 }
 
@@ -261,9 +265,9 @@ QToolButton *TFUsersPage::exportButton(const QString &name, const QString &hint,
 
 void TFUsersPage::exportAttempt()
 {
-    const QList<QTreeWidgetItem *> selected = m_attempts->selectedItems();
-    const std::optional<admin::AttemptView> attempt =
-        selected.isEmpty() ? std::nullopt : m_browser.attempt(selected.first()->data(0, Qt::UserRole).toInt());
+    m_follow.catchUp();
+    const qint32 selected = selectedAttemptId();
+    const std::optional<admin::AttemptView> attempt = selected < 0 ? std::nullopt : m_browser.attempt(selected);
     if (!attempt) {
         ui::messages().message(admin::adminText("sChooseAttempt"));
         return;
@@ -273,6 +277,7 @@ void TFUsersPage::exportAttempt()
 
 void TFUsersPage::exportLearner()
 {
+    m_follow.catchUp();
     const std::optional<admin::UserItem> learner = m_register.user(selectedUserId());
     if (!learner) {
         ui::messages().message(admin::adminText("sChooseLearner"));
@@ -300,13 +305,10 @@ void TFUsersPage::connectActions(const ActionLookup &actions)
     bind("AGroupDel", &TFUsersPage::AGroupDel);
     bind("AGroupCheckAll", &TFUsersPage::AGroupCheckAll);
     bind("AGroupCheckNone", &TFUsersPage::AGroupCheckNone);
-    bind("ARefreshGroupsList", &TFUsersPage::ARefreshGroupsList);
     bind("AUserAdd", &TFUsersPage::AUserAdd);
     bind("AUserEdit", &TFUsersPage::AUserEdit);
     bind("AUserDel", &TFUsersPage::AUserDel);
     bind("AUserAddBatch", &TFUsersPage::AUserAddBatch);
-    bind("AUserUpdate", &TFUsersPage::AUserUpdate);
-    bind("ATestTableUpdate", &TFUsersPage::ATestTableUpdate);
     // The regrade is the main window's; the attempt list offers it where a wrong mark shows.
     attachPopup(m_attempts, QStringLiteral("TestsPopup"), {actions("ARegrade")});
 }
@@ -375,55 +377,54 @@ void TFUsersPage::groupChanged(QTreeWidgetItem *item)
     if (m_showingGroups)
         return;
     m_register.setChecked(CheckList::idOf(item), item->checkState(0) == Qt::Checked);
-    guarded([this] { AUserUpdate(); });
+    guarded([this] { showUsers(); });
 }
 
 void TFUsersPage::AGroupCheckAll()
 {
     m_register.checkAll();
     showGroups();
-    AUserUpdate();
+    showUsers();
 }
 
 void TFUsersPage::AGroupCheckNone()
 {
     m_register.checkNone();
     showGroups();
-    AUserUpdate();
+    showUsers();
 }
 
-void TFUsersPage::ARefreshGroupsList()
+void TFUsersPage::followRegister(const admin::RegisterChanges &changes)
 {
-    FillGroupList();
-    AUserUpdate();
+    guarded([&] {
+        if (changes.Groups) {
+            const QVector<admin::GroupItem> shown = m_register.groups();
+            m_register.syncGroups();
+            if (m_register.groups() != shown)
+                showGroups();
+        }
+        if (changes.Groups || changes.Users)
+            showUsers();
+        else if (changes.Attempts || changes.Kept)
+            showAttempts();
+    });
 }
 
-void TFUsersPage::AUpdateDB()
+void TFUsersPage::showUsers()
 {
-    // The tables read afresh; the groups the teacher has checked stay checked.
-    m_register.reloadFromDisk();
-    FillGroupList();
-    AUserUpdate();
-}
-
-void TFUsersPage::AUserUpdate()
-{
-    const qint32 current = selectedUserId();
-    m_users->setEnabled(false);
-    const QSignalBlocker quiet(m_users);
-    m_users->clear();
-    for (const admin::UserItem &user : m_register.users())
-        m_users->addUser(user.Name, user.GroupName, user.UserId);
-    m_users->resizeColumnToContents(1);
-    m_users->setColumnWidth(1, qMax(80, m_users->columnWidth(1)));
-    m_users->setEnabled(true);
-    // The refreshed list has no selection, so the attempt list empties; the current row is
-    // kept only to let the keyboard go on from where it was.
-    if (current >= 0)
-        for (int i = 0; i < m_users->topLevelItemCount(); ++i)
-            if (UserList::userIdOf(m_users->topLevelItem(i)) == current)
-                m_users->setCurrentItem(m_users->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
-    ATestTableUpdate();
+    const QVector<admin::UserItem> users = m_register.users();
+    if (users != m_shownUsers) {
+        m_shownUsers = users;
+        const pageparts::KeptPlace place(m_users);
+        const QSignalBlocker quiet(m_users);
+        m_users->clear();
+        for (const admin::UserItem &user : users)
+            m_users->addUser(user.Name, user.GroupName, user.UserId);
+        m_users->resizeColumnToContents(1);
+        m_users->setColumnWidth(1, qMax(80, m_users->columnWidth(1)));
+        place.restore();
+    }
+    showAttempts();
 }
 
 qint32 TFUsersPage::selectedUserId() const
@@ -432,19 +433,31 @@ qint32 TFUsersPage::selectedUserId() const
     return selected.isEmpty() ? -1 : UserList::userIdOf(selected.first());
 }
 
-void TFUsersPage::ATestTableUpdate()
+qint32 TFUsersPage::selectedAttemptId() const
 {
-    const QSignalBlocker quiet(m_attempts);
-    m_attempts->clear();
-    const QLocale locale;
-    for (const admin::AttemptItem &attempt : m_browser.attemptsOf(selectedUserId())) {
-        // The mark may carry the tester's formatting; the list shows its words.
-        const QString mark = QTextDocumentFragment::fromHtml(attempt.Mark).toPlainText();
-        const QString result = mark.isEmpty() ? QString::number(attempt.Balls) : QStringLiteral("%1 (%2)").arg(attempt.Balls).arg(mark);
-        auto *item = new QTreeWidgetItem(m_attempts, {attempt.Caption, locale.toString(attempt.Started, QLocale::ShortFormat), result});
-        item->setData(0, Qt::UserRole, attempt.Id);
+    const QList<QTreeWidgetItem *> selected = m_attempts->selectedItems();
+    return selected.isEmpty() ? -1 : selected.first()->data(0, Qt::UserRole).toInt();
+}
+
+void TFUsersPage::showAttempts()
+{
+    const QVector<admin::AttemptItem> attempts = m_browser.attemptsOf(selectedUserId());
+    if (attempts != m_shownAttempts) {
+        m_shownAttempts = attempts;
+        const pageparts::KeptPlace place(m_attempts);
+        const QSignalBlocker quiet(m_attempts);
+        m_attempts->clear();
+        const QLocale locale;
+        for (const admin::AttemptItem &attempt : attempts) {
+            // The mark may carry the tester's formatting; the list shows its words.
+            const QString mark = QTextDocumentFragment::fromHtml(attempt.Mark).toPlainText();
+            const QString result = mark.isEmpty() ? QString::number(attempt.Balls) : QStringLiteral("%1 (%2)").arg(attempt.Balls).arg(mark);
+            auto *item = new QTreeWidgetItem(m_attempts, {attempt.Caption, locale.toString(attempt.Started, QLocale::ShortFormat), result});
+            item->setData(0, Qt::UserRole, attempt.Id);
+        }
+        place.restore();
     }
-    ClearAttemptDisplay();
+    showSelectedAttempt();
 }
 
 void TFUsersPage::ClearAttemptDisplay()
@@ -460,9 +473,12 @@ void TFUsersPage::ClearAttemptDisplay()
 
 void TFUsersPage::showSelectedAttempt()
 {
-    const QList<QTreeWidgetItem *> selected = m_attempts->selectedItems();
-    const std::optional<admin::AttemptView> view =
-        selected.isEmpty() ? std::nullopt : m_browser.attempt(selected.first()->data(0, Qt::UserRole).toInt());
+    const qint32 selected = selectedAttemptId();
+    const std::optional<admin::AttemptView> view = selected < 0 ? std::nullopt : m_browser.attempt(selected);
+    // The grids keep their place while the attempt on show stays as it was.
+    if (view == m_shownAttempt)
+        return;
+    m_shownAttempt = view;
     if (!view) {
         ClearAttemptDisplay();
         return;
@@ -514,7 +530,7 @@ void TFUsersPage::deleteSelectedAttempt()
                                 adminText("sDeleteCaption"), ui::Icon::None) != ui::Answer::Yes)
         return;
     m_editor.deleteAttempt(attempt->data(0, Qt::UserRole).toInt());
-    ATestTableUpdate();
+    showAttempts();
 }
 
 void TFUsersPage::AGroupAdd()
@@ -553,7 +569,7 @@ void TFUsersPage::AGroupDel()
         ui::messages().message(adminText("sDeleteGroupFailed"));
         return;
     }
-    AUserUpdate();
+    showUsers();
 }
 
 QStringList TFUsersPage::groupChoiceNames() const
@@ -583,7 +599,7 @@ void TFUsersPage::AUserAdd()
             });
         });
     if (added)
-        AUserUpdate();
+        showUsers();
 }
 
 void TFUsersPage::AUserEdit()
@@ -620,7 +636,7 @@ void TFUsersPage::AUserEdit()
             });
         },
         extra);
-    AUserUpdate();
+    showUsers();
 }
 
 void TFUsersPage::AUserDel()
@@ -637,7 +653,7 @@ void TFUsersPage::AUserDel()
         ui::messages().message(adminText("sDeleteUserFailed"));
         return;
     }
-    AUserUpdate();
+    showUsers();
 }
 
 void TFUsersPage::AUserAddBatch()
@@ -651,12 +667,12 @@ void TFUsersPage::AUserAddBatch()
         });
     });
     if (added)
-        AUserUpdate();
+        showUsers();
 }
 
 void TFUsersPage::moveUserToGroup(qint32 userId, QTreeWidgetItem *group)
 {
     if (group)
         m_editor.moveUser(userId, CheckList::idOf(group));
-    AUserUpdate();
+    showUsers();
 }

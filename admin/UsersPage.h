@@ -1,6 +1,7 @@
 #pragma once
 
 #include "admin/core/Attempts.h"
+#include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
 
 #include <QWidget>
@@ -14,12 +15,14 @@ class QTableWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QToolButton;
+class RegisterFollow;
 class TFDBNewUser;
 class TFDBNewUserBatch;
 class TFGroup;
 class UserList;
 namespace admin {
 class Register;
+struct RegisterChanges;
 }
 namespace ui {
 class HtmlLabel;
@@ -35,7 +38,8 @@ class TFUsersPage : public QWidget
 public:
     using ActionLookup = std::function<QAction *(const char *name)>;
 
-    TFUsersPage(admin::Register &reg, AdminDatabase &db, const ActionLookup &actions, QWidget *parent = nullptr);
+    TFUsersPage(admin::Register &reg, AdminDatabase &db, RegisterFollow &follow, const ActionLookup &actions,
+                QWidget *parent = nullptr);
     ~TFUsersPage() override;
 
     // At program start: the group list filled and every group checked.
@@ -50,14 +54,15 @@ public:
     void AGroupDel();
     void AGroupCheckAll();
     void AGroupCheckNone();
-    void ARefreshGroupsList();
     void AUserAdd();
     void AUserEdit();
     void AUserDel();
     void AUserAddBatch();
-    void AUserUpdate();
-    void ATestTableUpdate();
-    void AUpdateDB();
+
+    // What other programs changed in the register, shown keeping the checked groups, the
+    // selected learner and attempt and the scrolled places; a list that stays the same is not
+    // rebuilt.
+    void followRegister(const admin::RegisterChanges &changes);
 
     // A learner dropped on a group of the group list.
     void moveUserToGroup(qint32 userId, QTreeWidgetItem *group);
@@ -72,6 +77,8 @@ public:
     QTreeWidget *userList() const;
     // -1 when no learner is selected.
     qint32 selectedUserId() const;
+    // -1 when no attempt is selected.
+    qint32 selectedAttemptId() const;
     QTreeWidget *attemptList() const { return m_attempts; }
     QTableWidget *statGrid() const { return m_stat; }
     QTableWidget *reportGrid() const { return m_answers; }
@@ -92,6 +99,10 @@ private:
     QToolButton *exportButton(const QString &name, const QString &hint, const std::function<void()> &run);
     void showGroups();
     void groupChanged(QTreeWidgetItem *item);
+    // The learners of the checked groups and the selected learner's attempts, from the tables
+    // in memory, keeping the selection.
+    void showUsers();
+    void showAttempts();
     void ClearAttemptDisplay();
     void showAnswerCell(int row, int column);
     QStringList groupChoiceNames() const;
@@ -105,7 +116,12 @@ private:
     admin::RegisterEditor m_editor;
     admin::AttemptBrowser m_browser;
     AdminDatabase &m_db;
+    RegisterFollow &m_follow;
     bool m_showingGroups = false;
+    // What the lists and grids show, so that a refresh that finds the same rebuilds nothing.
+    QVector<admin::UserItem> m_shownUsers;
+    QVector<admin::AttemptItem> m_shownAttempts;
+    std::optional<admin::AttemptView> m_shownAttempt;
     CheckList *m_groups = nullptr;
     UserList *m_users = nullptr;
     QTreeWidget *m_attempts = nullptr;

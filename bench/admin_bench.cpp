@@ -10,6 +10,7 @@
 #include "admin/core/LiveRoom.h"
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
+#include "admin/core/RegisterWatch.h"
 #include "admin/core/Report.h"
 #include "BenchTiming.h"
 #include "common/Cp1251.h"
@@ -20,8 +21,10 @@
 #include "store/DBData.h"
 #include "store/LiveCommands.h"
 #include "store/Details.h"
+#include "store/FolderLock.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
+#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
 #include <QCoreApplication>
@@ -89,6 +92,24 @@ struct NewDatabase {
     }
 };
 
+void appendAttempt(TFileTable &tests, int attemptId, int learner, double day)
+{
+    tests.Append();
+    tests.FieldByName("Id").setInteger(attemptId);
+    tests.FieldByName("Caption").setString(cp(QString::fromUtf16(kTests[attemptId % 5])));
+    tests.FieldByName("User_Id").setInteger(learner);
+    tests.FieldByName("Date").setDateTime(day);
+    tests.FieldByName("Time_start").setDateTime(day + 0.4);
+    tests.FieldByName("Time_end").setDateTime(day + 0.42);
+    tests.FieldByName("Questions").setInteger(kQuestions);
+    tests.FieldByName("Questions_right").setInteger(6);
+    tests.FieldByName("Questions_prop").setInteger(1);
+    tests.FieldByName("Balls").setInteger(attemptId % 21);
+    tests.FieldByName("Mark").setString(cp(QString::fromUtf16(kMarks[attemptId % 4])));
+    tests.FieldByName("Details").setBlob(details(attemptId));
+    tests.Post();
+}
+
 void buildDatabase(const QString &dbDir)
 {
     NewDatabase db(dbDir);
@@ -117,24 +138,30 @@ void buildDatabase(const QString &dbDir)
     for (int round = 0; round < kAttemptsPerLearner; ++round) {
         for (int learner = 1; learner <= learners; ++learner) {
             ++attemptId;
-            const double day = firstDay + attemptId / 20;
-            tests.Append();
-            tests.FieldByName("Id").setInteger(attemptId);
-            tests.FieldByName("Caption").setString(cp(QString::fromUtf16(kTests[attemptId % 5])));
-            tests.FieldByName("User_Id").setInteger(learner);
-            tests.FieldByName("Date").setDateTime(day);
-            tests.FieldByName("Time_start").setDateTime(day + 0.4);
-            tests.FieldByName("Time_end").setDateTime(day + 0.42);
-            tests.FieldByName("Questions").setInteger(kQuestions);
-            tests.FieldByName("Questions_right").setInteger(6);
-            tests.FieldByName("Questions_prop").setInteger(1);
-            tests.FieldByName("Balls").setInteger(attemptId % 21);
-            tests.FieldByName("Mark").setString(cp(QString::fromUtf16(kMarks[attemptId % 4])));
-            tests.FieldByName("Details").setBlob(details(attemptId));
-            tests.Post();
+            appendAttempt(tests, attemptId, learner, firstDay + attemptId / 20);
         }
     }
     db.save();
+}
+
+// A tester on another workstation records one finished attempt under the folder lock. What
+// this process remembers of the table stays what admin last read, as in admin's own process.
+void recordElsewhere(const QString &dbDir)
+{
+    const QString path = dbDir + schema::kTestsTable;
+    const tablecache::Shared admins = tablecache::latest(path);
+    {
+        TDBData tester;
+        tester.DB.setDatabasePath(dbDir);
+        const auto lock = tester.lockFolder();
+        TFileTable &tests = tester.TestsTable;
+        tests.Open();
+        appendAttempt(tests, newNumber(tests, QStringLiteral("Id")), 250, datetime::fromDate(QDate(2024, 9, 2)));
+        tests.SaveChanges();
+    }
+    tablecache::forget(path);
+    if (admins)
+        tablecache::remember(path, admins->source, *admins);
 }
 
 // What the tester keeps beside every attempt: the time allowed, and the leavings of its window
@@ -332,6 +359,26 @@ int main(int argc, char **argv)
     QVector<admin::ReportRow> built = report.build(filter);
     print("report_sort_ms", medianMs(kRuns, [&] { admin::sortReport(built, admin::ReportColumn::Name); },
                                      [&] { admin::sortReport(built, admin::ReportColumn::Number); }));
+
+    // One look of admin's follower of the register: nothing changed; one attempt recorded by a
+    // tester elsewhere (only the end of "Tests.d" is read, guided by the change log); and that
+    // with the learner's attempts and a report of everything on show built again.
+    admin::RegisterWatch watch(database);
+    watch.catchUp();
+    print("follow_check_unchanged_ms", medianMs(kRuns, [&] { watch.catchUp(); }));
+    int noticed = 0;
+    print("follow_check_one_attempt_ms", medianMs(kRuns, [&] { noticed += watch.catchUp().Attempts; },
+                                                  [&] { recordElsewhere(dbDir); }));
+    if (noticed != kRuns)
+        std::fprintf(stderr, "admin_bench: the follower missed an attempt\n");
+    print("follow_one_attempt_shown_ms", medianMs(kRuns,
+                                                  [&] {
+                                                      watch.catchUp();
+                                                      browser.attemptsOf(250);
+                                                      report.fillLists();
+                                                      report.build(filter);
+                                                  },
+                                                  [&] { recordElsewhere(dbDir); }));
 
     // The live page's poll of a room of 40 testers: every status file and waiting command read,
     // parsed and put into the texts of its row; with the testers silent the register's attempts

@@ -38,6 +38,8 @@ struct AttemptStatistics {
     // The seven cells under statisticsHeadings(): date in the short date format and the two
     // times in the long time format of the system, then the four numbers.
     QStringList cells() const;
+
+    bool operator==(const AttemptStatistics &) const = default;
 };
 
 // One row of the answer grid "Отчет:".
@@ -64,6 +66,8 @@ struct AttemptView {
     // Kept by the tester beside the attempt; nothing for an attempt of the Windows edition.
     std::optional<attemptsignals::AllowedTime> Allowed;
     std::optional<attemptsignals::Signals> Away;
+
+    bool operator==(const AttemptView &) const = default;
 };
 
 QStringList statisticsHeadings();  // "Дата", "Начало", ...

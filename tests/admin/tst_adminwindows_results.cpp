@@ -363,13 +363,15 @@ private Q_SLOTS:
         report->BitBtn3Click();
         QTreeWidget *list = report->reportList();
         QCOMPARE(list->topLevelItemCount(), 1);
+        f.db.attempt(learner, u"История");
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->topLevelItem(0)).center());
 
-        // The attempt list is filled again, so no attempt is selected and its grids are empty.
-        QCOMPARE(Fixture::captions(f.page()->attemptList()), QStringList{QStringLiteral("География")});
-        QVERIFY(f.page()->attemptList()->selectedItems().isEmpty());
-        QCOMPARE(rowTexts(f.page()->reportGrid(), 0), QStringList(4, QString()));
-        QCOMPARE(rowTexts(f.page()->statGrid(), 0).at(3), QString());
+        // The attempt list is read again; the attempt on show stays selected with its grids.
+        QCOMPARE(Fixture::captions(f.page()->attemptList()), (QStringList{QStringLiteral("География"), QStringLiteral("История")}));
+        QCOMPARE(f.page()->attemptList()->selectedItems().size(), 1);
+        QCOMPARE(f.page()->attemptList()->selectedItems().first()->text(0), QStringLiteral("География"));
+        QCOMPARE(rowTexts(f.page()->reportGrid(), 0).at(2), QStringLiteral("2+2"));
+        QCOMPARE(rowTexts(f.page()->statGrid(), 0).at(3), QStringLiteral("1"));
     }
 };
 
