@@ -49,6 +49,8 @@ QString reasonText(const Note &note)
         return QStringLiteral("the price %1 is not carried by the format").arg(note.detail);
     case NoteKind::CaseDropped:
         return QStringLiteral("answers are compared without regard to case");
+    case NoteKind::FeedbackDropped:
+        return QStringLiteral("feedback on single answers dropped: only the general feedback becomes the hint");
     }
     return {};
 }
@@ -126,7 +128,10 @@ int testImport(const QStringList &arguments)
         try {
             files.append({path, interchange::readQuestions(file.readAll(), options)});
         } catch (const interchange::ImportError &e) {
-            return fail(QStringLiteral("%1: %2; nothing written").arg(path, e.message()));
+            const int code = fail(QStringLiteral("%1: %2; nothing written").arg(path, e.message()));
+            for (const Note &n : e.notes())
+                printErr(noteLine(path, n));
+            return code;
         }
     }
 
@@ -211,7 +216,8 @@ QVector<Command> interchangeCommands()
                         "ordering. Other kinds (essay, numerical, calculated, cloze, description) are skipped.\n"
                         "Every skipped or changed question is listed with its reason; --json prints the report\n"
                         "as JSON: counts by kind, \"skipped\" and \"changed\". The test is named NAME, or after\n"
-                        "the first file. A file that can't be read (damaged, hostile XML or zip) writes nothing."),
+                        "the first file. A file that can't be read (damaged, hostile XML or zip, not text) or that\n"
+                        "holds no question that can be imported writes nothing and exits with 1."),
          testImport},
         {QStringLiteral("test"), QStringLiteral("export"), QStringLiteral("write a test as Moodle XML, a QTI 2.1 package or GIFT"),
          QStringLiteral("kelvra test export TEST.test --format moodle-xml|qti|gift --output PATH [--password PASSWORD]"),

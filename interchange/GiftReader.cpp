@@ -136,13 +136,51 @@ void readShortAnswer(ImportResult &result, const Question &q, const QVector<Gift
     addTypedAnswer(result, q, typed, number);
 }
 
-void readTrueFalse(ImportResult &result, Question q, const QString &section, const ImportOptions &options)
+// The ordering plugin's form: ">", how many items the learner sees, then optional keywords in
+// this order (selection, layout, grading, grading details, numbering), then the items in
+// their right order, one a line.
+QRegularExpression orderingHeader()
+{
+    static const char *const kKeywords[] = {
+        "ALL|EXACT|RANDOM|REL|CONTIGUOUS|CONTIG",
+        "HORIZONTAL|HORI|H|1|VERTICAL|VERT|V|0",
+        "ALL_OR_NOTHING|ABSOLUTE_POSITION|ABSOLUTE|ABS|RELATIVE_NEXT_EXCLUDE_LAST|RELATIVE_NEXT_INCLUDE_LAST|"
+        "RELATIVE_ONE_PREVIOUS_AND_NEXT|RELATIVE_ALL_PREVIOUS_AND_NEXT|RELATIVE_TO_CORRECT|RELATIVE|REL|"
+        "LONGEST_ORDERED_SUBSET|LONGEST_CONTIGUOUS_SUBSET",
+        "SHOW|TRUE|YES|1|HIDE|FALSE|NO|0",
+        "none|123|abc|ABCD|iii|IIII",
+    };
+    QString pattern = QStringLiteral("^>[ \\t]*\\d+");
+    for (const char *keywords : kKeywords)
+        pattern += QStringLiteral("(?:[ \\t]+(?:%1)(?=\\s|$))?").arg(QLatin1String(keywords));
+    return QRegularExpression(pattern);
+}
+
+void readOrdering(ImportResult &result, Question q, const QString &section, int number)
+{
+    static const QRegularExpression header = orderingHeader();
+    const QRegularExpressionMatch m = header.match(section);
+    const QString items = m.hasMatch() ? section.mid(m.capturedLength()) : section.mid(1);
+    for (const QString &line : items.split(QLatin1Char('\n'))) {
+        const QString item = giftText(line).plain;
+        if (!item.isEmpty())
+            q.answers.append(item);
+    }
+    if (q.answers.isEmpty())
+        return addNote(result, number, q.name, NoteKind::NoAnswers);
+    q.kind = qkSort;
+    result.questions.append(std::move(q));
+}
+
+// "T#feedback on a wrong answer#feedback on the right one".
+void readTrueFalse(ImportResult &result, const Question &q, const QString &section, int number, const ImportOptions &options)
 {
     const QStringList parts = section.split(QLatin1Char('#'));
     const QString word = parts.first().trimmed().toUpper();
-    if (q.hint.isEmpty() && parts.size() > 1)
-        q.hint = giftText(parts[1]).plain;  // the feedback of the wrong answer
-    addTrueFalse(result, q, word.startsWith(QLatin1Char('T')), options);
+    QStringList feedback;
+    for (const QString &part : parts.mid(1))
+        feedback.append(giftText(part).plain);
+    addTrueFalse(result, q, word.startsWith(QLatin1Char('T')), feedback, number, options);
 }
 
 void readQuestion(ImportResult &result, const QString &block, int number, const ImportOptions &options)
@@ -182,8 +220,10 @@ void readQuestion(ImportResult &result, const QString &block, int number, const 
         return addNote(result, number, q.name, NoteKind::Unsupported, QStringLiteral("essay"));
     if (trimmed.startsWith(QLatin1Char('#')))
         return addNote(result, number, q.name, NoteKind::Unsupported, QStringLiteral("numerical"));
+    if (trimmed.startsWith(QLatin1Char('>')))
+        return readOrdering(result, q, trimmed, number);
     if (trueFalse.match(trimmed).hasMatch())
-        return readTrueFalse(result, q, trimmed, options);
+        return readTrueFalse(result, q, trimmed, number, options);
     const QVector<GiftAnswer> answers = splitAnswers(section);
     const bool anyWrongMarker = std::any_of(answers.cbegin(), answers.cend(), [](const GiftAnswer &a) { return a.marker == QLatin1Char('~'); });
     const bool anyArrow = std::any_of(answers.cbegin(), answers.cend(), [](const GiftAnswer &a) { return findUnescaped(a.text, u"->") >= 0; });

@@ -41,6 +41,8 @@ QString englishText(ImportError::Reason reason, const QString &detail)
         return QStringLiteral("a picture is larger than %1 MiB").arg(detail);
     case ImportError::TooManyQuestions:
         return QStringLiteral("a test holds at most 65535 questions");
+    case ImportError::NoQuestions:
+        return QStringLiteral("the file holds no question that can be imported");
     }
     return {};
 }
@@ -56,6 +58,12 @@ ImportError::ImportError(Reason reason, QString detail, int line)
     : std::runtime_error(withLine(englishText(reason, detail), line).toStdString()),
       m_reason(reason), m_detail(std::move(detail)), m_line(line)
 {
+}
+
+ImportError::ImportError(QVector<Note> notes)
+    : ImportError(NoQuestions)
+{
+    m_notes = std::move(notes);
 }
 
 bool isSkip(NoteKind kind)
@@ -114,14 +122,20 @@ void addNote(ImportResult &result, int number, const QString &name, NoteKind kin
 
 namespace {
 
-QString wrongFeedback(const QVector<ChoiceAnswer> &answers)
+// Only general feedback becomes the hint: what the source says on single answers (often the
+// right answer itself) is left out and noted.
+void noteAnswerFeedback(ImportResult &result, int number, const QString &name, const QStringList &feedback)
+{
+    if (std::any_of(feedback.cbegin(), feedback.cend(), [](const QString &f) { return !f.trimmed().isEmpty(); }))
+        addNote(result, number, name, NoteKind::FeedbackDropped);
+}
+
+QStringList feedbackOf(const QVector<ChoiceAnswer> &answers)
 {
     QStringList texts;
-    for (const ChoiceAnswer &a : answers) {
-        if (a.weight <= 0 && !a.feedback.trimmed().isEmpty() && !texts.contains(a.feedback.trimmed()))
-            texts.append(a.feedback.trimmed());
-    }
-    return texts.join(QLatin1Char(' '));
+    for (const ChoiceAnswer &a : answers)
+        texts.append(a.feedback);
+    return texts;
 }
 
 }  // namespace
@@ -146,7 +160,7 @@ void addChoiceQuestion(ImportResult &result, Question question, const QVector<Ch
     if (best <= 0)
         return addNote(result, number, name, NoteKind::NoRightAnswer);
 
-    question.hint = general.trimmed().isEmpty() ? wrongFeedback(answers) : general.trimmed();
+    question.hint = general.trimmed();
     int positives = 0;
     for (const ChoiceAnswer &a : answers) {
         question.answers.append(a.text);
@@ -162,6 +176,7 @@ void addChoiceQuestion(ImportResult &result, Question question, const QVector<Ch
         addNote(result, number, name, NoteKind::WeightsDropped);
     if (pictures)
         addNote(result, number, name, NoteKind::PicturesLost);
+    noteAnswerFeedback(result, number, name, feedbackOf(answers));
     result.questions.append(std::move(question));
 }
 
@@ -189,22 +204,50 @@ void addTypedAnswer(ImportResult &result, Question question, const QVector<Choic
     question.kind = qkEnter;
     if (partial)
         addNote(result, number, question.name, NoteKind::PartialDropped);
+    noteAnswerFeedback(result, number, question.name, feedbackOf(answers));
     result.questions.append(std::move(question));
 }
 
-void addTrueFalse(ImportResult &result, Question question, bool answerIsTrue, const ImportOptions &options)
+void addTrueFalse(ImportResult &result, Question question, bool answerIsTrue, const QStringList &answerFeedback,
+                  int number, const ImportOptions &options)
 {
+    noteAnswerFeedback(result, number, question.name, answerFeedback);
     question.kind = qkRadio;
     question.answers = {options.trueText, options.falseText};
     question.right = {answerIsTrue, !answerIsTrue};
     result.questions.append(std::move(question));
 }
 
+namespace {
+
+constexpr qsizetype kTextSample = 64 * 1024;  // what the format is told from
+
+// Text holds no NUL and hardly any other control character; random or binary bytes (a damaged
+// archive, a picture) hold many, and must not be read as GIFT because they happen to hold braces.
+bool looksLikeText(const QByteArray &head)
+{
+    static const QByteArray kTextControls("\t\n\v\f\r\x1A");  // the last: an old editor's end of file
+    qsizetype controls = 0;
+    for (const char c : head) {
+        const auto b = uchar(c);
+        if (b == 0)
+            return false;
+        if (b < 0x20 && !kTextControls.contains(c))
+            ++controls;
+    }
+    return controls * 100 <= head.size();
+}
+
+}  // namespace
+
 Format detectFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith("PK\x03\x04"))
         return Format::Qti;
-    const QString text = decodeText(bytes.left(64 * 1024));
+    const QByteArray head = bytes.left(kTextSample);
+    if (!looksLikeText(head))
+        return Format::Auto;
+    const QString text = decodeText(head);
     const QString start = text.trimmed();
     if (start.startsWith(QLatin1Char('<'))) {
         static const QRegularExpression root(QStringLiteral("<(?:[A-Za-z_][\\w.-]*:)?(quiz|assessmentItem)[\\s>/]"));
@@ -222,16 +265,24 @@ Format detectFormat(const QByteArray &bytes)
     return Format::Auto;
 }
 
-ImportResult readQuestions(const QByteArray &bytes, const ImportOptions &options)
+namespace {
+
+// The text of a file named as GIFT or Aiken, which binary bytes are not.
+QString textFile(const QByteArray &bytes)
 {
-    if (bytes.size() > kMaxInputBytes)
-        throw ImportError(ImportError::TooLarge, QString::number(kMaxInputBytes >> 20));
+    if (!looksLikeText(bytes.left(kTextSample)))
+        throw ImportError(ImportError::UnknownFormat);
+    return decodeText(bytes);
+}
+
+ImportResult readFormat(const QByteArray &bytes, const ImportOptions &options)
+{
     const Format format = options.format == Format::Auto ? detectFormat(bytes) : options.format;
     switch (format) {
     case Format::Gift:
-        return readGift(decodeText(bytes), options);
+        return readGift(textFile(bytes), options);
     case Format::Aiken:
-        return readAiken(decodeText(bytes));
+        return readAiken(textFile(bytes));
     case Format::MoodleXml:
         return readMoodleXml(bytes, options);
     case Format::Qti:
@@ -240,6 +291,18 @@ ImportResult readQuestions(const QByteArray &bytes, const ImportOptions &options
         break;
     }
     throw ImportError(ImportError::UnknownFormat);
+}
+
+}  // namespace
+
+ImportResult readQuestions(const QByteArray &bytes, const ImportOptions &options)
+{
+    if (bytes.size() > kMaxInputBytes)
+        throw ImportError(ImportError::TooLarge, QString::number(kMaxInputBytes >> 20));
+    ImportResult result = readFormat(bytes, options);
+    if (result.questions.isEmpty())
+        throw ImportError(std::move(result.notes));
+    return result;
 }
 
 }  // namespace interchange

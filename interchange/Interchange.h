@@ -48,6 +48,7 @@ enum class NoteKind {
     MissingPicture,   // the text names a picture the file does not hold; detail: its name
     PriceLost,        // the format has no price
     CaseDropped,      // typed answers that had to match in case are compared without it
+    FeedbackDropped,  // the feedback of single answers; only general feedback becomes the hint
 };
 
 struct Note {
@@ -85,17 +86,21 @@ public:
         BadZip,            // detail: the zip library's text
         PictureTooLarge,   // detail: the limit in MiB
         TooManyQuestions,
+        NoQuestions,       // notes(): why each question of the file was left out
     };
     ImportError(Reason reason, QString detail = {}, int line = 0);
+    explicit ImportError(QVector<Note> notes);  // NoQuestions
     Reason reason() const { return m_reason; }
     const QString &detail() const { return m_detail; }
     int line() const { return m_line; }  // of the XML, 0 when none
     QString message() const { return QString::fromUtf8(what()); }
+    const QVector<Note> &notes() const { return m_notes; }
 
 private:
     Reason m_reason;
     QString m_detail;
     int m_line;
+    QVector<Note> m_notes;
 };
 
 // Limits that keep hostile input from exhausting memory.
@@ -120,6 +125,8 @@ struct ImportResult {
 
 // The format of a file from its content; Format::Auto when none fits.
 Format detectFormat(const QByteArray &bytes);
+// The questions of a file. A file that brings none is refused (NoQuestions), so that an import
+// never adds nothing in silence.
 ImportResult readQuestions(const QByteArray &bytes, const ImportOptions &options);
 
 // Adds the questions to the test after its own, as the test's records: rich texts through HTML,

@@ -72,22 +72,18 @@ QVector<ChoiceAnswer> answersOf(const XmlNode &question)
     return answers;
 }
 
-void readTrueFalse(ImportResult &result, Question q, const XmlNode &question, int number, const ImportOptions &options)
+void readTrueFalse(ImportResult &result, const Question &q, const XmlNode &question, int number, const ImportOptions &options)
 {
     std::optional<bool> answerIsTrue;
-    QString wrong;
+    QStringList feedback;
     for (const ChoiceAnswer &a : answersOf(question)) {
-        const bool isTrue = a.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         if (a.weight > 0)
-            answerIsTrue = isTrue;
-        else
-            wrong = a.feedback;
+            answerIsTrue = a.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        feedback.append(a.feedback);
     }
     if (!answerIsTrue)
         return addNote(result, number, q.name, NoteKind::NoRightAnswer);
-    if (q.hint.isEmpty())
-        q.hint = wrong;
-    addTrueFalse(result, q, *answerIsTrue, options);
+    addTrueFalse(result, q, *answerIsTrue, feedback, number, options);
 }
 
 void readMatching(ImportResult &result, Question q, const XmlNode &question, int number)

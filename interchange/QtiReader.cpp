@@ -21,7 +21,16 @@ using PictureSource = std::function<QByteArray(const QString &relativePath)>;
 struct Declaration {
     QString cardinality;
     QStringList correct;
-    QMap<QString, double> mapping;
+    QVector<std::pair<QString, double>> mapping;  // in the file's order
+
+    double mapped(const QString &key) const
+    {
+        for (const auto &[k, value] : mapping) {
+            if (k == key)
+                return value;
+        }
+        return 0;
+    }
 };
 
 QMap<QString, Declaration> declarations(const XmlNode &item)
@@ -36,8 +45,8 @@ QMap<QString, Declaration> declarations(const XmlNode &item)
         }
         if (const XmlNode *mapping = d->child(QStringLiteral("mapping"))) {
             for (const XmlNode *e : mapping->childrenNamed(QStringLiteral("mapEntry")))
-                decl.mapping.insert(e->attribute(QStringLiteral("mapKey")).trimmed(),
-                                    parseNumber(e->attribute(QStringLiteral("mappedValue")), 0));
+                decl.mapping.append({e->attribute(QStringLiteral("mapKey")).trimmed(),
+                                     parseNumber(e->attribute(QStringLiteral("mappedValue")), 0)});
         }
         found.insert(d->attribute(QStringLiteral("identifier")), decl);
     }
@@ -50,9 +59,9 @@ QStringList rightValues(const Declaration &d)
     if (!d.correct.isEmpty())
         return d.correct;
     QStringList keys;
-    for (auto it = d.mapping.cbegin(); it != d.mapping.cend(); ++it) {
-        if (it.value() > 0)
-            keys.append(it.key());
+    for (const auto &[key, value] : d.mapping) {
+        if (value > 0)
+            keys.append(key);
     }
     return keys;
 }
@@ -213,7 +222,7 @@ private:
         QVector<ChoiceAnswer> answers;
         for (int i = 0; i < choices.ids.size(); ++i) {
             const double weight = fromCorrect ? (m_decl.correct.contains(choices.ids[i]) ? 100.0 : 0.0)
-                                              : m_decl.mapping.value(choices.ids[i], 0);
+                                              : m_decl.mapped(choices.ids[i]);
             answers.append({choices.texts[i], weight, {}, false});
         }
         const bool single = m_decl.cardinality == QLatin1String("single") ||
@@ -290,15 +299,14 @@ private:
     void readTextEntry()
     {
         double best = 0;
-        for (double v : m_decl.mapping)
-            best = std::max(best, v);
+        for (const auto &entry : m_decl.mapping)
+            best = std::max(best, entry.second);
         QStringList accepted = m_decl.correct;
         bool partial = false;
-        for (auto it = m_decl.mapping.cbegin(); it != m_decl.mapping.cend(); ++it) {
-            const bool full = it.value() >= best && it.value() > 0;
-            if (full)
-                accepted.append(it.key());
-            else if (it.value() > 0 && !full)
+        for (const auto &[key, value] : m_decl.mapping) {
+            if (value >= best && value > 0)
+                accepted.append(key);
+            else if (value > 0)
                 partial = true;
         }
         accepted.removeDuplicates();

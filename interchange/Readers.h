@@ -26,8 +26,8 @@ struct ChoiceAnswer {
 
 // Builds the choice question from its variants and adds it, or notes why it is skipped:
 // `single` when the source lets the learner pick one. One right answer (the best when
-// single) gives single choice, several give multiple choice. The hint is `general`, or
-// else the feedback of the wrong answers.
+// single) gives single choice, several give multiple choice. The hint is `general`: the
+// feedback of single answers would give the right one away, so it is noted as dropped.
 void addChoiceQuestion(ImportResult &result, Question question, const QVector<ChoiceAnswer> &answers,
                        bool single, int number, const QString &general);
 
@@ -35,13 +35,16 @@ void addChoiceQuestion(ImportResult &result, Question question, const QVector<Ch
 // when the source had items without a partner, which were left out.
 void addMatching(ImportResult &result, Question question, bool unpaired, int number);
 
-// A typed-answer question: the answers at 100 % are accepted, partial ones are noted.
+// A typed-answer question: the answers at 100 % are accepted, partial ones and the answers'
+// feedback are noted.
 void addTypedAnswer(ImportResult &result, Question question, const QVector<ChoiceAnswer> &answers, int number);
 
 void addNote(ImportResult &result, int number, const QString &name, NoteKind kind, const QString &detail = {});
 
 // The true/false question as single choice: `answerIsTrue` says which variant is right.
-void addTrueFalse(ImportResult &result, Question question, bool answerIsTrue, const ImportOptions &options);
+// `answerFeedback` is what the source says on either answer, which is noted as dropped.
+void addTrueFalse(ImportResult &result, Question question, bool answerIsTrue, const QStringList &answerFeedback,
+                  int number, const ImportOptions &options);
 
 // Reads a number as written in these formats ("1.0000000", "50", "-33.33333").
 double parseNumber(const QString &text, double fallback);

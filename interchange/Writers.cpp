@@ -140,32 +140,126 @@ void writeMoodleQuestion(QXmlStreamWriter &xml, const Question &q, int position)
 // ---- QTI 2.1
 
 const QString kQtiNamespace = QStringLiteral("http://www.imsglobal.org/xsd/imsqti_v2p1");
+const QString kResponse = QStringLiteral("RESPONSE");
+const QString kFeedbackOutcome = QStringLiteral("FEEDBACK");  // set to kHint when the hint is to be shown
+const QString kHint = QStringLiteral("HINT");
 
 QString choiceId(int i)
 {
     return QStringLiteral("C%1").arg(i + 1);
 }
 
-void writeDeclaration(QXmlStreamWriter &xml, const QString &cardinality, const QString &baseType, const QStringList &correct)
+// The response as QTI 2.1 wants it for each interaction: a text entry has one value (its
+// alternatives are the mapping's keys), a choice of one too, an order is ordered.
+QString cardinalityOf(quint8 kind)
 {
-    xml.writeStartElement(QStringLiteral("responseDeclaration"));
-    xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("RESPONSE"));
-    xml.writeAttribute(QStringLiteral("cardinality"), cardinality);
+    switch (kind) {
+    case qkRadio:
+    case qkEnter:
+        return QStringLiteral("single");
+    case qkSort:
+        return QStringLiteral("ordered");
+    default:
+        return QStringLiteral("multiple");
+    }
+}
+
+QString baseTypeOf(quint8 kind)
+{
+    switch (kind) {
+    case qkSopost:
+        return QStringLiteral("directedPair");
+    case qkEnter:
+        return QStringLiteral("string");
+    default:
+        return QStringLiteral("identifier");
+    }
+}
+
+void writeBaseValue(QXmlStreamWriter &xml, const QString &baseType, const QString &value)
+{
+    xml.writeStartElement(QStringLiteral("baseValue"));
     xml.writeAttribute(QStringLiteral("baseType"), baseType);
-    xml.writeStartElement(QStringLiteral("correctResponse"));
-    for (const QString &v : correct)
-        xml.writeTextElement(QStringLiteral("value"), v);
+    xml.writeCharacters(value);
     xml.writeEndElement();
-    if (baseType == QLatin1String("string")) {
+}
+
+// The right response; a typed answer maps each accepted text, in any case, to the price.
+void writeDeclaration(QXmlStreamWriter &xml, const Question &q, const QStringList &correct)
+{
+    const QString cardinality = cardinalityOf(q.kind);
+    xml.writeStartElement(QStringLiteral("responseDeclaration"));
+    xml.writeAttribute(QStringLiteral("identifier"), kResponse);
+    xml.writeAttribute(QStringLiteral("cardinality"), cardinality);
+    xml.writeAttribute(QStringLiteral("baseType"), baseTypeOf(q.kind));
+    if (!correct.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("correctResponse"));
+        for (const QString &v : cardinality == QLatin1String("single") ? correct.mid(0, 1) : correct)
+            xml.writeTextElement(QStringLiteral("value"), v);
+        xml.writeEndElement();
+    }
+    if (q.kind == qkEnter && !correct.isEmpty()) {
         xml.writeStartElement(QStringLiteral("mapping"));
         xml.writeAttribute(QStringLiteral("defaultValue"), QStringLiteral("0"));
         for (const QString &v : correct) {
             xml.writeEmptyElement(QStringLiteral("mapEntry"));
             xml.writeAttribute(QStringLiteral("mapKey"), v);
-            xml.writeAttribute(QStringLiteral("mappedValue"), QStringLiteral("1"));
+            xml.writeAttribute(QStringLiteral("mappedValue"), QString::number(q.points));
+            xml.writeAttribute(QStringLiteral("caseSensitive"), QStringLiteral("false"));
         }
         xml.writeEndElement();
     }
+    xml.writeEndElement();
+}
+
+// Whether the response is right: a typed answer when the mapping knows it, a question without
+// a right value (a multiple choice with no right variant) when nothing is chosen, any other
+// when it is the correct response.
+void writeRightCondition(QXmlStreamWriter &xml, const Question &q, const QStringList &correct)
+{
+    const auto response = [&xml](const char *expression) {
+        xml.writeEmptyElement(QLatin1String(expression));
+        xml.writeAttribute(QStringLiteral("identifier"), kResponse);
+    };
+    if (correct.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("isNull"));
+        response("variable");
+    } else if (q.kind == qkEnter) {
+        xml.writeStartElement(QStringLiteral("gt"));
+        response("mapResponse");
+        writeBaseValue(xml, QStringLiteral("float"), QStringLiteral("0"));
+    } else {
+        xml.writeStartElement(QStringLiteral("match"));
+        response("variable");
+        response("correct");
+    }
+    xml.writeEndElement();
+}
+
+void writeSetOutcome(QXmlStreamWriter &xml, const QString &id, const QString &baseType, const QString &value)
+{
+    xml.writeStartElement(QStringLiteral("setOutcomeValue"));
+    xml.writeAttribute(QStringLiteral("identifier"), id);
+    writeBaseValue(xml, baseType, value);
+    xml.writeEndElement();
+}
+
+// Scoring as the tester's: all or nothing, a right answer earns the price (MAXSCORE); a wrong
+// one shows the hint, as education mode does.
+void writeResponseProcessing(QXmlStreamWriter &xml, const Question &q, const QStringList &correct)
+{
+    xml.writeStartElement(QStringLiteral("responseProcessing"));
+    xml.writeStartElement(QStringLiteral("responseCondition"));
+    xml.writeStartElement(QStringLiteral("responseIf"));
+    writeRightCondition(xml, q, correct);
+    writeSetOutcome(xml, QStringLiteral("SCORE"), QStringLiteral("float"), QString::number(q.points));
+    xml.writeEndElement();
+    if (!q.hint.isEmpty()) {
+        xml.writeStartElement(QStringLiteral("responseElse"));
+        writeSetOutcome(xml, kFeedbackOutcome, QStringLiteral("identifier"), kHint);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
     xml.writeEndElement();
 }
 
@@ -201,7 +295,7 @@ void writeInteraction(QXmlStreamWriter &xml, const Question &q)
     case qkRadio:
     case qkCheck:
         xml.writeStartElement(QStringLiteral("choiceInteraction"));
-        xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
+        xml.writeAttribute(QStringLiteral("responseIdentifier"), kResponse);
         xml.writeAttribute(QStringLiteral("shuffle"), QStringLiteral("true"));
         xml.writeAttribute(QStringLiteral("maxChoices"), q.kind == qkRadio ? QStringLiteral("1") : QStringLiteral("0"));
         writeChoices(xml, QStringLiteral("simpleChoice"), q.answers, QStringLiteral("C"));
@@ -209,7 +303,7 @@ void writeInteraction(QXmlStreamWriter &xml, const Question &q)
         break;
     case qkSopost:
         xml.writeStartElement(QStringLiteral("matchInteraction"));
-        xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
+        xml.writeAttribute(QStringLiteral("responseIdentifier"), kResponse);
         xml.writeAttribute(QStringLiteral("shuffle"), QStringLiteral("true"));
         xml.writeAttribute(QStringLiteral("maxAssociations"), QString::number(q.answers.size()));
         xml.writeStartElement(QStringLiteral("simpleMatchSet"));
@@ -223,13 +317,13 @@ void writeInteraction(QXmlStreamWriter &xml, const Question &q)
     case qkEnter:
         xml.writeStartElement(QStringLiteral("p"));
         xml.writeEmptyElement(QStringLiteral("textEntryInteraction"));
-        xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
+        xml.writeAttribute(QStringLiteral("responseIdentifier"), kResponse);
         xml.writeAttribute(QStringLiteral("expectedLength"), QStringLiteral("20"));
         xml.writeEndElement();
         break;
     default:
         xml.writeStartElement(QStringLiteral("orderInteraction"));
-        xml.writeAttribute(QStringLiteral("responseIdentifier"), QStringLiteral("RESPONSE"));
+        xml.writeAttribute(QStringLiteral("responseIdentifier"), kResponse);
         xml.writeAttribute(QStringLiteral("shuffle"), QStringLiteral("true"));
         writeChoices(xml, QStringLiteral("simpleChoice"), q.answers, QStringLiteral("C"));
         xml.writeEndElement();
@@ -270,6 +364,8 @@ void writeQtiXhtml(const XmlNode &node, const QString &pictureFolder, QString &o
     QStringList wrappers;
     if (isQtiElement(node.name))
         wrappers.append(node.name);
+    if (node.name == QLatin1String("table"))
+        wrappers.append(QStringLiteral("tbody"));  // rows stand in a body, which QTextDocument leaves out
     if (style.contains(QLatin1String("font-weight:6")) || style.contains(QLatin1String("font-weight:7")))
         wrappers.append(QStringLiteral("b"));
     if (style.contains(QLatin1String("font-style:italic")))
@@ -327,29 +423,24 @@ QByteArray qtiItem(const Question &q, const QString &id, int position, const QSt
     xml.writeAttribute(QStringLiteral("title"), nameOf(q, position));
     xml.writeAttribute(QStringLiteral("adaptive"), QStringLiteral("false"));
     xml.writeAttribute(QStringLiteral("timeDependent"), QStringLiteral("false"));
-    const bool pairs = q.kind == qkSopost;
-    writeDeclaration(xml, q.kind == qkRadio ? QStringLiteral("single") : (q.kind == qkSort ? QStringLiteral("ordered") : QStringLiteral("multiple")),
-                     pairs ? QStringLiteral("directedPair") : (q.kind == qkEnter ? QStringLiteral("string") : QStringLiteral("identifier")),
-                     correctValues(q));
+    const QStringList correct = correctValues(q);
+    writeDeclaration(xml, q, correct);
     writeOutcome(xml, QStringLiteral("SCORE"), QStringLiteral("float"), QStringLiteral("0"));
     writeOutcome(xml, QStringLiteral("MAXSCORE"), QStringLiteral("float"), QString::number(q.points));
     if (!q.hint.isEmpty())
-        writeOutcome(xml, QStringLiteral("FEEDBACK"), QStringLiteral("identifier"), {});
+        writeOutcome(xml, kFeedbackOutcome, QStringLiteral("identifier"), {});
     xml.writeStartElement(QStringLiteral("itemBody"));
     xml.writeStartElement(QStringLiteral("div"));
     xml.writeComment(QStringLiteral("text"));  // stands for the text until the end
     xml.writeEndElement();
     writeInteraction(xml, q);
     xml.writeEndElement();
-    xml.writeEmptyElement(QStringLiteral("responseProcessing"));
-    xml.writeAttribute(QStringLiteral("template"),
-                       q.kind == qkEnter ? QStringLiteral("http://www.imsglobal.org/question/qti_v2p1/rptemplates/map_response")
-                                         : QStringLiteral("http://www.imsglobal.org/question/qti_v2p1/rptemplates/match_correct"));
+    writeResponseProcessing(xml, q, correct);
     if (!q.hint.isEmpty()) {
         xml.writeStartElement(QStringLiteral("modalFeedback"));
-        xml.writeAttribute(QStringLiteral("outcomeIdentifier"), QStringLiteral("FEEDBACK"));
+        xml.writeAttribute(QStringLiteral("outcomeIdentifier"), kFeedbackOutcome);
         xml.writeAttribute(QStringLiteral("showHide"), QStringLiteral("show"));
-        xml.writeAttribute(QStringLiteral("identifier"), QStringLiteral("HINT"));
+        xml.writeAttribute(QStringLiteral("identifier"), kHint);
         xml.writeCharacters(q.hint);
         xml.writeEndElement();
     }

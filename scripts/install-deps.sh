@@ -11,6 +11,8 @@ packages=(
   zip unzip
   # Tests read printed variants back from their PDF (pdftotext) and look at the pages (pdftoppm).
   poppler-utils
+  # Tests validate exported QTI items against the IMS schemas with xmllint.
+  libxml2-utils
   # The district database: libpq to reach it, the server for the tests and benches that start their own.
   libpq-dev postgresql
   # The Debian package: its icons drawn from SVG, its dependencies (CPack's shlibdeps asks `file`

@@ -49,17 +49,18 @@ TFImportSummary::TFImportSummary(QWidget *parent)
     notesLabel->setBuddy(m_notes);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_add = buttons->addButton(QStringLiteral("Добавить в тест"), QDialogButtonBox::AcceptRole);
-    m_add->setObjectName(QStringLiteral("BtnAdd"));
-    m_newTest = buttons->addButton(QStringLiteral("В новый тест"), QDialogButtonBox::AcceptRole);
-    m_newTest->setObjectName(QStringLiteral("BtnNewTest"));
+    QPushButton *add = buttons->addButton(QStringLiteral("Добавить в тест"), QDialogButtonBox::AcceptRole);
+    add->setObjectName(QStringLiteral("BtnAdd"));
+    add->setDefault(true);
+    QPushButton *newTest = buttons->addButton(QStringLiteral("В новый тест"), QDialogButtonBox::AcceptRole);
+    newTest->setObjectName(QStringLiteral("BtnNewTest"));
     QPushButton *cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
-    connect(m_add, &QPushButton::clicked, this, [this] {
+    connect(add, &QPushButton::clicked, this, [this] {
         m_choice = Choice::AddToTest;
         accept();
     });
-    connect(m_newTest, &QPushButton::clicked, this, [this] {
+    connect(newTest, &QPushButton::clicked, this, [this] {
         m_choice = Choice::NewTest;
         accept();
     });
@@ -89,10 +90,6 @@ TFImportSummary::Choice TFImportSummary::ask(const QString &fileName, const inte
         if (interchange::isSkip(note.kind))
             item->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
     }
-    const bool any = report.total() > 0;
-    m_add->setEnabled(any);
-    m_newTest->setEnabled(any);
-    m_add->setDefault(any);
     m_choice = Choice::Cancel;
     exec();
     return result() == QDialog::Accepted ? m_choice : Choice::Cancel;

@@ -4,14 +4,14 @@
 
 class QLabel;
 class QListWidget;
-class QPushButton;
 namespace interchange {
 struct Report;
 }
 
 // "Импорт вопросов": what a file brings before it goes into a test: its questions by kind and
 // every question skipped or changed on the way, with the reason. The author adds them to the
-// open test, makes a new test of them, or leaves everything as it was.
+// open test, makes a new test of them, or leaves everything as it was. A file that brings no
+// question never gets here: the import refuses it.
 class TFImportSummary : public QDialog
 {
     Q_OBJECT
@@ -29,7 +29,5 @@ private:
     QLabel *m_file;
     QLabel *m_counts;
     QListWidget *m_notes;
-    QPushButton *m_add;
-    QPushButton *m_newTest;
     Choice m_choice = Choice::Cancel;
 };

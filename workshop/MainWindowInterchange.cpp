@@ -99,7 +99,7 @@ void TFMain::importQuestions()
         m_currentIndex = first;
         ShowQuestion(m_currentIndex);
     } catch (const interchange::ImportError &error) {
-        ui::messages().error(formatMessage(interchangeText("sImportFailed"), {fileName, importErrorText(error)}));
+        ui::messages().error(importRefusalText(fileName, error));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 namespace {
@@ -105,6 +106,14 @@ private Q_SLOTS:
         QTest::newRow("not a format") << QByteArray("hello") << "auto" << "none of GIFT, Aiken, Moodle XML or IMS QTI";
         QTest::newRow("wrong format named") << QByteArray("Q{=a ~b}") << "moodle-xml" << "XML line 1";
         QTest::newRow("unknown format name") << QByteArray("Q{=a ~b}") << "word" << "--format is one of";
+        QByteArray random(4096, '\0');
+        QRandomGenerator generator(9);
+        for (char &c : random)
+            c = char(generator.bounded(256));
+        random[0] = 'x';
+        QTest::newRow("random bytes") << random << "auto" << "none of GIFT, Aiken, Moodle XML or IMS QTI";
+        QTest::newRow("nothing usable") << QByteArray("::Essay::Tell us about it.{}") << "auto"
+                                        << "the file holds no question that can be imported; nothing written\n";
     }
 
     void badInputWritesNothing()
@@ -118,6 +127,20 @@ private Q_SLOTS:
         const KelvraRun r = kelvra({"test", "import", in, "--output", out, "--format", format});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // A file that brings no question writes no empty test: it fails, with what was left out.
+    void nothingUsableSaysWhy()
+    {
+        const QString in = m_dir.filePath(QStringLiteral("essays.gift"));
+        writeAll(in, QByteArray("::Essay::Tell us about it.{}\n\n::Free::Anything to add?{}"));
+        const QString out = freshPath(m_dir, "essays.test");
+        const KelvraRun r = kelvra({"test", "import", in, "--output", out});
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.contains(in + QStringLiteral(": the file holds no question that can be imported; nothing written\n")), qPrintable(r.err));
+        QVERIFY2(r.err.contains(in + QStringLiteral(": question 2 \"Free\": skipped: essay questions have no kind here\n")), qPrintable(r.err));
         QVERIFY(!QFile::exists(out));
     }
 

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <optional>
+
 namespace fixtures {
 
 inline QByteArray readFixture(const QString &name)
@@ -134,6 +136,17 @@ inline TKVTest importedTest(const QByteArray &bytes, interchange::Report *report
     if (report)
         *report = r;
     return test;
+}
+
+// Why the bytes were refused as a whole; nothing when they were imported.
+inline std::optional<interchange::ImportError> refusalOf(const QByteArray &bytes, interchange::Format format = interchange::Format::Auto)
+{
+    try {
+        importedTest(bytes, nullptr, format);
+    } catch (const interchange::ImportError &e) {
+        return e;
+    }
+    return std::nullopt;
 }
 
 inline bool hasNote(const interchange::Report &report, int number, interchange::NoteKind kind)

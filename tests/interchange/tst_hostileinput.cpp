@@ -66,10 +66,11 @@ private Q_SLOTS:
         const QDateTime now = QDateTime::currentDateTime();
         const QByteArray manifest = "<manifest><resources><resource type=\"imsqti_item_xmlv2p1\" href=\"../../item.xml\"/>"
                                     "<resource type=\"imsqti_item_xmlv2p1\" href=\"missing.xml\"/></resources></manifest>";
-        interchange::Report report;
-        const TKVTest test = importedTest(writeZipArchive({{QStringLiteral("imsmanifest.xml"), manifest, now}}), &report);
-        QCOMPARE(test.Questions.QuestionTable.size(), 0);
-        QCOMPARE(report.skipped(), 2);
+        const std::optional<interchange::ImportError> refusal = refusalOf(writeZipArchive({{QStringLiteral("imsmanifest.xml"), manifest, now}}));
+        QVERIFY(refusal);
+        QCOMPARE(refusal->reason(), interchange::ImportError::NoQuestions);
+        QCOMPARE(refusal->notes().size(), 2);
+        QVERIFY(interchange::isSkip(refusal->notes()[0].kind) && interchange::isSkip(refusal->notes()[1].kind));
     }
 
     void pictureOutsideThePackageIsNotRead()

@@ -1,6 +1,8 @@
 #include "InterchangeFixtures.h"
 #include "TestRunner.h"
 
+#include <QRandomGenerator>
+
 using namespace fixtures;
 using interchange::Format;
 using interchange::NoteKind;
@@ -67,6 +69,45 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(interchange::ImportError, importedTest("just words"));
     }
 
+    // What brings no question is refused as a whole rather than imported as an empty test; bytes
+    // that are no text are no GIFT, braces or not.
+    void nothingUsableIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("notes");
+        QByteArray random(4096, '\0');
+        QRandomGenerator generator(37);
+        for (char &c : random)
+            c = char(generator.bounded(256));
+        random[0] = 'x';  // not the start of a zip
+        QVERIFY(random.contains('{') && random.contains('}'));
+        QTest::newRow("random bytes") << random << Format::Auto << int(interchange::ImportError::UnknownFormat) << 0;
+        QTest::newRow("random bytes named GIFT") << random << Format::Gift << int(interchange::ImportError::UnknownFormat) << 0;
+        QTest::newRow("gift of an essay and a description")
+            << QByteArray("::E::Tell us.{}\n\nJust a text\n\n::N::Number?{#3:1}") << Format::Auto
+            << int(interchange::ImportError::NoQuestions) << 3;
+        QTest::newRow("empty quiz") << quiz({}) << Format::Auto << int(interchange::ImportError::NoQuestions) << 0;
+        QTest::newRow("questions without a right answer")
+            << quiz(moodleQuestion("multichoice", "none", answer(0, "a") + answer(0, "b"))) << Format::Auto
+            << int(interchange::ImportError::NoQuestions) << 1;
+    }
+
+    void nothingUsableIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Format, format);
+        QFETCH(int, reason);
+        QFETCH(int, notes);
+        const std::optional<interchange::ImportError> refusal = refusalOf(bytes, format);
+        QVERIFY(refusal);
+        QCOMPARE(int(refusal->reason()), reason);
+        QCOMPARE(refusal->notes().size(), notes);
+        for (const interchange::Note &n : refusal->notes())
+            QVERIFY(interchange::isSkip(n.kind));
+    }
+
     void moodleGiftFixture()
     {
         Report report;
@@ -89,7 +130,11 @@ private Q_SLOTS:
         QCOMPARE(plainOf(q.Sopost[0].Text), QStringLiteral("Match the activity to the description."));
         QCOMPARE(answerLines(q.Radio[0].Answers), (QStringList{"yellow", "red", "blue"}));
         QCOMPARE(q.Radio[0].Right, quint8(0));
-        QCOMPARE(cp1251::toUnicode(q.QuestionTable[1].Hint), QStringLiteral("wrong, it's yellow"));
+        // The feedback of single answers is no hint: "wrong, it's yellow" names the right one.
+        QCOMPARE(q.QuestionTable[1].Hint, QByteArray());
+        for (int n : {3, 4, 6, 7})
+            QVERIFY2(hasNote(report, n, NoteKind::FeedbackDropped), qPrintable(QString::number(n)));
+        QVERIFY(!hasNote(report, 8, NoteKind::FeedbackDropped));
         QCOMPARE(q.Check[0].Right, (QVector<bool>{true, false, true, false}));
         QCOMPARE(answerLines(q.Enter[0].Answers), QStringList{"Frog"});
         // FALSE is right; the general feedback is the hint.
@@ -207,7 +252,9 @@ private Q_SLOTS:
 
         QCOMPARE(q.Radio[0].Right, quint8(0));
         QVERIFY(hasNote(report, 2, NoteKind::PartialDropped));
-        QCOMPARE(cp1251::toUnicode(q.QuestionTable[1].Hint), QStringLiteral("not c"));
+        QCOMPARE(q.QuestionTable[1].Hint, QByteArray());
+        QVERIFY(hasNote(report, 2, NoteKind::FeedbackDropped));
+        QVERIFY(!hasNote(report, 1, NoteKind::FeedbackDropped));
 
         QCOMPARE(answerLines(q.Sopost[0].Left), (QStringList{"one", "two"}));
         QCOMPARE(answerLines(q.Sopost[0].Right), (QStringList{"1", "2"}));
@@ -224,6 +271,47 @@ private Q_SLOTS:
         for (int n = 6; n <= 9; ++n)
             QVERIFY2(hasNote(report, n, NoteKind::Unsupported), qPrintable(QString::number(n)));
         QVERIFY(hasNote(report, 10, NoteKind::NoRightAnswer));
+    }
+
+    // Only general feedback becomes the hint, which education mode shows after a wrong answer;
+    // what the source says on single answers is noted as dropped.
+    void answerFeedbackIsNoHint_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<bool>("dropped");
+        const QString general = QStringLiteral("<generalfeedback format=\"html\"><text>Think of the map</text></generalfeedback>");
+        QTest::newRow("gift choice") << QByteArray("Capital?{=Paris ~Rome#No, it is Paris ~Bern#It is Paris}") << QString() << true;
+        QTest::newRow("gift choice with general")
+            << QByteArray("Capital?{=Paris ~Rome#No, it is Paris ####Think of the map}") << QStringLiteral("Think of the map") << true;
+        QTest::newRow("gift true/false") << QByteArray("Paris is in Italy.{F#No, it is in France#Right}") << QString() << true;
+        QTest::newRow("gift typed") << QByteArray("Capital of France?{=Paris#Right}") << QString() << true;
+        QTest::newRow("gift without feedback") << QByteArray("Capital?{=Paris ~Rome ####Think of the map}")
+                                               << QStringLiteral("Think of the map") << false;
+        QTest::newRow("moodle choice") << quiz(moodleQuestion("multichoice", "capital",
+                                                              answer(100, "Paris") + answer(0, "Rome", "No, it is Paris")))
+                                       << QString() << true;
+        QTest::newRow("moodle choice with general")
+            << quiz(moodleQuestion("multichoice", "capital", general + answer(100, "Paris") + answer(0, "Rome", "No, it is Paris")))
+            << QStringLiteral("Think of the map") << true;
+        QTest::newRow("moodle true/false")
+            << quiz(moodleQuestion("truefalse", "italy", answer(0, "true", "No, it is in France") + answer(100, "false")))
+            << QString() << true;
+        QTest::newRow("moodle typed") << quiz(moodleQuestion("shortanswer", "capital", answer(100, "Paris", "It is Paris")))
+                                      << QString() << true;
+    }
+
+    void answerFeedbackIsNoHint()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, hint);
+        QFETCH(bool, dropped);
+        Report report;
+        const TKVTest test = importedTest(bytes, &report);
+        QCOMPARE(test.Questions.QuestionTable.size(), 1);
+        QCOMPARE(cp1251::toUnicode(test.Questions.QuestionTable[0].Hint), hint);
+        QCOMPARE(hasNote(report, 1, NoteKind::FeedbackDropped), dropped);
+        QCOMPARE(report.skipped(), 0);
     }
 
     void moodlePicturesBecomeRichText()
@@ -302,6 +390,46 @@ private Q_SLOTS:
         QCOMPARE(answerLines(lines), answers);
     }
 
+    // Moodle's ordering question type in GIFT: ">", its settings, then the items in order.
+    void giftOrdering_data()
+    {
+        QTest::addColumn<QByteArray>("gift");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("hint");
+        const QStringList moodle{"Modular", "Object", "Oriented", "Dynamic", "Learning", "Environment"};
+        QTest::newRow("moodle fixture") << readFixture(QStringLiteral("moodle-ordering.gift.txt")) << QStringLiteral("Put these words in order.")
+                                        << moodle
+                                        << QStringLiteral("The correct answer is \"Modular Object Oriented Dynamic Learning Environment\".");
+        QTest::newRow("as the plugin writes it")
+            << QByteArray("::Moodle::[html]Put these words in order.{>2 ALL HORIZONTAL RELATIVE_ALL_PREVIOUS_AND_NEXT SHOW none\n"
+                          "Modular\nObject\nOriented\nDynamic\nLearning\nEnvironment\n}\n")
+            << QStringLiteral("Put these words in order.") << moodle << QString();
+        QTest::newRow("count only") << QByteArray("Count{>3\n  one\n  two\n  three\n}") << QStringLiteral("Count")
+                                    << QStringList{"one", "two", "three"} << QString();
+        QTest::newRow("first item beside the settings")
+            << QByteArray("Order{>2 REL V ALL_OR_NOTHING 0 ABSOLUTE first\nsecond}") << QStringLiteral("Order")
+            << QStringList{"ABSOLUTE first", "second"} << QString();
+        QTest::newRow("items with GIFT's characters") << QByteArray("Sort{>2 EXACT\nx = 1 ~ y\nz \\{2\\}\n}") << QStringLiteral("Sort")
+                                                      << QStringList{"x = 1 ~ y", "z {2}"} << QString();
+    }
+
+    void giftOrdering()
+    {
+        QFETCH(QByteArray, gift);
+        QFETCH(QString, text);
+        QFETCH(QStringList, items);
+        QFETCH(QString, hint);
+        Report report;
+        const TKVTest test = importedTest(gift, &report, Format::Gift);
+        QCOMPARE(report.notes.size(), 0);
+        QCOMPARE(test.Questions.QuestionTable.size(), 1);
+        QCOMPARE(test.Questions.QuestionTable[0].Kind, quint8(qkSort));
+        QCOMPARE(plainOf(test.Questions.Sort[0].Text), text);
+        QCOMPARE(answerLines(test.Questions.Sort[0].Items), items);
+        QCOMPARE(cp1251::toUnicode(test.Questions.QuestionTable[0].Hint), hint);
+    }
+
     void windows1251GiftIsRead()
     {
         const QByteArray bytes = cp1251::fromUnicode(QStringLiteral("::Вопрос::Столица?{=Москва ~Киев}"));
@@ -376,16 +504,21 @@ private Q_SLOTS:
         QFETCH(QStringList, partners);
         QFETCH(QVector<bool>, right);
         QFETCH(int, note);
+        if (kind < 0) {
+            // An item without a question of ours brings nothing: it is refused, saying why.
+            const std::optional<interchange::ImportError> refusal = refusalOf(item);
+            QVERIFY(refusal);
+            QCOMPARE(refusal->reason(), interchange::ImportError::NoQuestions);
+            QCOMPARE(refusal->notes().size(), 1);
+            QCOMPARE(refusal->notes()[0].kind, NoteKind(note));
+            return;
+        }
         Report report;
         const TKVTest test = importedTest(item, &report);
         if (note >= 0)
             QVERIFY(hasNote(report, 1, NoteKind(note)));
         else
             QCOMPARE(report.notes.size(), 0);
-        if (kind < 0) {
-            QCOMPARE(test.Questions.QuestionTable.size(), 0);
-            return;
-        }
         QCOMPARE(int(test.Questions.QuestionTable.value(0).Kind), kind);
         const TQuestions &q = test.Questions;
         switch (kind) {

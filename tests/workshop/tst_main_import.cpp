@@ -39,7 +39,8 @@ QByteArray moodleExport()
                "<p>Чей это флаг? <img src=\"@@PLUGINFILE@@/flag.png\"></p>]]></text>"
                "<file name=\"flag.png\" path=\"/\" encoding=\"base64\">%1</file></questiontext>"
                "<generalfeedback format=\"html\"><text>Посмотрите атлас</text></generalfeedback><defaultgrade>2</defaultgrade>"
-               "<single>true</single><answer fraction=\"100\"><text>Франция</text></answer><answer fraction=\"0\"><text>Италия</text></answer></question>"
+               "<single>true</single><answer fraction=\"100\"><text>Франция</text></answer><answer fraction=\"0\"><text>Италия</text>"
+               "<feedback><text>Нет, это флаг Франции</text></feedback></answer></question>"
                "<question type=\"essay\"><name><text>Сочинение</text></name><questiontext><text>Напишите</text></questiontext></question>"
                "<question type=\"truefalse\"><name><text>Небо</text></name><questiontext format=\"html\"><text>Небо зелёное.</text></questiontext>"
                "<answer fraction=\"0\"><text>true</text></answer><answer fraction=\"100\"><text>false</text></answer></question>"
@@ -88,7 +89,9 @@ private Q_SLOTS:
         f.trigger("AImportQuestions");
 
         QCOMPARE(counts, QStringLiteral("Одиночный выбор: 2"));
-        QCOMPARE(notes, QStringList{QStringLiteral("2. «Сочинение»: пропущен, вопросов типа essay здесь нет")});
+        QCOMPARE(notes, (QStringList{QStringLiteral("1. «Флаг»: отзывы на отдельные ответы отброшены: подсказкой становится "
+                                                    "только общий отзыв"),
+                                     QStringLiteral("2. «Сочинение»: пропущен, вопросов типа essay здесь нет")}));
         const TKVTest &test = f.window->document();
         QCOMPARE(test.Questions.QuestionTable.size(), 7);
         QVERIFY(f.window->isModified());
@@ -134,20 +137,40 @@ private Q_SLOTS:
         QVERIFY(!f.window->isModified());
     }
 
-    void hostileFileIsRefusedWithItsReason()
+    // A hostile file, or one that brings no question, is refused with its reason (and why each
+    // question was left out) instead of a summary, and the test stays as it was.
+    void refusedFileChangesNothing_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("hostile") << "evil.xml"
+                                 << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><quiz>&x;</quiz>")
+                                 << QStringLiteral("Вопросы из файла evil.xml не добавлены: строка 1 XML: объявление типа документа (DTD) не "
+                                                   "допускается: сущности не читаются.");
+        QTest::newRow("no question") << "essay.gift" << QByteArray("::Эссе::Расскажите о себе.{}")
+                                     << QStringLiteral("Вопросы из файла essay.gift не добавлены: в файле нет вопросов, которые можно "
+                                                       "добавить.\n1. «Эссе»: пропущен, вопросов типа essay здесь нет");
+    }
+
+    void refusedFileChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
         WorkshopFixture f;
         f.window->document() = makeSampleTest();
         const TKVTest before = f.window->document();
-        const QString file = f.folder + QStringLiteral("evil.xml");
-        writeAll(file, QByteArray("<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><quiz>&x;</quiz>"));
+        const QString file = f.folder + name;
+        writeAll(file, bytes);
         f.messages->queueFile(file);
+        onNextModal([](QWidget *modal) { QVERIFY2(!modal, "a summary was shown for a refused file"); });
         f.trigger("AImportQuestions");
+        QCoreApplication::processEvents();
         QCOMPARE(f.messages->boxes().size(), 2);
-        QCOMPARE(f.messages->boxes().last().text,
-                 QStringLiteral("Вопросы из файла evil.xml не добавлены: строка 1 XML: объявление типа документа (DTD) не "
-                                "допускается: сущности не читаются."));
+        QCOMPARE(f.messages->boxes().last().text, message);
         QCOMPARE(f.window->document(), before);
+        QVERIFY(!f.window->isModified());
     }
 
     void exportsForOtherSystems_data()

@@ -24,6 +24,7 @@ MessageRegistry &interchangeStrRes()
         {QStringLiteral("sImportBadZip"), QStringLiteral("архив не читается (%s).")},
         {QStringLiteral("sImportPictureTooLarge"), QStringLiteral("рисунок больше %s МБ.")},
         {QStringLiteral("sImportTooManyQuestions"), QStringLiteral("в тесте может быть не больше 65535 вопросов.")},
+        {QStringLiteral("sImportNoQuestions"), QStringLiteral("в файле нет вопросов, которые можно добавить.")},
         {QStringLiteral("sImportXmlLine"), QStringLiteral("строка %s XML: %s")},
         {QStringLiteral("sImportNote"), QStringLiteral("%s. «%s»: %s")},
         {QStringLiteral("sImportNoteUnnamed"), QStringLiteral("%s. %s")},
@@ -40,6 +41,7 @@ MessageRegistry &interchangeStrRes()
         {QStringLiteral("sImportNoteMissingPicture"), QStringLiteral("рисунка \"%s\" нет в файле")},
         {QStringLiteral("sImportNotePriceLost"), QStringLiteral("цена %s не сохраняется в этом формате")},
         {QStringLiteral("sImportNoteCaseDropped"), QStringLiteral("ответы сравниваются без учета регистра букв")},
+        {QStringLiteral("sImportNoteFeedbackDropped"), QStringLiteral("отзывы на отдельные ответы отброшены: подсказкой становится только общий отзыв")},
         {QStringLiteral("sImportCount"), QStringLiteral("%s: %s")},
         {QStringLiteral("sImportNothing"), QStringLiteral("нет вопросов")},
         {QStringLiteral("sTrue"), QStringLiteral("Верно")},
@@ -59,12 +61,14 @@ QString interchangeText(const char *name)
     return interchangeStrRes().text(QLatin1String(name));
 }
 
+namespace {
+
 QString importErrorText(const ImportError &error)
 {
     static const char *const kNames[] = {
         "sImportUnreadable",    "sImportUnknownFormat", "sImportTooLarge", "sImportBadXml",       "sImportDocumentType",
         "sImportTooDeep",       "sImportWrongRoot", "sImportPathOutside", "sImportNoManifest",
-        "sImportBadZip",        "sImportPictureTooLarge", "sImportTooManyQuestions",
+        "sImportBadZip",        "sImportPictureTooLarge", "sImportTooManyQuestions", "sImportNoQuestions",
     };
     const QString text = formatMessage(interchangeText(kNames[error.reason()]), {error.detail()});
     if (error.line() <= 0)
@@ -72,18 +76,28 @@ QString importErrorText(const ImportError &error)
     return formatMessage(interchangeText("sImportXmlLine"), {QString::number(error.line()), text});
 }
 
+}  // namespace
+
 QString noteText(const interchange::Note &note)
 {
     static const char *const kNames[] = {
         "sImportNoteUnsupported",  "sImportNoteNoAnswers",     "sImportNoteNoRightAnswer", "sImportNoteTooManyVariants",
         "sImportNoteWeightsDropped", "sImportNotePartialDropped", "sImportNoteUnpairedDropped", "sImportNotePriceRounded",
         "sImportNoteCodePageLoss", "sImportNotePicturesLost",  "sImportNoteMissingPicture", "sImportNotePriceLost",
-        "sImportNoteCaseDropped",
+        "sImportNoteCaseDropped",  "sImportNoteFeedbackDropped",
     };
     const QString what = formatMessage(interchangeText(kNames[int(note.kind)]), {note.detail});
     if (note.name.isEmpty())
         return formatMessage(interchangeText("sImportNoteUnnamed"), {QString::number(note.number), what});
     return formatMessage(interchangeText("sImportNote"), {QString::number(note.number), note.name, what});
+}
+
+QString importRefusalText(const QString &fileName, const ImportError &error)
+{
+    QString text = formatMessage(interchangeText("sImportFailed"), {fileName, importErrorText(error)});
+    for (const interchange::Note &note : error.notes())
+        text += QLatin1Char('\n') + noteText(note);
+    return text;
 }
 
 QString countsText(const interchange::Report &report, const QStringList &kindNames)

@@ -10,8 +10,9 @@
 MessageRegistry &interchangeStrRes();
 QString interchangeText(const char *name);
 
-// Why a file was refused as a whole.
-QString importErrorText(const interchange::ImportError &error);
+// Why the file was refused as a whole, with why each of its questions was left out when it
+// brought none.
+QString importRefusalText(const QString &fileName, const interchange::ImportError &error);
 // One line of the summary: the question's place and name, and what happened to it.
 QString noteText(const interchange::Note &note);
 // "Single choice: 3, matching: 1" from the counts, with the kinds named as kindNames.
