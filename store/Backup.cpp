@@ -3,11 +3,11 @@
 #include "store/AtomicFile.h"
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
-#include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
 #include "store/SchemaCheck.h"
 #include "store/StoreMessages.h"
 #include "store/TableFormat.h"
+#include "store/TeachersFolder.h"
 #include "store/ZipArchive.h"
 
 #include <QDir>
@@ -61,7 +61,7 @@ void requireFolder(const QString &dbFolder)
 
 bool isTeachersTable(const QString &name)
 {
-    return name.compare(learnertime::kTable, Qt::CaseInsensitive) == 0;
+    return name.compare(teachers::kLearnerTimeTable, Qt::CaseInsensitive) == 0;
 }
 
 // Where a table of the database lives: the learners' extra time in the teachers' folder, every
@@ -69,14 +69,14 @@ bool isTeachersTable(const QString &name)
 // before the extra time moved, so that older archives restore it to its place.
 QString folderOfTable(const QString &dbFolder, const QString &name)
 {
-    return isTeachersTable(name) ? learnertime::folderOf(dbFolder) : dbFolder;
+    return isTeachersTable(name) ? teachers::folderOf(dbFolder) : dbFolder;
 }
 
 // The lock of the teachers' folder, taken after the database folder's, when that folder is
 // there for this user to write (a read-only one holds still without it).
 std::unique_ptr<FolderLock> lockTeachersFolder(const QString &dbFolder)
 {
-    const QString folder = learnertime::folderOf(dbFolder);
+    const QString folder = teachers::folderOf(dbFolder);
     if (!QFileInfo(folder).isDir() || !teachers::mayWrite(folder))
         return nullptr;
     return std::make_unique<FolderLock>(folder);
@@ -86,7 +86,7 @@ std::unique_ptr<FolderLock> lockTeachersFolder(const QString &dbFolder)
 // earlier version left in the database folder; the caller holds the locks where they are needed.
 QVector<ZipEntryData> tablesOf(const QString &dbFolder)
 {
-    const QFileInfo teachersTable(learnertime::folderOf(dbFolder) + learnertime::kTable);
+    const QFileInfo teachersTable(teachers::folderOf(dbFolder) + teachers::kLearnerTimeTable);
     QFileInfoList found =
         QDir(dbFolder).entryInfoList({QStringLiteral("*.d")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     if (teachersTable.isFile()) {

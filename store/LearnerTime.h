@@ -16,7 +16,7 @@
 // a rewrite of "Users.d" by the Windows edition, which knows nothing of it, can't drop it.
 namespace learnertime {
 
-inline const QString kTable = QStringLiteral("LearnerTime.d");
+inline const QString kTable = teachers::kLearnerTimeTable;
 
 struct ExtraTime {
     qint32 percent = 0;  // of the test's time limit

@@ -9,6 +9,10 @@
 // "Commands", its first use, so that the rights a school has given that folder cover all of it.
 namespace teachers {
 
+// The learners' extra time: a table of our own in the teachers' folder, which backups carry
+// with the database's tables.
+inline const QString kLearnerTimeTable = QStringLiteral("LearnerTime.d");
+
 // The teachers' folder of the database folder `dbDir` (given with its final '/'), with its
 // final '/'.
 QString folderOf(const QString &dbDir);
