@@ -9,7 +9,7 @@
 #include "tester/ResizeBand.h"
 #include "tester/TitleBar.h"
 #include "tester/core/Messages.h"
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 #include "ui/HtmlLabel.h"
 #include "ui/LedStrip.h"
 #include "ui/MessageService.h"

@@ -2,9 +2,9 @@
 
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/core/Attempt.h"
+#include "results/Attempt.h"
 #include "tester/core/Options.h"
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 
 #include <QWidget>
 #include <functional>

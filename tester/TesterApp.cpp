@@ -554,7 +554,7 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
     AttemptEnd end;
     end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
     end.Questions = items;
-    end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, items).mark);
+    end.Mark = cp1251::fromUnicode(markText(SummarizeAttempt(m_test, items).mark));
     const int messagesBefore = m_prompts->messagesShown();
     if (databaseStep([&] { m_api->AddInfo(m_test.Header.Details.Name, end); }) &&
         m_prompts->messagesShown() == messagesBefore)
