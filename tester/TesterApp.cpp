@@ -4,7 +4,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
-#include "store/LearnerTime.h"
+#include "results/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
@@ -29,8 +29,8 @@
 #include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "ui/ProgramName.h"
-#include "ui/TooLargeFile.h"
 #include "ui/TestFileDialogs.h"
+#include "ui/TooLargeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
