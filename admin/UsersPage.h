@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/core/Attempts.h"
 #include "admin/core/RegisterEditor.h"
+#include "results/Attempts.h"
 
 #include <QWidget>
 #include <functional>

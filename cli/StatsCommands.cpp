@@ -1,7 +1,5 @@
 #include "cli/Command.h"
 
-#include "admin/core/AnalysisAttempts.h"
-#include "admin/core/ItemAnalysis.h"
 #include "admin/core/ItemAnalysisTexts.h"
 #include "admin/core/ItemAnalysisWorkbook.h"
 #include "common/Cp1251.h"
@@ -9,6 +7,8 @@
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
 #include "results/AdminDatabase.h"
+#include "results/AnalysisAttempts.h"
+#include "results/ItemAnalysis.h"
 
 #include <QDate>
 #include <QLocale>

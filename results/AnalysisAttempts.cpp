@@ -1,10 +1,10 @@
-#include "admin/core/AnalysisAttempts.h"
+#include "results/AnalysisAttempts.h"
 
-#include "admin/core/RegisterTables.h"
-#include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
+#include "results/RegisterTables.h"
+#include "results/TestTitles.h"
 #include "store/DBData.h"
 #include "testdoc/KVStreamer.h"
 

@@ -1,12 +1,12 @@
-#include "admin/core/Attempts.h"
+#include "results/Attempts.h"
 
-#include "admin/core/Register.h"
-#include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "results/AdminDatabase.h"
 #include "results/Details.h"
+#include "results/Register.h"
+#include "results/RegisterTables.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "admin/core/ItemAnalysis.h"
+#include "results/ItemAnalysis.h"
 #include "results/Tally.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
-#include "admin/core/Register.h"
+#include "results/Register.h"
 
-#include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/NameOrder.h"
 #include "results/AdminDatabase.h"
+#include "results/RegisterTables.h"
 
 #include <QSet>
 #include <algorithm>

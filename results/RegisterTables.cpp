@@ -1,4 +1,4 @@
-#include "admin/core/RegisterTables.h"
+#include "results/RegisterTables.h"
 
 #include "common/Cp1251.h"
 

@@ -1,12 +1,12 @@
-#include "admin/core/Report.h"
+#include "results/Report.h"
 
-#include "admin/core/RegisterTables.h"
-#include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/NameOrder.h"
 #include "results/AdminDatabase.h"
+#include "results/RegisterTables.h"
+#include "results/TestTitles.h"
 
 #include <QHash>
 #include <QLocale>

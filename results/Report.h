@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/core/Register.h"
 #include "results/AttemptSignals.h"
+#include "results/Register.h"
 
 #include <QDate>
 #include <QString>

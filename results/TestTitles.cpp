@@ -1,4 +1,4 @@
-#include "admin/core/TestTitles.h"
+#include "results/TestTitles.h"
 
 #include "common/Cp1251.h"
 

@@ -1,11 +1,11 @@
 #include "admin/core/RegisterEditor.h"
 
-#include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "results/AdminDatabase.h"
 #include "results/AttemptSignals.h"
 #include "results/NewNumber.h"
+#include "results/RegisterTables.h"
 #include "results/UserApi.h"
 #include "store/FolderLock.h"
 #include "testdoc/Digest.h"

@@ -2,8 +2,8 @@
 #include "TestRunner.h"
 #include "results/AttemptSignals.h"
 
-#include "admin/core/Attempts.h"
 #include "common/DateTime.h"
+#include "results/Attempts.h"
 #include "store/FolderLock.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 #include "TestRunner.h"
 #include "results/AttemptSignals.h"
 
-#include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
 #include "admin/core/RegisterMessages.h"
+#include "results/Register.h"
 
 using namespace admin;
 using namespace adminfixtures;

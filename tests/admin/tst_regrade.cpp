@@ -2,9 +2,9 @@
 #include "TestFiles.h"
 #include "TestRunner.h"
 
-#include "admin/core/RegisterTables.h"
 #include "admin/core/Regrade.h"
-#include "admin/core/TestTitles.h"
+#include "results/RegisterTables.h"
+#include "results/TestTitles.h"
 #include "store/Backup.h"
 
 #include <QDir>
