@@ -2,9 +2,9 @@
 
 #include "admin/core/AdminOptions.h"
 #include "admin/core/Launch.h"
-#include "admin/core/Register.h"
 #include "common/InstallLayout.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/Register.h"
 #include "store/DBData.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/core/ItemAnalysis.h"
+#include "results/ItemAnalysis.h"
 
 #include <QWidget>
 

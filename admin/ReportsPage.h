@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/core/Report.h"
 #include "admin/core/RegisterWatch.h"
+#include "results/Report.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/core/Attempts.h"
-#include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
+#include "results/Attempts.h"
+#include "results/Register.h"
 
 #include <QWidget>
 #include <functional>

@@ -4,12 +4,12 @@
 // Usage: stats_bench [FOLDER]  (the database is built there and kept; a temporary folder by
 // default).
 
-#include "admin/core/AnalysisAttempts.h"
-#include "admin/core/ItemAnalysis.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
-#include "store/Details.h"
+#include "results/AdminDatabase.h"
+#include "results/AnalysisAttempts.h"
+#include "results/Details.h"
+#include "results/ItemAnalysis.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
 

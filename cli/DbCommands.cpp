@@ -2,8 +2,8 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "results/Details.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "store/ResultsSchema.h"
 
 #include <QDir>

@@ -1,11 +1,7 @@
 #include "cli/Command.h"
 
 #include "admin/core/AdminOptions.h"
-#include "admin/core/Attempts.h"
-#include "admin/core/Register.h"
-#include "admin/core/Report.h"
 #include "admin/core/SheetExport.h"
-#include "admin/core/TestTitles.h"
 #include "admin/core/XlsxFile.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
@@ -15,7 +11,11 @@
 #include "district/DistrictReport.h"
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/Attempts.h"
+#include "results/Register.h"
+#include "results/Report.h"
+#include "results/TestTitles.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,14 +1,14 @@
 #include "cli/Command.h"
 
-#include "admin/core/AnalysisAttempts.h"
-#include "admin/core/ItemAnalysis.h"
 #include "admin/core/ItemAnalysisTexts.h"
 #include "admin/core/ItemAnalysisWorkbook.h"
 #include "common/Cp1251.h"
 #include "district/DistrictAnalysis.h"
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/AnalysisAttempts.h"
+#include "results/ItemAnalysis.h"
 
 #include <QDate>
 #include <QLocale>

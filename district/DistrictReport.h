@@ -1,6 +1,6 @@
 #pragma once
 
-#include "admin/core/Report.h"
+#include "results/Report.h"
 
 #include <QString>
 #include <QStringList>

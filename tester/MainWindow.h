@@ -1,10 +1,10 @@
 #pragma once
 
+#include "results/Attempt.h"
+#include "results/Scoring.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/core/Attempt.h"
 #include "tester/core/Options.h"
-#include "tester/core/Scoring.h"
 
 #include <QWidget>
 #include <functional>

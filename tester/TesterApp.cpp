@@ -4,7 +4,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
-#include "store/LearnerTime.h"
+#include "results/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
@@ -29,8 +29,8 @@
 #include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "ui/ProgramName.h"
-#include "ui/TooLargeFile.h"
 #include "ui/TestFileDialogs.h"
+#include "ui/TooLargeFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -561,7 +561,7 @@ void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &item
     AttemptEnd end;
     end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
     end.Questions = items;
-    end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, items).mark);
+    end.Mark = cp1251::fromUnicode(markText(SummarizeAttempt(m_test, items).mark));
     const int messagesBefore = m_prompts->messagesShown();
     if (databaseStep([&] { m_api->AddInfo(m_test.Header.Details.Name, end); }) &&
         m_prompts->messagesShown() == messagesBefore)

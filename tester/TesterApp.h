@@ -1,10 +1,10 @@
 #pragma once
 
 #include "common/InstallLayout.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
+#include "results/LiveCommands.h"
+#include "results/UserApi.h"
 #include "store/DBData.h"
-#include "store/LiveCommands.h"
-#include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
 #include "ui/AboutBox.h"

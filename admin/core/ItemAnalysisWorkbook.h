@@ -1,7 +1,7 @@
 #pragma once
 
-#include "admin/core/ItemAnalysis.h"
 #include "admin/core/Workbook.h"
+#include "results/ItemAnalysis.h"
 
 #include <QString>
 

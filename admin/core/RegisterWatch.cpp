@@ -1,7 +1,7 @@
 #include "admin/core/RegisterWatch.h"
 
-#include "store/AdminDatabase.h"
-#include "store/AttemptSignals.h"
+#include "results/AdminDatabase.h"
+#include "results/AttemptSignals.h"
 #include "store/TableCache.h"
 
 #include <QDir>

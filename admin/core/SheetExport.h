@@ -1,8 +1,8 @@
 #pragma once
 
-#include "admin/core/Attempts.h"
-#include "admin/core/Register.h"
-#include "admin/core/Report.h"
+#include "results/Attempts.h"
+#include "results/Register.h"
+#include "results/Report.h"
 
 #include <QMap>
 #include <QPair>

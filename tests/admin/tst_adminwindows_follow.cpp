@@ -5,10 +5,10 @@
 
 #include "admin/RegisterFollow.h"
 #include "admin/ReportsPage.h"
+#include "results/UserApi.h"
 #include "store/ChangeLog.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
-#include "store/UserApi.h"
 
 #include <QApplication>
 #include <QDir>

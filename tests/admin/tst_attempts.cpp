@@ -1,9 +1,9 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
-#include "admin/core/Attempts.h"
 #include "common/DateTime.h"
+#include "results/Attempts.h"
 #include "store/FolderLock.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "TestRunner.h"
 
 #include "admin/core/RegisterEditor.h"
-#include "admin/core/RegisterTables.h"
+#include "results/RegisterTables.h"
 
 #include "store/FileIo.h"
 #include "store/ResultsSchema.h"

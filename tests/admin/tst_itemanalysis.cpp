@@ -2,10 +2,10 @@
 #include "TestRunner.h"
 #include "XlsxContent.h"
 
-#include "admin/core/AnalysisAttempts.h"
-#include "admin/core/ItemAnalysis.h"
 #include "admin/core/ItemAnalysisTexts.h"
 #include "admin/core/ItemAnalysisWorkbook.h"
+#include "results/AnalysisAttempts.h"
+#include "results/ItemAnalysis.h"
 #include "store/DBData.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "TestRunner.h"
 
 #include "admin/core/RegisterWatch.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include <QFile>
 

@@ -1,10 +1,10 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
 
-#include "admin/core/Register.h"
-#include "admin/core/Report.h"
 #include "common/DateTime.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
+#include "results/Register.h"
+#include "results/Report.h"
 
 #include <QFile>
 

@@ -1,13 +1,13 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
-#include "store/AttemptSignals.h"
 #include "XlsxContent.h"
+#include "results/AttemptSignals.h"
 
-#include "admin/core/Attempts.h"
-#include "admin/core/Register.h"
-#include "admin/core/Report.h"
 #include "admin/core/SheetExport.h"
 #include "admin/core/XlsxFile.h"
+#include "results/Attempts.h"
+#include "results/Register.h"
+#include "results/Report.h"
 
 #include <QFile>
 #include <QLocale>

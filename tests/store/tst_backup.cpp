@@ -3,11 +3,11 @@
 #include "ZipFixtures.h"
 
 #include "common/DateTime.h"
+#include "results/LearnerTime.h"
+#include "results/UserApi.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
-#include "store/LearnerTime.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 #include "store/ZipArchive.h"
 #include "testdoc/Digest.h"
 

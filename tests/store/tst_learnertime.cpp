@@ -1,9 +1,9 @@
 #include "TestRunner.h"
 
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
-#include "store/AttemptSignals.h"
-#include "store/LearnerTime.h"
+#include "results/AdminDatabase.h"
+#include "results/AttemptSignals.h"
+#include "results/LearnerTime.h"
 #include "store/ResultsSchema.h"
 
 #include <QDir>
