@@ -164,58 +164,67 @@ void AttemptSession::start()
     m_clock = AttemptClock(m_test.Header.Details.TimeLimit);
 }
 
+namespace {
+
+// A single- or multiple-choice row as shown: its variants shuffled in the document, the right
+// answers moved along, when the test asks for it. False when the test holds no such row.
+template <typename Row, typename Shuffle>
+bool showChoice(QVector<Row> &rows, int index, bool shuffles, const Shuffle &shuffle, ShownQuestion &shown)
+{
+    if (index >= rows.size())
+        return false;
+    if (shuffles)
+        shuffle(rows[index]);
+    shown.text = rows[index].Text;
+    shown.variants = lines::split(rows[index].Answers);
+    return true;
+}
+
+}  // namespace
+
 ShownQuestion AttemptSession::show(int index)
 {
     m_current = index;
     const TQuestionTableItem &row = m_test.Questions.QuestionTable[m_items[index].Question];
     TQuestions &q = m_test.Questions;
+    const RandomSource &random = m_services.random;
     const bool shuffles = m_test.Header.Details.ShuffleAnswers;
     ShownQuestion shown;
     shown.kind = row.Kind;
     switch (row.Kind) {
     case qkRadio:
-        if (row.Index >= q.Radio.size())
-            return shown;
-        if (shuffles)
-            ShuffleRadio(q.Radio[row.Index], m_services.random);
-        shown.text = q.Radio[row.Index].Text;
-        shown.variants = lines::split(q.Radio[row.Index].Answers);
+        shown.exists = showChoice(q.Radio, row.Index, shuffles, [&](TRadioQuestion &r) { ShuffleRadio(r, random); }, shown);
         break;
     case qkCheck:
-        if (row.Index >= q.Check.size())
-            return shown;
-        if (shuffles)
-            ShuffleCheck(q.Check[row.Index], m_services.random);
-        shown.text = q.Check[row.Index].Text;
-        shown.variants = lines::split(q.Check[row.Index].Answers);
+        shown.exists = showChoice(q.Check, row.Index, shuffles, [&](TCheckQuestion &r) { ShuffleCheck(r, random); }, shown);
         break;
-    case qkSopost: {
-        if (row.Index >= q.Sopost.size())
-            return shown;
-        const TSopostQuestion &r = q.Sopost[row.Index];
-        shown.text = r.Text;
-        shown.left = shuffles ? ShuffledMatchingSide(r.Left, m_services.random) : lines::split(r.Left);
-        shown.right = ShuffledMatchingRight(r, shown.left, m_services.random);
+    case qkSopost:
+        shown.exists = row.Index < q.Sopost.size();
+        if (shown.exists) {
+            const TSopostQuestion &r = q.Sopost[row.Index];
+            shown.text = r.Text;
+            shown.left = shuffles ? ShuffledMatchingSide(r.Left, random) : lines::split(r.Left);
+            shown.right = ShuffledMatchingRight(r, shown.left, random);
+        }
         break;
-    }
     case qkEnter:
-        if (row.Index >= q.Enter.size())
-            return shown;
-        shown.text = q.Enter[row.Index].Text;
+        shown.exists = row.Index < q.Enter.size();
+        if (shown.exists)
+            shown.text = q.Enter[row.Index].Text;
         break;
     case qkSort:
-        if (row.Index >= q.Sort.size())
-            return shown;
-        shown.text = q.Sort[row.Index].Text;
-        shown.items = ShuffledSortItems(q.Sort[row.Index], m_services.random);
+        shown.exists = row.Index < q.Sort.size();
+        if (shown.exists) {
+            shown.text = q.Sort[row.Index].Text;
+            shown.items = ShuffledSortItems(q.Sort[row.Index], random);
+        }
         break;
     default:
         shown.kind = -1;
-        return shown;
     }
-    shown.exists = true;
     // The register keeps the wording as the learner read it.
-    m_items[index].QuestionText = cp1251::fromUnicode(richtext::rtfPlainText(shown.text));
+    if (shown.exists)
+        m_items[index].QuestionText = cp1251::fromUnicode(richtext::rtfPlainText(shown.text));
     return shown;
 }
 

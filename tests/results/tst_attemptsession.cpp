@@ -416,6 +416,28 @@ private Q_SLOTS:
         QCOMPARE(session->allowedAtEnd(), (attemptsignals::AllowedTime{600, 0, 600}));
     }
 
+    // Answers given all at once in the order of a sheet, last question first, and no clock
+    // ticking: recorded as when they come one by one.
+    void answersInAnyOrderWithoutAClock()
+    {
+        TKVTest test = fiveKinds(600);
+        const auto session = sessionOf(test, recorded(false));
+        QVERIFY(session->recordStart().isEmpty());
+        session->start();
+        for (int i = int(session->items().size()) - 1; i >= 0; --i) {
+            QVERIFY(!session->finished());
+            const ShownQuestion shown = session->show(i);
+            session->accept(answerTo(shown, shown.kind != qkSort));
+        }
+        QCOMPARE(session->ending(), std::optional(AttemptSession::End::Answered));
+        QCOMPARE(session->clock().elapsedSeconds(), qint64(0));
+        const std::optional<admin::AttemptView> view = registered(session->learner().TestId);
+        QCOMPARE(view->Caption, kTitle);
+        QCOMPARE(view->Statistics.QuestionsRight, 4);
+        QCOMPARE(view->Statistics.Balls, 2 + 1 + 3 + 1);
+        QCOMPARE(view->Statistics.Mark, u"4"_qs);  // 7 of 9 points
+    }
+
     // The learner's extra time lengthens a recorded attempt and is kept with it as it starts.
     void extraTimeIsGrantedAndKept()
     {
