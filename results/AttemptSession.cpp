@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-// What the register says while it records, kept as values in the order said.
+// What the register says while it records, kept as values in the order said. Its access layer
+// says its two failures as texts; they are told apart here by the same texts.
 class AttemptSession::Problems : public TesterPrompts
 {
 public:
@@ -352,7 +353,7 @@ void AttemptSession::recordEnd()
     AttemptEnd end;
     end.Suffix = *m_ended == End::Answered ? QByteArray() : cp1251::fromUnicode(QStringLiteral("(таймер)"));
     end.Questions = m_items;
-    end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, m_items).mark);
+    end.Mark = cp1251::fromUnicode(SummarizeAttempt(m_test, m_items).mark.value_or(m_settings.noMark));
     registerStep(m_endProblems, [&] { m_api->AddInfo(m_test.Header.Details.Name, end); });
 }
 

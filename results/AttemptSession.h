@@ -1,13 +1,13 @@
 #pragma once
 
+#include "results/Attempt.h"
+#include "results/Scoring.h"
 #include "store/AttemptSignals.h"
 #include "store/LearnerTime.h"
 #include "store/LiveCommands.h"
 #include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
-#include "tester/core/Attempt.h"
-#include "tester/core/Scoring.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -60,6 +60,8 @@ public:
         QString offlineFolder;
         QString station;  // the workstation's name in the room
         live::CommandTrust commandTrust = live::CommandTrust::portable();
+        // Recorded as the mark when the test gives none for the points: the program's own text.
+        QString noMark;
     };
     struct Services {
         RandomSource random = systemRandomSource();

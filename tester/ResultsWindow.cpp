@@ -2,8 +2,9 @@
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
-#include "tester/core/Attempt.h"
+#include "results/Attempt.h"
 #include "tester/TitleBar.h"
+#include "tester/core/Messages.h"
 #include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"
 #include "ui/Sound.h"
@@ -164,7 +165,7 @@ void TFResults::setAttempt(const TKVTest &test, const QVector<TShowQuestionsItem
     m_wrong->setText(QString::number(summary.questions - right));
     m_balls->setText(QStringLiteral("%1(%2%)").arg(summary.points).arg(RoundedPercent(summary.points, summary.total)));
     m_mark->setCaption(QStringLiteral("<b>") + cp1251::toUnicode(details.MarkCaption) + QStringLiteral("</b>") +
-                       summary.mark);
+                       markText(summary.mark));
     m_date->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
     m_elapsed->setText(elapsedText);
     m_timer->setVisible(timedOut);

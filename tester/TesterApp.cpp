@@ -294,6 +294,7 @@ void TesterApp::beginSession()
     settings.offlineFile = m_options.DumpData;
     settings.offlineFolder = offlineFolder();
     settings.station = QSysInfo::machineHostName();
+    settings.noMark = markText(std::nullopt);
     settings.commandTrust = m_commandTrust.value_or(m_places.isPortable() ? live::CommandTrust::portable()
                                                                           : live::CommandTrust::installed());
     m_session = std::make_unique<AttemptSession>(m_test, SignedInUser{m_user.Name, m_user.UserId}, settings,

@@ -102,6 +102,7 @@ MessageRegistry &adminStrRes()
         {QStringLiteral("sFlagTooEasy"), QStringLiteral("слишком лёгкий")},
         {QStringLiteral("sFlagTooHard"), QStringLiteral("слишком трудный")},
         {QStringLiteral("sFlagCheckKey"), QStringLiteral("проверьте ключ")},
+        {QStringLiteral("sMarkError"), QStringLiteral("Ошибка выставления оценки")},
         {QStringLiteral("sSheetName"), QStringLiteral("ФИО")},
         {QStringLiteral("sSheetGroup"), QStringLiteral("Группа")},
         {QStringLiteral("sSheetSchool"), QStringLiteral("Школа")},

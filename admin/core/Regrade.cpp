@@ -9,8 +9,8 @@
 #include "store/AdminDatabase.h"
 #include "store/Backup.h"
 #include "store/FolderLock.h"
-#include "tester/core/RecordedAnswer.h"
-#include "tester/core/Scoring.h"
+#include "results/RecordedAnswer.h"
+#include "results/Scoring.h"
 
 #include <QDir>
 #include <QHash>
@@ -140,7 +140,8 @@ QByteArray Regrader::markFor(const QVector<TShowQuestionsItem> &counted, int ear
     const auto known = m_marks.constFind(key);
     if (known != m_marks.cend())
         return *known;
-    return *m_marks.insert(key, cp1251::fromUnicode(CalculateMark(m_test, counted, earned)));
+    const QString mark = CalculateMark(m_test, counted, earned).value_or(admin::adminText("sMarkError"));
+    return *m_marks.insert(key, cp1251::fromUnicode(mark));
 }
 
 AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const

@@ -64,3 +64,8 @@ QString testerText(const char *name)
 {
     return testerStrRes().text(QString::fromLatin1(name));
 }
+
+QString markText(const std::optional<QString> &mark)
+{
+    return mark.value_or(testerText("sMarkError"));
+}

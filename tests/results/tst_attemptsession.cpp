@@ -159,7 +159,8 @@ private Q_SLOTS:
         QCOMPARE(tally.right, 3);
         QCOMPARE(tally.skipped, 0);
         QCOMPARE(tally.points, 2 + 3 + 1);
-        QCOMPARE(tally.mark, QStringLiteral("4"));
+        QCOMPARE(tally.mark, std::optional(u"4"_qs));
+        const QString mark = *tally.mark;
 
         // The register: the attempt's record and its "Details", question by question.
         const std::optional<admin::AttemptView> view = registered(id);
@@ -169,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(view->Statistics.QuestionsRight, tally.right);
         QCOMPARE(view->Statistics.QuestionsProp, tally.skipped);
         QCOMPARE(view->Statistics.Balls, tally.points);
-        QCOMPARE(view->Statistics.Mark, tally.mark);
+        QCOMPARE(view->Statistics.Mark, mark);
         QCOMPARE(view->Statistics.TimeStart, m_now);
         QCOMPARE(view->Answers.size(), 5);
         const QStringList wordings{u"Столица?"_qs, u"Чётные"_qs, u"Пары"_qs, u"2+2="_qs, u"По порядку"_qs};
@@ -191,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].AttemptId, id);
         QCOMPARE(rows[0].Balls, tally.points);
-        QCOMPARE(rows[0].Mark, tally.mark);
+        QCOMPARE(rows[0].Mark, mark);
 
         // The item analysis: each question right or wrong as it was scored.
         const AnalysisAttempts analysed = collectAnalysisAttempts(m_db->data, {cp(kTitle), {}, {}, {}});
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(number(district::AttemptBalls), tally.points);
         QCOMPARE(number(district::AttemptItems), tally.questions);
         QCOMPARE(number(district::AttemptItemsRight), tally.right);
-        QCOMPARE(*pushed.values[district::AttemptMark], tally.mark.toUtf8());
+        QCOMPARE(*pushed.values[district::AttemptMark], mark.toUtf8());
 
         // The offline file: the same attempt, finished.
         QFile offline(session->offlineFile());
@@ -229,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(file.TestId, id);
         QCOMPARE(file.QuestionsRight, tally.right);
         QCOMPARE(file.Balls, tally.points);
-        QCOMPARE(file.Mark, cp(tally.mark));
+        QCOMPARE(file.Mark, cp(mark));
         QCOMPARE(file.Entries, pushed.answers);
 
         // The room saw the end.

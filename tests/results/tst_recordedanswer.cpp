@@ -1,6 +1,6 @@
 #include "ScoringFixtures.h"
 #include "TestRunner.h"
-#include "tester/core/RecordedAnswer.h"
+#include "results/RecordedAnswer.h"
 
 using namespace scoringfixtures;
 
@@ -89,4 +89,4 @@ private Q_SLOTS:
 };
 
 KELVRA_REGISTER_TEST(RecordedAnswerTest)
-#include "tst_core_recordedanswer.moc"
+#include "tst_recordedanswer.moc"

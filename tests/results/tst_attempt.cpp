@@ -1,7 +1,7 @@
 #include "TestRunner.h"
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/core/Attempt.h"
+#include "results/Attempt.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
@@ -207,9 +207,10 @@ private Q_SLOTS:
         QCOMPARE(s.skipped, 1);
         QCOMPARE(s.points, 2);
         QCOMPARE(s.total, 10);
-        QCOMPARE(s.mark, QStringLiteral("bad"));
+        QVERIFY(s.mark);
+        QCOMPARE(*s.mark, QStringLiteral("bad"));
     }
 };
 
 KELVRA_REGISTER_TEST(AttemptTest)
-#include "tst_core_attempt.moc"
+#include "tst_attempt.moc"

@@ -1,4 +1,4 @@
-#include "tester/core/RecordedAnswer.h"
+#include "results/RecordedAnswer.h"
 
 #include "common/Lines.h"
 

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // The learner's answer as the window shows it, in display order. Only the part of the
 // question's kind is used.
@@ -33,10 +34,9 @@ qint8 CheckAnswer(TKVTest &test, TShowQuestionsItem &item, const ShownAnswer &an
 qint8 CheckByKind(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText);
 
 // The mark for the earned points: the best mark whose threshold the percentage reaches (exact
-// comparison: earned * 100 >= threshold * total), the last mark below every threshold, and
-// "Ошибка выставления оценки" when there is no mark to give.
-QString CalculateMark(const TKVTest &test, const QVector<TShowQuestionsItem> &items, int earned);
-QString markErrorText();
+// comparison: earned * 100 >= threshold * total), the last mark below every threshold; nothing
+// when there is no mark to give (the program records its own text for that).
+std::optional<QString> CalculateMark(const TKVTest &test, const QVector<TShowQuestionsItem> &items, int earned);
 
 // Points an attempt can earn: the sum of the asked questions' prices as they stand.
 int TotalPoints(const TKVTest &test, const QVector<TShowQuestionsItem> &items);

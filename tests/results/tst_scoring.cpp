@@ -1,7 +1,7 @@
 #include "ScoringFixtures.h"
 #include "TestRunner.h"
 #include "common/Cp1251.h"
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 
 using namespace scoringfixtures;
 
@@ -173,9 +173,9 @@ private Q_SLOTS:
         QTest::newRow("29 of 100 reaches 29") << QStringList{"pass", "fail"} << QVector<quint8>{29} << 29 << 100 << "pass";
         QTest::newRow("below every threshold") << five << t4 << 2 << 100 << "1";
         QTest::newRow("7 of 10 reaches 70") << QStringList{"a", "b", "c", "d"} << QVector<quint8>{90, 70, 50} << 7 << 10 << "b";
-        QTest::newRow("no marks") << QStringList{} << t4 << 5 << 10 << "Ошибка выставления оценки";
-        QTest::newRow("total 0") << five << t4 << 0 << 0 << "Ошибка выставления оценки";
-        QTest::newRow("reached threshold without its mark") << QStringList{"only"} << QVector<quint8>{50, 10} << 5 << 10 << "Ошибка выставления оценки";
+        QTest::newRow("no marks") << QStringList{} << t4 << 5 << 10 << "(none)";
+        QTest::newRow("total 0") << five << t4 << 0 << 0 << "(none)";
+        QTest::newRow("reached threshold without its mark") << QStringList{"only"} << QVector<quint8>{50, 10} << 5 << 10 << "(none)";
         QTest::newRow("unordered thresholds") << QStringList{"a", "b", "c"} << QVector<quint8>{50, 80} << 9 << 10 << "a";
     }
     void marks()
@@ -194,9 +194,10 @@ private Q_SLOTS:
         // One question per point, or one question worth 0 for a total of 0.
         t.Questions.QuestionTable.append({qkEnter, 0, {}, qint8(total > 0 ? 1 : 0), {}});
         QVector<TShowQuestionsItem> items(total > 0 ? total : 1);
-        QTEST(CalculateMark(t, items, earned), "mark");
+        // "(none)": the test gives no mark for these points.
+        QTEST(CalculateMark(t, items, earned).value_or(QStringLiteral("(none)")), "mark");
     }
 };
 
 KELVRA_REGISTER_TEST(ScoringTest)
-#include "tst_core_scoring.moc"
+#include "tst_scoring.moc"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 
 #include <QByteArray>
 

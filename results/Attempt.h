@@ -62,6 +62,6 @@ struct AttemptSummary {
     int skipped = 0;  // never answered
     int points = 0;
     int total = 0;
-    QString mark;
+    std::optional<QString> mark;  // nothing when the test gives no mark for these points
 };
 AttemptSummary SummarizeAttempt(const TKVTest &test, const QVector<TShowQuestionsItem> &items);

@@ -1,9 +1,8 @@
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
 #include "common/Lines.h"
-#include "tester/core/Messages.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ qint8 priceOf(const TKVTest &test, int q)
 }
 
 }  // namespace
-
-QString markErrorText()
-{
-    return testerText("sMarkError");
-}
 
 qint8 CheckRadio(const TKVTest &test, int q, const ShownAnswer &answer, QByteArray &answerText)
 {
@@ -146,14 +140,14 @@ int TotalPoints(const TKVTest &test, const QVector<TShowQuestionsItem> &items)
     return total;
 }
 
-QString CalculateMark(const TKVTest &test, const QVector<TShowQuestionsItem> &items, int earned)
+std::optional<QString> CalculateMark(const TKVTest &test, const QVector<TShowQuestionsItem> &items, int earned)
 {
     LogEvent(QStringLiteral("FResults"), QStringLiteral("Calculate mark"));
     const QByteArrayList marks = lines::split(test.Header.Details.Criteries.Marks);
     const QVector<quint8> &thresholds = test.Header.Details.Criteries.Thresholds;
     const qint64 total = TotalPoints(test, items);
     if (marks.isEmpty() || total == 0)
-        return markErrorText();
+        return std::nullopt;
     // Exact: p = earned / total * 100 reaches t when earned * 100 >= t * total (for total > 0).
     auto reaches = [&](quint8 t) {
         return total > 0 ? qint64(earned) * 100 >= qint64(t) * total : qint64(earned) * 100 <= qint64(t) * total;
@@ -163,7 +157,7 @@ QString CalculateMark(const TKVTest &test, const QVector<TShowQuestionsItem> &it
         if (!reaches(thresholds[i]))
             continue;
         if (i >= marks.size())
-            return markErrorText();
+            return std::nullopt;
         mark = marks[i];
     }
     return cp1251::toUnicode(mark);

@@ -1,8 +1,8 @@
-#include "tester/core/Attempt.h"
+#include "results/Attempt.h"
 
 #include "common/DateTime.h"
 #include "common/Lines.h"
-#include "tester/core/Scoring.h"
+#include "results/Scoring.h"
 
 namespace attempt {
 
