@@ -72,17 +72,14 @@ std::optional<learnertime::ExtraTime> AttemptSession::grantExtraTime()
     return extra;
 }
 
-bool AttemptSession::registerStep(RecordProblems &problems, const std::function<void()> &step)
+void AttemptSession::registerStep(RecordProblems &problems, const std::function<void()> &step)
 {
-    bool done = true;
     try {
         step();
     } catch (const EDatabaseError &error) {
         m_problems->add(error);
-        done = false;
     }
     problems += m_problems->take();
-    return done;
 }
 
 RecordProblems AttemptSession::recordStart()

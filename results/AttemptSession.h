@@ -90,8 +90,6 @@ public:
 
     // Shows the question `index` of the attempt: it becomes the current one.
     ShownQuestion show(int index);
-    // The points the answer to the current question would get (0 = wrong).
-    qint8 check(const ShownAnswer &answer);
     // The hint to offer before a wrong answer is accepted (education); nothing otherwise.
     std::optional<QByteArray> hintFor(const ShownAnswer &answer);
     // Accepts the answer to the current question; when every question is answered the attempt
@@ -114,7 +112,6 @@ public:
 
     bool education() const { return m_settings.education; }
     void setEducation(bool education) { m_settings.education = education; }
-    bool recorded() const { return m_settings.recorded; }
     const TTestUser &learner() const { return m_user; }
     const TKVTest &test() const { return m_test; }
     const QVector<TShowQuestionsItem> &items() const { return m_items; }
@@ -133,16 +130,18 @@ public:
     attemptsignals::AllowedTime allowedAtEnd() const;
     // The status file of the attempt in the room; empty when nothing is written.
     QString liveStatusFile() const;
-    live::Status liveStatus() const;
 
 private:
     class Problems;
     void log(const QString &line) const;
-    // Runs a step of the register, its failures added to `problems`; false when it threw.
-    bool registerStep(RecordProblems &problems, const std::function<void()> &step);
+    // Runs a step of the register, its failures added to `problems`.
+    void registerStep(RecordProblems &problems, const std::function<void()> &step);
+    // The points the answer to the current question gets (0 = wrong).
+    qint8 check(const ShownAnswer &answer);
     void keepAllowedTime();
     void keepAddedTime(int minutes);
     void startLiveStatus(RecordProblems &problems);
+    live::Status liveStatus() const;
     QVector<live::Applied> appliedBefore() const;
     void apply(const live::Command &command);
     void recordEnd();
