@@ -4,7 +4,7 @@
 #include "admin/core/Launch.h"
 #include "admin/core/Register.h"
 #include "common/InstallLayout.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 #include "store/DBData.h"
 
 #include <functional>

@@ -10,7 +10,7 @@
 #include "admin/core/ItemAnalysisWorkbook.h"
 #include "admin/core/Report.h"
 #include "common/Cp1251.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 #include "ui/MessageService.h"
 #include "ui/UrlOpener.h"
 

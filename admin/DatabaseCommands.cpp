@@ -3,8 +3,8 @@
 #include "admin/AdminContext.h"
 #include "admin/core/AdminMessages.h"
 #include "district/SchoolPush.h"
+#include "results/ResultImport.h"
 #include "store/Backup.h"
-#include "store/ResultImport.h"
 #include "testdoc/KVStreamer.h"
 #include "ui/MessageService.h"
 

@@ -1,7 +1,7 @@
 #include "admin/LivePage.h"
 
 #include "admin/core/AdminMessages.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 #include "ui/MessageService.h"
 
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "admin/DialogParts.h"
 #include "admin/FormLog.h"
-#include "store/LearnerTime.h"
+#include "results/LearnerTime.h"
 
 #include <QDialog>
 #include <optional>

@@ -161,6 +161,7 @@ regrade::Options TFRegrade::options() const
     for (const QString &group : m_groups->checkedCaptions())
         options.groups->append(cp1251::fromUnicode(group));
     options.creditQuestions = m_credited;
+    options.noMark = cp1251::fromUnicode(admin::adminText("sMarkError"));
     return options;
 }
 
@@ -213,6 +214,9 @@ void TFRegrade::apply()
     regrade::Applied applied;
     try {
         applied = regrade::apply(m_context.database(), regrade::Regrader(m_test, options()), backupFolder);
+    } catch (const regrade::BackupFolderNotCreated &e) {
+        ui::messages().error(admin::adminText("sFolderNotCreated").arg(e.folder));
+        return;
     } catch (const backup::BackupError &e) {
         ui::messages().error(e.message());
         return;

@@ -8,8 +8,8 @@
 #include "admin/core/ItemAnalysis.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
-#include "store/Details.h"
+#include "results/AdminDatabase.h"
+#include "results/Details.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
 

@@ -2,12 +2,12 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "results/Details.h"
+#include "results/SampleHistory.h"
+#include "results/UserApi.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "store/ResultsSchema.h"
-#include "store/SampleHistory.h"
 #include "store/TableCache.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 #include "testdoc/KVStreamer.h"
 

@@ -2,11 +2,11 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/LearnerTime.h"
+#include "results/UserApi.h"
 #include "store/DBData.h"
 #include "store/FolderLock.h"
-#include "store/LearnerTime.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
 #include <QDateTime>

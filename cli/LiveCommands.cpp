@@ -1,6 +1,6 @@
 #include "cli/Command.h"
 
-#include "store/LiveCommands.h"
+#include "results/LiveCommands.h"
 #include "store/ResultsSchema.h"
 
 #include <QDir>

@@ -1,11 +1,12 @@
 #include "cli/Command.h"
 #include "cli/TestLoading.h"
 
+#include "admin/core/AdminMessages.h"
 #include "admin/core/Regrade.h"
 #include "common/Cp1251.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/ResultFile.h"
 #include "store/Backup.h"
-#include "store/ResultFile.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QDir>
@@ -133,6 +134,8 @@ int regradeDatabase(QString dbDir, const regrade::Regrader &regrader, bool apply
         return fail(e.message());
     } catch (const backup::BackupError &e) {
         return fail(e.message());
+    } catch (const regrade::BackupFolderNotCreated &e) {
+        return fail(admin::adminText("sFolderNotCreated").arg(e.folder));
     }
     return 0;
 }
@@ -182,6 +185,7 @@ int runRegrade(QStringList args)
     const std::optional<QString> results = takeOption(args, QStringLiteral("--results"));
     const std::optional<QString> backupDir = takeOption(args, QStringLiteral("--backup-dir"));
     regrade::Options options;
+    options.noMark = cp1251::fromUnicode(admin::adminText("sMarkError"));
     while (const std::optional<QString> group = takeOption(args, QStringLiteral("--group"))) {
         if (!options.groups)
             options.groups.emplace();

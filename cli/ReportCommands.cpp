@@ -15,7 +15,7 @@
 #include "district/DistrictReport.h"
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

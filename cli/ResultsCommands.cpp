@@ -1,7 +1,7 @@
 #include "cli/Command.h"
 
-#include "store/AdminDatabase.h"
-#include "store/ResultImport.h"
+#include "results/AdminDatabase.h"
+#include "results/ResultImport.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "district/DistrictAnalysis.h"
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 
 #include <QDate>
 #include <QLocale>

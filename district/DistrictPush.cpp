@@ -63,7 +63,7 @@ const char *const kAddItemSums =
     "INSERT INTO item_sums (school_id, title, day, items, question, question_text, answer_text, x, n, sum_y, sum_yy, "
     "min_y, max_y, latest) "
     "SELECT a.school_id, d.title COLLATE \"C\", d.day, a.items, e.question, e.question_text COLLATE \"C\", e.answer_text COLLATE \"C\", "
-    "(e.balls > 0)::integer, count(*), sum(r.y), sum(r.y::numeric * r.y), min(r.y), max(r.y), "
+    "(e.balls <> 0)::integer, count(*), sum(r.y), sum(r.y::numeric * r.y), min(r.y), max(r.y), "
     "max(ARRAY[coalesce(a.date, 0), coalesce(a.time_end, 0), a.school_id, a.attempt_id]) "
     "FROM unnest($2::text[], $3::double precision[]) AS d (title, day) "
     "JOIN attempts a ON a.school_id = $1 AND a.title = d.title AND floor(coalesce(a.date, 0)) = d.day "

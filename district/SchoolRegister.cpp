@@ -1,7 +1,8 @@
 #include "district/SchoolRegister.h"
 
 #include "common/Cp1251.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/Tally.h"
 #include "store/FolderLock.h"
 
 #include <QCryptographicHash>
@@ -13,16 +14,6 @@ namespace district {
 namespace {
 
 // The position of a field; the engine's error names a missing one.
-int fieldIndex(TFileTable &table, const char *name)
-{
-    table.FieldByName(QString::fromLatin1(name));
-    const QVector<TTableField> &fields = table.FieldDefs();
-    for (int i = 0; i < fields.size(); ++i)
-        if (cp1251::equalsIgnoreCase(fields[i].Name, name))
-            return i;
-    return -1;
-}
-
 pg::Param integerOf(TField field)
 {
     return field.isNull() ? pg::Param() : pg::number(qint64(field.asInteger()));
@@ -84,7 +75,7 @@ std::pair<QByteArray, const char *> splitCaption(QByteArray caption)
 
 void readGroups(TFileTable &table, SchoolRegister &out)
 {
-    const int id = fieldIndex(table, "Id"), name = fieldIndex(table, "Name"), comment = fieldIndex(table, "Comment");
+    const int id = table.requireField("Id"), name = table.requireField("Name"), comment = table.requireField("Comment");
     for (table.First(); !table.Eof(); table.Next()) {
         RegisterRow row{table.Fields(id).asInteger(), {utf8Of(table.Fields(name).asString()), textOf(table.Fields(comment))}, {}};
         finish(row);
@@ -94,8 +85,8 @@ void readGroups(TFileTable &table, SchoolRegister &out)
 
 void readLearners(TFileTable &table, const std::optional<QByteArray> &key, SchoolRegister &out)
 {
-    const int id = fieldIndex(table, "User_Id"), name = fieldIndex(table, "Name"), group = fieldIndex(table, "Group_Id"),
-              registered = fieldIndex(table, "Register_Date");
+    const int id = table.requireField("User_Id"), name = table.requireField("Name"), group = table.requireField("Group_Id"),
+              registered = table.requireField("Register_Date");
     for (table.First(); !table.Eof(); table.Next()) {
         const QByteArray learner = table.Fields(name).asString();
         RegisterRow row{table.Fields(id).asInteger(),
@@ -107,28 +98,13 @@ void readLearners(TFileTable &table, const std::optional<QByteArray> &key, Schoo
     }
 }
 
-// Marks the repeated entries; returns the questions put and those answered right, each once.
-std::pair<int, int> markRepeated(AttemptRow &row)
-{
-    QSet<qint16> put;
-    int right = 0;
-    row.repeated.reserve(row.answers.size());
-    for (const DetailsEntry &e : row.answers) {
-        const bool repeated = put.contains(e.Question);
-        row.repeated.append(repeated);
-        put.insert(e.Question);
-        right += !repeated && e.Balls > 0;
-    }
-    return {int(put.size()), right};
-}
-
 void readAttempts(TFileTable &table, SchoolRegister &out)
 {
-    const int id = fieldIndex(table, "Id"), caption = fieldIndex(table, "Caption"), user = fieldIndex(table, "User_Id"),
-              date = fieldIndex(table, "Date"), start = fieldIndex(table, "Time_start"), end = fieldIndex(table, "Time_end"),
-              questions = fieldIndex(table, "Questions"), right = fieldIndex(table, "Questions_right"),
-              skipped = fieldIndex(table, "Questions_prop"), balls = fieldIndex(table, "Balls"),
-              mark = fieldIndex(table, "Mark"), details = fieldIndex(table, "Details");
+    const int id = table.requireField("Id"), caption = table.requireField("Caption"), user = table.requireField("User_Id"),
+              date = table.requireField("Date"), start = table.requireField("Time_start"), end = table.requireField("Time_end"),
+              questions = table.requireField("Questions"), right = table.requireField("Questions_right"),
+              skipped = table.requireField("Questions_prop"), balls = table.requireField("Balls"),
+              mark = table.requireField("Mark"), details = table.requireField("Details");
     out.attempts.reserve(table.RecordCount());
     for (table.First(); !table.Eof(); table.Next()) {
         AttemptRow row;
@@ -176,8 +152,10 @@ AttemptRow withAnswers(const AttemptRow &row, SharedTexts &texts)
     } catch (const StreamError &) {
         full.readable = false;
     }
-    const auto [items, itemsRight] = markRepeated(full);
-    full.values += {QByteArray(full.readable ? "true" : "false"), pg::number(qint64(items)), pg::number(qint64(itemsRight))};
+    full.repeated = repeatedEntries(full.answers);
+    const AttemptTally items = itemTallyOf(full.answers);
+    full.values += {QByteArray(full.readable ? "true" : "false"), pg::number(qint64(items.questions)),
+                    pg::number(qint64(items.right))};
     return full;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "district/Pg.h"
-#include "store/Details.h"
+#include "results/Details.h"
 
 #include <QByteArray>
 #include <QString>

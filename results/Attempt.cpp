@@ -165,14 +165,7 @@ void AttemptClock::extend(qint64 seconds)
 AttemptSummary SummarizeAttempt(const TKVTest &test, const QVector<TShowQuestionsItem> &items)
 {
     AttemptSummary s;
-    s.questions = int(items.size());
-    for (const TShowQuestionsItem &item : items) {
-        s.points += item.Balls;
-        if (item.Balls != 0)
-            ++s.right;
-        if (!item.Answered)
-            ++s.skipped;
-    }
+    static_cast<AttemptTally &>(s) = tallyOf(items);
     s.total = TotalPoints(test, items);
     s.mark = CalculateMark(test, items, s.points);
     return s;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "results/Tally.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
 
@@ -55,12 +56,8 @@ private:
     qint64 m_remaining;
 };
 
-// What the recording of a finished attempt is given.
-struct AttemptSummary {
-    int questions = 0;
-    int right = 0;    // answered with points
-    int skipped = 0;  // never answered
-    int points = 0;
+// What the recording of a finished attempt is given: its tally, the points it could earn, its mark.
+struct AttemptSummary : AttemptTally {
     int total = 0;
     std::optional<QString> mark;  // nothing when the test gives no mark for these points
 };

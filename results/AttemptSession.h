@@ -1,11 +1,11 @@
 #pragma once
 
 #include "results/Attempt.h"
+#include "results/AttemptSignals.h"
+#include "results/LearnerTime.h"
+#include "results/LiveCommands.h"
 #include "results/Scoring.h"
-#include "store/AttemptSignals.h"
-#include "store/LearnerTime.h"
-#include "store/LiveCommands.h"
-#include "store/UserApi.h"
+#include "results/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
 

@@ -149,6 +149,9 @@ public:
 
     // An integer field of every record, filtered out or not.
     QVector<qint64> AllIntegerValues(const QString &fieldName);
+    // The position of a field (any letter case), for reading many records without a look-up by
+    // name each time; throws when the table has no such field.
+    int requireField(QByteArrayView name) const;
 
 private:
     friend class TField;
@@ -157,7 +160,6 @@ private:
     // of it may be shown.
     void activate(const ReadResult &result);
     void requireActive() const;
-    int requireField(QByteArrayView name) const;
     QVector<int> fieldList(const QString &names) const;
     const Cell &currentCell(int field) const;
     Cell parseText(const TTableField &field, const QByteArray &text) const;

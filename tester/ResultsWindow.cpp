@@ -7,8 +7,8 @@
 #include "tester/core/Messages.h"
 #include "ui/ColorScheme.h"
 #include "ui/HtmlLabel.h"
-#include "ui/Sound.h"
 #include "ui/NamedLabel.h"
+#include "ui/Sound.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -156,13 +156,11 @@ void TFResults::setAttempt(const TKVTest &test, const QVector<TShowQuestionsItem
 {
     const TTestDetails &details = test.Header.Details;
     const AttemptSummary summary = SummarizeAttempt(test, items);
-    // Only answers that earned something count as right (a negative price earns nothing here).
-    const auto right = std::count_if(items.begin(), items.end(), [](const auto &item) { return item.Balls > 0; });
     m_title->setCaption(cp1251::toUnicode(details.Name));
     m_all->setText(QString::number(details.QuestionCount));
     m_asked->setText(QString::number(details.AskCount));
-    m_right->setText(QString::number(right));
-    m_wrong->setText(QString::number(summary.questions - right));
+    m_right->setText(QString::number(summary.right));
+    m_wrong->setText(QString::number(summary.questions - summary.right));
     m_balls->setText(QStringLiteral("%1(%2%)").arg(summary.points).arg(RoundedPercent(summary.points, summary.total)));
     m_mark->setCaption(QStringLiteral("<b>") + cp1251::toUnicode(details.MarkCaption) + QStringLiteral("</b>") +
                        markText(summary.mark));

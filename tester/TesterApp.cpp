@@ -27,8 +27,8 @@
 #include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
 #include "ui/ProgramName.h"
-#include "ui/TooLargeFile.h"
 #include "ui/TestFileDialogs.h"
+#include "ui/TooLargeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,8 +3,6 @@
 #include "common/InstallLayout.h"
 #include "results/AttemptSession.h"
 #include "store/DBData.h"
-#include "store/LiveCommands.h"
-#include "store/UserApi.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
 #include "ui/AboutBox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/UserApi.h"
+#include "results/UserApi.h"
 
 #include <QPointer>
 #include <QString>

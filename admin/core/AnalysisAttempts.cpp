@@ -1,7 +1,7 @@
 #include "admin/core/AnalysisAttempts.h"
 
-#include "admin/core/TestTitles.h"
 #include "admin/core/RegisterTables.h"
+#include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/NameOrder.h"
@@ -15,17 +15,6 @@ namespace {
 
 using admin::FilterAside;
 
-// The position of a field, so that the loops below need not look names up per record.
-int fieldIndex(TFileTable &table, const char *name)
-{
-    table.FieldByName(QString::fromLatin1(name));  // the engine's error when it is missing
-    const QVector<TTableField> &fields = table.FieldDefs();
-    for (int i = 0; i < fields.size(); ++i)
-        if (cp1251::equalsIgnoreCase(fields[i].Name, name))
-            return i;
-    return -1;
-}
-
 // The learners of the named groups; nullopt when every learner counts.
 std::optional<QSet<qint32>> learnersOf(TDBData &data, const QVector<QByteArray> &groupNames)
 {
@@ -35,7 +24,7 @@ std::optional<QSet<qint32>> learnersOf(TDBData &data, const QVector<QByteArray> 
     {
         TFileTable &groups = data.GroupsTable;
         FilterAside aside(groups);
-        const int id = fieldIndex(groups, "Id"), name = fieldIndex(groups, "Name");
+        const int id = groups.requireField("Id"), name = groups.requireField("Name");
         for (groups.First(); !groups.Eof(); groups.Next())
             if (groupNames.contains(groups.Fields(name).asString()))
                 groupIds.insert(groups.Fields(id).asInteger());
@@ -43,7 +32,7 @@ std::optional<QSet<qint32>> learnersOf(TDBData &data, const QVector<QByteArray> 
     QSet<qint32> learners;
     TFileTable &users = data.UsersTable;
     FilterAside aside(users);
-    const int userId = fieldIndex(users, "User_Id"), groupId = fieldIndex(users, "Group_Id");
+    const int userId = users.requireField("User_Id"), groupId = users.requireField("Group_Id");
     for (users.First(); !users.Eof(); users.Next())
         if (groupIds.contains(users.Fields(groupId).asInteger()))
             learners.insert(users.Fields(userId).asInteger());
@@ -80,11 +69,11 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
 
     TFileTable &tests = data.TestsTable;
     FilterAside aside(tests);
-    const int id = fieldIndex(tests, "Id"), caption = fieldIndex(tests, "Caption"),
-              userId = fieldIndex(tests, "User_Id"), date = fieldIndex(tests, "Date"),
-              timeEnd = fieldIndex(tests, "Time_end"), questions = fieldIndex(tests, "Questions"),
-              right = fieldIndex(tests, "Questions_right"), balls = fieldIndex(tests, "Balls"),
-              details = fieldIndex(tests, "Details");
+    const int id = tests.requireField("Id"), caption = tests.requireField("Caption"),
+              userId = tests.requireField("User_Id"), date = tests.requireField("Date"),
+              timeEnd = tests.requireField("Time_end"), questions = tests.requireField("Questions"),
+              right = tests.requireField("Questions_right"), balls = tests.requireField("Balls"),
+              details = tests.requireField("Details");
     AnalysisAttempts result;
     QVector<Dated> found;
     SharedTexts texts;
@@ -121,7 +110,7 @@ AnalysisAttempts collectAnalysisAttempts(TDBData &data, const AnalysisFilter &fi
 QVector<QByteArray> analysedTestTitles(TFileTable &tests)
 {
     FilterAside aside(tests);
-    const int caption = fieldIndex(tests, "Caption");
+    const int caption = tests.requireField("Caption");
     QVector<QByteArray> titles;
     for (tests.First(); !tests.Eof(); tests.Next()) {
         const QByteArray title = admin::splitAttemptTitle(tests.Fields(caption).asString()).test;

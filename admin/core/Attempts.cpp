@@ -5,8 +5,8 @@
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
-#include "store/AdminDatabase.h"
-#include "store/Details.h"
+#include "results/AdminDatabase.h"
+#include "results/Details.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QLocale>
@@ -79,12 +79,12 @@ QVector<AttemptItem> AttemptBrowser::attemptsOf(qint32 userId) const
     TFileTable &tests = m_database.data().TestsTable;
     if (userId < 0 || !tests.Active())
         return {};
-    const int id = fieldIndex(tests, "Id");
-    const int owner = fieldIndex(tests, "User_Id");
-    const int caption = fieldIndex(tests, "Caption");
-    const int started = fieldIndex(tests, "Time_start");
-    const int balls = fieldIndex(tests, "Balls");
-    const int mark = fieldIndex(tests, "Mark");
+    const int id = tests.requireField("Id");
+    const int owner = tests.requireField("User_Id");
+    const int caption = tests.requireField("Caption");
+    const int started = tests.requireField("Time_start");
+    const int balls = tests.requireField("Balls");
+    const int mark = tests.requireField("Mark");
     QVector<AttemptItem> items;
     for (tests.First(); !tests.Eof(); tests.Next())
         if (tests.Fields(owner).asInteger() == userId)
@@ -101,7 +101,7 @@ std::optional<AttemptView> AttemptBrowser::attempt(qint32 attemptId) const
     TFileTable &tests = m_database.data().TestsTable;
     if (!tests.Active() || !tests.Locate(QStringLiteral("Id"), attemptId))
         return std::nullopt;
-    const auto field = [&](const char *name) { return tests.Fields(fieldIndex(tests, name)); };
+    const auto field = [&](const char *name) { return tests.Fields(tests.requireField(name)); };
     AttemptView view;
     view.Id = attemptId;
     view.UserId = field("User_Id").asInteger();

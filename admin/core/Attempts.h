@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include <QDateTime>
 #include <QString>

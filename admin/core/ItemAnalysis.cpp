@@ -1,5 +1,5 @@
 #include "admin/core/ItemAnalysis.h"
-#include "admin/core/AdminMessages.h"
+#include "results/Tally.h"
 
 #include <QHash>
 #include <QMap>
@@ -79,7 +79,7 @@ AlphaTotals alphaTotalsOf(const QVector<AnalysedAttempt> &attempts, const QHash<
             continue;
         int total = 0;
         for (const DetailsEntry *e : entries) {
-            const int x = e->Balls > 0;
+            const int x = countsAsRight(e->Balls);
             sums.items[columns.value(e->Question)].add(x, 0);
             total += x;
         }
@@ -120,7 +120,7 @@ ItemAnalysisResult analyseItems(const QVector<AnalysedAttempt> &attempts)
         percents.append(a.percent);
         for (const DetailsEntry *e : distinctEntries(a)) {
             ItemTotals &item = totals[e->Question];
-            const bool right = e->Balls > 0;
+            const bool right = countsAsRight(e->Balls);
             item.question = e->Question;
             item.text = e->QuestionText;
             item.rightAndRest.add(right, double(a.balls) - e->Balls);
@@ -163,16 +163,4 @@ unsigned itemFlags(const ItemStats &item)
     if (item.discrimination && *item.discrimination < kCheckKeyBelow)
         flags |= ItemCheckKey;
     return flags;
-}
-
-QString itemFlagText(unsigned flags)
-{
-    QStringList texts;
-    if (flags & ItemTooEasy)
-        texts << admin::adminText("sFlagTooEasy");
-    if (flags & ItemTooHard)
-        texts << admin::adminText("sFlagTooHard");
-    if (flags & ItemCheckKey)
-        texts << admin::adminText("sFlagCheckKey");
-    return texts.join(QStringLiteral(", "));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Details.h"
+#include "results/Details.h"
 
 #include <QByteArray>
 #include <QString>
@@ -145,6 +145,3 @@ ItemAnalysisResult itemAnalysisOf(const QVector<ItemTotals> &items, const QVecto
 
 // The flags of an item by its facility and discrimination.
 unsigned itemFlags(const ItemStats &item);
-
-// "слишком лёгкий", "слишком трудный", "проверьте ключ", joined by ", "; empty without flags.
-QString itemFlagText(unsigned flags);

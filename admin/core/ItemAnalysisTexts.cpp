@@ -3,6 +3,18 @@
 #include "admin/core/AdminMessages.h"
 #include "common/Cp1251.h"
 
+QString itemFlagText(unsigned flags)
+{
+    QStringList texts;
+    if (flags & ItemTooEasy)
+        texts << admin::adminText("sFlagTooEasy");
+    if (flags & ItemTooHard)
+        texts << admin::adminText("sFlagTooHard");
+    if (flags & ItemCheckKey)
+        texts << admin::adminText("sFlagCheckKey");
+    return texts.join(QStringLiteral(", "));
+}
+
 namespace itemtexts {
 
 QStringList itemHeadings()

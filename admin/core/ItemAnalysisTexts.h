@@ -10,6 +10,9 @@
 
 // The item analysis as texts: the same headings and figures on the page, in the workbook and
 // on the terminal.
+// "слишком лёгкий", "слишком трудный", "проверьте ключ" (itemFlags), joined by ", "; empty without flags.
+QString itemFlagText(unsigned flags);
+
 namespace itemtexts {
 
 inline const QString kDash = QStringLiteral("—");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LiveCommands.h"
+#include "results/LiveCommands.h"
 
 #include <QStringList>
 #include <memory>

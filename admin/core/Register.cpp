@@ -3,7 +3,7 @@
 #include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/NameOrder.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 
 #include <QSet>
 #include <algorithm>

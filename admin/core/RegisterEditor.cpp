@@ -1,14 +1,13 @@
 #include "admin/core/RegisterEditor.h"
 
-#include "admin/core/AdminMessages.h"
 #include "admin/core/RegisterTables.h"
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
-#include "store/AttemptSignals.h"
+#include "results/AdminDatabase.h"
+#include "results/AttemptSignals.h"
+#include "results/NewNumber.h"
+#include "results/UserApi.h"
 #include "store/FolderLock.h"
-#include "store/NewNumber.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
 #include <QDateTime>
@@ -38,8 +37,8 @@ std::unique_ptr<FolderLock> beginChange(AdminDatabase &database)
 // Deletes the attempts of the learners `owned` picks and saves; returns their numbers.
 QSet<qint32> deleteAttemptsOf(TFileTable &tests, const std::function<bool(qint32 userId)> &owned)
 {
-    const int id = fieldIndex(tests, "Id");
-    const int owner = fieldIndex(tests, "User_Id");
+    const int id = tests.requireField("Id");
+    const int owner = tests.requireField("User_Id");
     QSet<qint32> deleted;
     deleteWhere(tests, [&](TFileTable &t) {
         if (!owned(t.Fields(owner).asInteger()))
@@ -171,10 +170,10 @@ bool RegisterEditor::deleteGroup(qint32 groupId)
         // Attempts first, then learners, then the group: a failure midway leaves no attempt
         // without its learner. What the tester kept beside the attempts goes last.
         const QSet<qint32> attempts = deleteAttemptsOf(data.TestsTable, [&](qint32 userId) { return members.contains(userId); });
-        const int group = fieldIndex(data.UsersTable, "Group_Id");
+        const int group = data.UsersTable.requireField("Group_Id");
         if (deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(group).asInteger() == groupId; }))
             data.UsersTable.SaveChanges();
-        const int id = fieldIndex(data.GroupsTable, "Id");
+        const int id = data.GroupsTable.requireField("Id");
         deleteWhere(data.GroupsTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == groupId; });
         data.GroupsTable.SaveChanges();
         attemptsignals::forgetLocked(m_database.dbPath(), attempts);
@@ -241,7 +240,7 @@ bool RegisterEditor::deleteUser(qint32 userId)
         if (!data.UsersTable.Locate(kUserId, userId))
             return false;
         const QSet<qint32> attempts = deleteAttemptsOf(data.TestsTable, [&](qint32 owner) { return owner == userId; });
-        const int id = fieldIndex(data.UsersTable, "User_Id");
+        const int id = data.UsersTable.requireField("User_Id");
         deleteWhere(data.UsersTable, [&](TFileTable &t) { return t.Fields(id).asInteger() == userId; });
         data.UsersTable.SaveChanges();
         attemptsignals::forgetLocked(m_database.dbPath(), attempts);
@@ -323,46 +322,6 @@ bool RegisterEditor::deleteAttempt(qint32 attemptId)
         attemptsignals::forgetLocked(m_database.dbPath(), {attemptId});
         return true;
     });
-}
-
-QString messageOf(GroupResult result)
-{
-    switch (result) {
-    case GroupResult::EmptyName:
-        return adminText("sGroupNameEmpty");
-    case GroupResult::DuplicateName:
-        return adminText("sGroupExists");
-    default:
-        return {};
-    }
-}
-
-QString messageOf(UserResult result)
-{
-    switch (result) {
-    case UserResult::NoGroup:
-        return adminText("sNoUserGroup");
-    case UserResult::EmptyName:
-        return adminText("sNoUserName");
-    case UserResult::Duplicate:
-        return adminText("sUserExists");
-    case UserResult::PasswordsDiffer:
-        return adminText("sUserPasswordsDiffer");
-    default:
-        return {};
-    }
-}
-
-QString messageOf(BatchResult result)
-{
-    switch (result) {
-    case BatchResult::NoGroup:
-        return adminText("sNoUserGroup");
-    case BatchResult::NoNames:
-        return adminText("sNoUserNames");
-    default:
-        return {};
-    }
 }
 
 }  // namespace admin

@@ -91,9 +91,4 @@ private:
     AdminDatabase &m_database;
 };
 
-// The message of a refusal; empty for Done and Missing, which show nothing.
-QString messageOf(GroupResult result);
-QString messageOf(UserResult result);
-QString messageOf(BatchResult result);
-
 }  // namespace admin

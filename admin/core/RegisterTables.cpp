@@ -4,15 +4,6 @@
 
 namespace admin {
 
-int fieldIndex(const TFileTable &table, const char *name)
-{
-    const QVector<TTableField> &fields = table.FieldDefs();
-    for (int i = 0; i < fields.size(); ++i)
-        if (qstricmp(fields[i].Name.constData(), name) == 0)
-            return i;
-    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(QString::fromLatin1(name)));
-}
-
 FilterAside::FilterAside(TFileTable &table)
     : m_table(table)
     , m_was(table.Filtered())
@@ -29,9 +20,9 @@ FilterAside::~FilterAside()
 
 QVector<GroupRecord> readGroups(TFileTable &groups)
 {
-    const int id = fieldIndex(groups, "Id");
-    const int name = fieldIndex(groups, "Name");
-    const int comment = fieldIndex(groups, "Comment");
+    const int id = groups.requireField("Id");
+    const int name = groups.requireField("Name");
+    const int comment = groups.requireField("Comment");
     QVector<GroupRecord> records;
     records.reserve(groups.RecordCount());
     for (groups.First(); !groups.Eof(); groups.Next())
@@ -41,11 +32,11 @@ QVector<GroupRecord> readGroups(TFileTable &groups)
 
 QVector<UserRecord> readUsers(TFileTable &users)
 {
-    const int id = fieldIndex(users, "User_Id");
-    const int name = fieldIndex(users, "Name");
-    const int password = fieldIndex(users, "Password");
-    const int group = fieldIndex(users, "Group_Id");
-    const int registered = fieldIndex(users, "Register_Date");
+    const int id = users.requireField("User_Id");
+    const int name = users.requireField("Name");
+    const int password = users.requireField("Password");
+    const int group = users.requireField("Group_Id");
+    const int registered = users.requireField("Register_Date");
     QVector<UserRecord> records;
     records.reserve(users.RecordCount());
     for (users.First(); !users.Eof(); users.Next())

@@ -42,9 +42,6 @@ struct NameLookup {
 // Deletes every visible record that `match` accepts, in one pass; returns how many.
 int deleteWhere(TFileTable &table, const std::function<bool(TFileTable &)> &match);
 
-// The position of a field, for reading many records without a look-up by name each time.
-int fieldIndex(const TFileTable &table, const char *name);
-
 // A table's display filter switched off while all its records are read.
 class FilterAside
 {

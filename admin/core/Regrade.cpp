@@ -1,16 +1,16 @@
 #include "admin/core/Regrade.h"
 
-#include "admin/core/AdminMessages.h"
 #include "admin/core/RegisterTables.h"
 #include "admin/core/TestTitles.h"
 #include "common/Cp1251.h"
 #include "common/EventLog.h"
-#include "richtext/PlainText.h"
-#include "store/AdminDatabase.h"
-#include "store/Backup.h"
-#include "store/FolderLock.h"
+#include "results/AdminDatabase.h"
 #include "results/RecordedAnswer.h"
 #include "results/Scoring.h"
+#include "results/Tally.h"
+#include "richtext/PlainText.h"
+#include "store/Backup.h"
+#include "store/FolderLock.h"
 
 #include <QDir>
 #include <QHash>
@@ -140,8 +140,8 @@ QByteArray Regrader::markFor(const QVector<TShowQuestionsItem> &counted, int ear
     const auto known = m_marks.constFind(key);
     if (known != m_marks.cend())
         return *known;
-    const QString mark = CalculateMark(m_test, counted, earned).value_or(admin::adminText("sMarkError"));
-    return *m_marks.insert(key, cp1251::fromUnicode(mark));
+    const std::optional<QString> mark = CalculateMark(m_test, counted, earned);
+    return *m_marks.insert(key, mark ? cp1251::fromUnicode(*mark) : m_options.noMark);
 }
 
 AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const
@@ -153,14 +153,11 @@ AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const
     // The questions that count towards the total as the tester counted them: one whose Price
     // was 0 is worth 1 once its answer was checked, nothing while it never was.
     QVector<TShowQuestionsItem> counted;
-    result.newBalls = result.newRight = 0;
     for (DetailsEntry &entry : result.entries) {
         const QuestionChange change = score(entry);
         if (change.kept || change.newBalls != change.oldBalls)
             result.questions.append(change);
         entry.Balls = change.newBalls;
-        result.newBalls += entry.Balls;
-        result.newRight += entry.Balls != 0;
         const bool credited = m_options.creditQuestions.contains(entry.Question);
         if (entry.Question < m_prices.size() && (m_prices[entry.Question] != 0 || entry.Answered || credited)) {
             TShowQuestionsItem item;
@@ -168,6 +165,9 @@ AttemptRegrade Regrader::regrade(const RecordedAttempt &attempt) const
             counted.append(item);
         }
     }
+    const AttemptTally tally = tallyOf(result.entries);
+    result.newBalls = tally.points;
+    result.newRight = tally.right;
     result.newMark = markFor(counted, result.newBalls);
     return result;
 }
@@ -182,10 +182,10 @@ Plan dryRun(TDBData &data, const Regrader &regrader)
     const std::optional<QVector<QByteArray>> &chosen = regrader.options().groups;
     TFileTable &tests = data.TestsTable;
     admin::FilterAside aside(tests);
-    const int id = admin::fieldIndex(tests, "Id"), owner = admin::fieldIndex(tests, "User_Id"),
-              caption = admin::fieldIndex(tests, "Caption"), right = admin::fieldIndex(tests, "Questions_right"),
-              balls = admin::fieldIndex(tests, "Balls"), mark = admin::fieldIndex(tests, "Mark"),
-              details = admin::fieldIndex(tests, "Details");
+    const int id = tests.requireField("Id"), owner = tests.requireField("User_Id"),
+              caption = tests.requireField("Caption"), right = tests.requireField("Questions_right"),
+              balls = tests.requireField("Balls"), mark = tests.requireField("Mark"),
+              details = tests.requireField("Details");
     Plan plan;
     SharedTexts texts;
     for (tests.First(); !tests.Eof(); tests.Next()) {
@@ -233,9 +233,9 @@ void write(TFileTable &tests, const Plan &plan)
     if (changed.isEmpty())
         return;
     admin::FilterAside aside(tests);
-    const int id = admin::fieldIndex(tests, "Id"), caption = admin::fieldIndex(tests, "Caption"),
-              right = admin::fieldIndex(tests, "Questions_right"), balls = admin::fieldIndex(tests, "Balls"),
-              mark = admin::fieldIndex(tests, "Mark"), details = admin::fieldIndex(tests, "Details");
+    const int id = tests.requireField("Id"), caption = tests.requireField("Caption"),
+              right = tests.requireField("Questions_right"), balls = tests.requireField("Balls"),
+              mark = tests.requireField("Mark"), details = tests.requireField("Details");
     for (tests.First(); !tests.Eof(); tests.Next()) {
         const AttemptRegrade *attempt = changed.value(tests.Fields(id).asInteger());
         if (!attempt || tests.Fields(caption).asString() != attempt->caption)
@@ -258,7 +258,7 @@ Applied apply(AdminDatabase &database, const Regrader &regrader, const QString &
         throw EDatabaseError(QStringLiteral("Cannot do this operation on closed dataset"));
     Applied applied;
     if (!QDir().mkpath(backupFolder))
-        throw backup::BackupError(admin::adminText("sFolderNotCreated").arg(backupFolder));
+        throw BackupFolderNotCreated{backupFolder};
     applied.archive = QDir(backupFolder).filePath(beforeRegradeArchiveName(now));
     backup::BackupDatabase(database.dbPath(), applied.archive);
     applied.plan = redoIfChangedMeanwhile([&] {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/Details.h"
-#include "store/ResultFile.h"
+#include "results/Details.h"
+#include "results/ResultFile.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
 
@@ -44,6 +44,7 @@ struct Options {
     // Group names as written; nothing: every group (learners without one too).
     std::optional<QVector<QByteArray>> groups;
     QSet<int> creditQuestions;    // numbers in the test, from 0: counted right for everyone
+    QByteArray noMark;            // recorded where the corrected test gives no mark: the program's text
 };
 
 // What a recorded attempt holds that the regrade reads and may change.
@@ -127,7 +128,12 @@ struct Applied {
 // "DB2026-12-17_00-10-05_before-regrade.zip".
 QString beforeRegradeArchiveName(const QDateTime &moment);
 
-// Backs the database up into `backupFolder` (backup::BackupError), then under the folder lock
+// The folder for the backup before a regrade could not be made; nothing was changed.
+struct BackupFolderNotCreated {
+    QString folder;
+};
+
+// Backs the database up into `backupFolder` (BackupFolderNotCreated, backup::BackupError), then under the folder lock
 // on freshly read tables writes every changed attempt in one save of "Tests.d", and logs it.
 Applied apply(AdminDatabase &database, const Regrader &regrader, const QString &backupFolder,
               const QDateTime &now = QDateTime::currentDateTime());

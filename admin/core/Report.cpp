@@ -6,7 +6,7 @@
 #include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/NameOrder.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 
 #include <QHash>
 #include <QLocale>
@@ -117,8 +117,8 @@ private:
 
 QVector<TestTitle> readTestTitles(TFileTable &tests)
 {
-    const int id = fieldIndex(tests, "Id");
-    const int caption = fieldIndex(tests, "Caption");
+    const int id = tests.requireField("Id");
+    const int caption = tests.requireField("Caption");
     QSet<QByteArray> seen;
     QVector<TestTitle> titles;
     for (tests.First(); !tests.Eof(); tests.Next()) {
@@ -167,12 +167,12 @@ QVector<ReportRow> ReportBuilder::build(const ReportFilter &filter) const
     const QSet<QByteArray> groups = byteSet(filter.Groups);
     const QSet<QByteArray> titles = byteSet(filter.Tests);
     TFileTable &tests = data.TestsTable;
-    const int id = fieldIndex(tests, "Id");
-    const int owner = fieldIndex(tests, "User_Id");
-    const int caption = fieldIndex(tests, "Caption");
-    const int date = fieldIndex(tests, "Date");
-    const int balls = fieldIndex(tests, "Balls");
-    const int mark = fieldIndex(tests, "Mark");
+    const int id = tests.requireField("Id");
+    const int owner = tests.requireField("User_Id");
+    const int caption = tests.requireField("Caption");
+    const int date = tests.requireField("Date");
+    const int balls = tests.requireField("Balls");
+    const int mark = tests.requireField("Mark");
     const QHash<qint32, attemptsignals::Signals> away = awayOfAll(m_database.dbPath());
     TextCache texts;
     DateTexts dates(tests.FieldDefs()[date].Type);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "admin/core/Register.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include <QDate>
 #include <QString>

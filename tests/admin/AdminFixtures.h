@@ -1,12 +1,12 @@
 #pragma once
 
 #include "common/Cp1251.h"
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/Details.h"
+#include "results/UserApi.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "store/FolderLock.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
-#include "store/Details.h"
+#include "results/Details.h"
 #include "store/FileTable.h"
 #include "store/ResultsSchema.h"
 

@@ -2,8 +2,8 @@
 
 #include "AdminFixtures.h"
 
-#include "store/Details.h"
-#include "store/ResultFile.h"
+#include "results/Details.h"
+#include "results/ResultFile.h"
 #include "testdoc/KVTest.h"
 
 // A test of one question of every kind, each worth 2 (10 in all; marks 5, 4, 3, 2 from 90, 70

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QTabWidget>
-#include "store/ResultFile.h"
+#include "results/ResultFile.h"
 
 using Fixture = AdminWindowFixture;
 using adminfixtures::cp;

@@ -1,7 +1,7 @@
 #include "AdminWindowFixture.h"
-#include "store/LearnerTime.h"
 #include "TestRunner.h"
 #include "UiTestHelpers.h"
+#include "results/LearnerTime.h"
 
 #include "admin/CheckList.h"
 #include "admin/GroupDialog.h"

@@ -4,7 +4,7 @@
 
 #include "admin/ReportsPage.h"
 #include "common/DateTime.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 #include "store/ResultsSchema.h"
 #include "ui/HtmlLabel.h"
 

@@ -1,6 +1,6 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include "admin/core/Attempts.h"
 #include "common/DateTime.h"

@@ -2,8 +2,8 @@
 #include "TestRunner.h"
 
 #include "admin/LivePage.h"
-#include "store/LiveCommands.h"
-#include "store/UserApi.h"
+#include "results/LiveCommands.h"
+#include "results/UserApi.h"
 
 #include <QLabel>
 #include <QProgressBar>

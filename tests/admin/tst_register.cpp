@@ -1,9 +1,10 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include "admin/core/Register.h"
 #include "admin/core/RegisterEditor.h"
+#include "admin/core/RegisterMessages.h"
 
 using namespace admin;
 using namespace adminfixtures;

@@ -1,12 +1,14 @@
 #include "RegradeFixtures.h"
+#include "TestFiles.h"
 #include "TestRunner.h"
 
-#include "admin/core/Regrade.h"
 #include "admin/core/RegisterTables.h"
+#include "admin/core/Regrade.h"
 #include "admin/core/TestTitles.h"
 #include "store/Backup.h"
 
 #include <QDir>
+#include <QFile>
 
 using namespace adminfixtures;
 using namespace regradefixtures;
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void keyFixedInEachKind_data();
     void keyFixedInEachKind();
     void entriesKeptWithReason_data();
+    void noMarkIsTheCallersText();
+    void backupFolderThatCannotBeMade();
     void entriesKeptWithReason();
     void creditQuestionForEveryone();
     void attemptsOfTheTestAndGroups();
@@ -96,6 +100,17 @@ void TestRegrade::keyFixedInEachKind_data()
     QTest::newRow("matching") << 2 << 0 << 2;
     QTest::newRow("typed answer") << 3 << 0 << 2;
     QTest::newRow("ordering") << 4 << 0 << 2;
+}
+
+// A corrected test that gives no mark: the regrade records the text its caller gave for that.
+void TestRegrade::noMarkIsTheCallersText()
+{
+    TKVTest test = fixedKeyTest();
+    test.Header.Details.Criteries.Marks.clear();
+    regrade::Options options;
+    options.noMark = "no mark";
+    const regrade::AttemptRegrade r = regrade::Regrader(test, options).regrade(attemptOf(recorded(rightAnswers())));
+    QCOMPARE(r.newMark, QByteArray("no mark"));
 }
 
 void TestRegrade::keyFixedInEachKind()
@@ -226,6 +241,26 @@ void TestRegrade::attemptsOfTheTestAndGroups()
     const regrade::Plan fiveB = f.dryRun(fixedKeyTest(), onlyFiveB);
     QCOMPARE(fiveB.attempts.size(), 1);
     QCOMPARE(fiveB.attempts[0].id, f.veraAttempt);
+}
+
+// A backup folder that cannot be made (a file stands in its way): the regrade says which one
+// and leaves the attempts as they were.
+void TestRegrade::backupFolderThatCannotBeMade()
+{
+    ClassFixture f;
+    const QString blocker = f.db.dir.filePath(QStringLiteral("blocker"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString backupFolder = blocker + QStringLiteral("/backup");
+    const QByteArray before = readAll(f.db.dbDir + schema::kTestsTable);
+    try {
+        regrade::apply(*f.db.database, regrade::Regrader(fixedKeyTest(), {}), backupFolder);
+        QFAIL("the regrade went on without its backup");
+    } catch (const regrade::BackupFolderNotCreated &e) {
+        QCOMPARE(e.folder, backupFolder);
+    }
+    QCOMPARE(readAll(f.db.dbDir + schema::kTestsTable), before);
 }
 
 void TestRegrade::applyThenNothingLeftToChange()

@@ -4,7 +4,7 @@
 #include "admin/core/Register.h"
 #include "admin/core/Report.h"
 #include "common/DateTime.h"
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "AdminFixtures.h"
 #include "TestRunner.h"
-#include "store/AttemptSignals.h"
 #include "XlsxContent.h"
+#include "results/AttemptSignals.h"
 
 #include "common/IniFile.h"
 

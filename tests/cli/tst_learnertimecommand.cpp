@@ -1,7 +1,7 @@
 #include "KelvraProcess.h"
 #include "TestRunner.h"
 
-#include "store/LearnerTime.h"
+#include "results/LearnerTime.h"
 
 #include <QTemporaryDir>
 

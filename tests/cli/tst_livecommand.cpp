@@ -2,9 +2,9 @@
 #include "TestRunner.h"
 
 #include "common/Cp1251.h"
-#include "store/LiveCommands.h"
+#include "results/LiveCommands.h"
+#include "results/UserApi.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 
 #include <QDir>
 #include <QFile>

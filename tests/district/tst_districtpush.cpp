@@ -7,6 +7,8 @@
 #include "district/DistrictSchema.h"
 #include "district/DistrictSettings.h"
 #include "district/Pg.h"
+#include "district/SchoolRegister.h"
+#include "results/Details.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,6 +92,21 @@ private Q_SLOTS:
         pg::Connection admin(m_server->conninfo());
         admin.exec(QStringLiteral("CREATE DATABASE %1").arg(m_dbName).toUtf8().constData());
         m_folder = m_school.filePath(m_dbName) + QLatin1Char('/');
+    }
+
+    // An attempt with a negative price and a repeated entry. The item counts take each question
+    // once, by its first entry, and count a right answer as the tester does, negative points
+    // too: 2 items right where counting only positive points gave 1.
+    void itemCountsFollowTheTestersRuleOfRight()
+    {
+        district::AttemptRow row;
+        row.values.resize(district::AttemptDetailsReadable);
+        row.details = encodeDetails({{0, 3, 1, "q0", "a"}, {1, -2, 1, "q1", "b"}, {1, -2, 1, "q1", "b"}, {2, 0, 0, "q2", ""}});
+        SharedTexts texts;
+        const district::AttemptRow full = district::withAnswers(row, texts);
+        QCOMPARE(full.repeated, (QVector<bool>{false, false, true, false}));
+        QCOMPARE(full.values.value(district::AttemptItems).value_or("none"), QByteArray("3"));
+        QCOMPARE(full.values.value(district::AttemptItemsRight).value_or("none"), QByteArray("2"));
     }
 
     void firstPushCopiesEverything()

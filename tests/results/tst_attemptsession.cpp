@@ -8,7 +8,7 @@
 #include "district/SchoolRegister.h"
 #include "results/AttemptSession.h"
 #include "richtext/RtfWriter.h"
-#include "store/ResultFile.h"
+#include "results/ResultFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LiveStatus.h"
+#include "results/LiveStatus.h"
 
 // A clock of the room that a test moves by hand.
 struct LiveClock {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/ResultImport.h"
-#include "store/UserApi.h"
+#include "results/ResultImport.h"
+#include "results/UserApi.h"
 
 #include <QStringList>
 

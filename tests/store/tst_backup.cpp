@@ -3,10 +3,10 @@
 #include "ZipFixtures.h"
 
 #include "common/DateTime.h"
+#include "results/UserApi.h"
 #include "store/Backup.h"
 #include "store/DBData.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 #include "store/ZipArchive.h"
 #include "testdoc/Digest.h"
 

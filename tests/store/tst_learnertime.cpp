@@ -1,8 +1,8 @@
 #include "TestRunner.h"
 
 #include "common/DateTime.h"
-#include "store/AttemptSignals.h"
-#include "store/LearnerTime.h"
+#include "results/AttemptSignals.h"
+#include "results/LearnerTime.h"
 #include "store/ResultsSchema.h"
 
 #include <QFile>

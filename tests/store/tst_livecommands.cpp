@@ -1,7 +1,7 @@
 #include "LiveClock.h"
 #include "TestRunner.h"
 
-#include "store/LiveCommands.h"
+#include "results/LiveCommands.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "LiveClock.h"
 #include "TestRunner.h"
 
+#include "results/LiveStatus.h"
 #include "store/FileIo.h"
-#include "store/LiveStatus.h"
 
 #include <QDir>
 #include <QFile>

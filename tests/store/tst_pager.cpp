@@ -3,16 +3,16 @@
 #include "StorePrompts.h"
 #include "TestRunner.h"
 
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
+#include "results/Details.h"
+#include "results/UserApi.h"
 #include "store/ChangeLog.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "store/FileIo.h"
 #include "store/FolderLock.h"
 #include "store/Journal.h"
 #include "store/ResultsSchema.h"
 #include "store/TableCache.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
 
 #include <QDir>

@@ -3,13 +3,13 @@
 #include "TestRunner.h"
 
 #include "common/DateTime.h"
-#include "store/AdminDatabase.h"
-#include "store/Details.h"
-#include "store/ResultFile.h"
-#include "store/ResultImport.h"
+#include "results/AdminDatabase.h"
+#include "results/Details.h"
+#include "results/ResultFile.h"
+#include "results/ResultImport.h"
+#include "results/UserApi.h"
 #include "store/ResultsSchema.h"
 #include "store/StoreMessages.h"
-#include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QBuffer>

@@ -1,9 +1,9 @@
 #include "StoreFixtures.h"
 #include "TestRunner.h"
 
+#include "results/Details.h"
+#include "results/ResultFile.h"
 #include "store/DBData.h"
-#include "store/Details.h"
-#include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
 
 #include <QDir>

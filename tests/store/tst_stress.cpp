@@ -1,10 +1,10 @@
 #include "TestRunner.h"
 
 #include "common/Cp1251.h"
-#include "store/Details.h"
+#include "results/Details.h"
 
+#include "results/UserApi.h"
 #include "store/DBData.h"
-#include "store/UserApi.h"
 
 #include <QProcess>
 #include <QSet>

@@ -2,16 +2,16 @@
 #include "TestRunner.h"
 #include "common/Cp1251.h"
 #include "common/IniFile.h"
+#include "results/UserApi.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 #include "support/LanguageWalk.h"
 #include "testdoc/Digest.h"
 #include "testdoc/TestFile.h"
 #include "tester/MainWindow.h"
 #include "tester/TesterApp.h"
+#include "tst_testerwindows_support.h"
 #include "ui/ManualViewer.h"
 #include "ui/MessageService.h"
-#include "tst_testerwindows_support.h"
 
 #include <QApplication>
 #include <QDialog>

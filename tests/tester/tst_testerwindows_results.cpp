@@ -101,6 +101,22 @@ private Q_SLOTS:
         QCOMPARE(RoundedPercent(earned, total), percent);
     }
 
+    // A right answer to a question with a negative price earns negative points and still counts
+    // as right, as the attempt is recorded.
+    void negativePriceCountsAsRight()
+    {
+        TKVTest test = markedTest(2);
+        test.Questions.QuestionTable[0].Price = -1;
+        QVector<TShowQuestionsItem> items = answers(2, 2, 0);
+        items[0].Balls = -1;
+        TFResults window(m_options);
+        prepare(window);
+        window.setAttempt(test, items, "0:01:00", false);
+        window.show();
+        QCOMPARE(text(&window, "LRightQ"), QStringLiteral("2"));
+        QCOMPARE(text(&window, "LLeftQ"), QStringLiteral("0"));
+    }
+
     void countsPointsAndMark_data()
     {
         QTest::addColumn<int>("count");

@@ -1,13 +1,13 @@
 #include "TestRunner.h"
 #include "tst_testerwindows_support.h"
 
+#include "results/UserApi.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 #include "testdoc/Digest.h"
-#include "tester/core/LearnerLookup.h"
 #include "tester/NewLearnerDialog.h"
 #include "tester/SignInDialog.h"
 #include "tester/WindowPrompts.h"
+#include "tester/core/LearnerLookup.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "store/AdminDatabase.h"
+#include "results/AdminDatabase.h"
 
 #include "store/FolderLock.h"
 #include "store/Pager.h"

@@ -1,9 +1,9 @@
-#include "store/LearnerTime.h"
+#include "results/LearnerTime.h"
 
 #include "common/DateTime.h"
+#include "results/OwnTable.h"
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
-#include "store/OwnTable.h"
 
 #include <algorithm>
 

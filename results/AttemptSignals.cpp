@@ -1,8 +1,8 @@
-#include "store/AttemptSignals.h"
+#include "results/AttemptSignals.h"
 
+#include "results/OwnTable.h"
 #include "store/FileTable.h"
 #include "store/FolderLock.h"
-#include "store/OwnTable.h"
 #include "store/StoreMessages.h"
 
 #include <QFileInfo>

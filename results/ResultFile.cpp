@@ -1,4 +1,4 @@
-#include "store/ResultFile.h"
+#include "results/ResultFile.h"
 
 #include "store/AtomicFile.h"
 #include "store/StoreMessages.h"

@@ -1,11 +1,12 @@
-#include "store/SampleHistory.h"
+#include "results/SampleHistory.h"
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "results/Details.h"
+#include "results/Tally.h"
+#include "results/UserApi.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "store/FolderLock.h"
-#include "store/UserApi.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -43,9 +44,6 @@ const char16_t *const kAnswers[] = {u"Волга", u"1861", u"9,8", u"профа
 struct Attempt {
     QByteArray caption;
     QVector<DetailsEntry> entries;
-    qint32 right = 0;
-    qint32 skipped = 0;
-    qint32 balls = 0;
 };
 
 Attempt makeAttempt(QRandomGenerator &random)
@@ -61,17 +59,14 @@ Attempt makeAttempt(QRandomGenerator &random)
         entry.QuestionText = cp1251::fromUnicode(QStringView(kQuestions[random.bounded(10)]));
         if (entry.Answered)
             entry.AnswerText = cp1251::fromUnicode(QStringView(kAnswers[random.bounded(10)]));
-        a.right += entry.Balls != 0;
-        a.skipped += !entry.Answered;
-        a.balls += entry.Balls;
         a.entries.append(entry);
     }
     return a;
 }
 
-QByteArray markFor(const Attempt &a)
+QByteArray markFor(const AttemptTally &tally)
 {
-    const int percent = a.entries.isEmpty() ? 0 : a.right * 100 / int(a.entries.size());
+    const int percent = tally.questions == 0 ? 0 : tally.right * 100 / tally.questions;
     return cp1251::fromUnicode(percent >= 85 ? u"отлично" : percent >= 65 ? u"хорошо" : percent >= 45 ? u"удовлетворительно" : u"неудовлетворительно");
 }
 
@@ -90,6 +85,7 @@ void appendAttempts(TDBData &data, int attempts, qint32 userId, quint32 seed)
         qint32 id = 0;
         for (int i = 0; i < attempts; ++i) {
             const Attempt a = makeAttempt(random);
+            const AttemptTally tally = tallyOf(a.entries);
             // About 270 school days, most attempts in lesson hours.
             const double start = yearStart + std::floor(double(i) * 270.0 / attempts) + random.bounded(7.0) / 24.0;
             tests.Append();
@@ -102,11 +98,11 @@ void appendAttempts(TDBData &data, int attempts, qint32 userId, quint32 seed)
             tests.FieldByName(QStringLiteral("Date")).setDateTime(start);
             tests.FieldByName(QStringLiteral("Time_start")).setDateTime(start);
             tests.FieldByName(QStringLiteral("Time_end")).setDateTime(start + (5.0 + random.bounded(35.0)) / 1440.0);
-            tests.FieldByName(QStringLiteral("Questions")).setInteger(a.entries.size());
-            tests.FieldByName(QStringLiteral("Questions_right")).setInteger(a.right);
-            tests.FieldByName(QStringLiteral("Questions_prop")).setInteger(a.skipped);
-            tests.FieldByName(QStringLiteral("Balls")).setInteger(a.balls);
-            tests.FieldByName(QStringLiteral("Mark")).setString(markFor(a));
+            tests.FieldByName(QStringLiteral("Questions")).setInteger(tally.questions);
+            tests.FieldByName(QStringLiteral("Questions_right")).setInteger(tally.right);
+            tests.FieldByName(QStringLiteral("Questions_prop")).setInteger(tally.skipped);
+            tests.FieldByName(QStringLiteral("Balls")).setInteger(tally.points);
+            tests.FieldByName(QStringLiteral("Mark")).setString(markFor(tally));
             tests.FieldByName(QStringLiteral("Details")).setBlob(encodeDetails(a.entries));
             tests.Post();
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/LiveStatus.h"
+#include "results/LiveStatus.h"
 
 #include <QSet>
 

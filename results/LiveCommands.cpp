@@ -1,4 +1,4 @@
-#include "store/LiveCommands.h"
+#include "results/LiveCommands.h"
 
 #include "store/AtomicFile.h"
 #include "store/FileIo.h"

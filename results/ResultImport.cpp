@@ -1,12 +1,12 @@
-#include "store/ResultImport.h"
+#include "results/ResultImport.h"
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
+#include "results/ResultFile.h"
+#include "results/UserApi.h"
 #include "store/FolderLock.h"
-#include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
 #include "store/StoreMessages.h"
-#include "store/UserApi.h"
 #include "testdoc/KVStreamer.h"
 
 #include <QLocale>

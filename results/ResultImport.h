@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/AdminDatabase.h"
-#include "store/ResultFile.h"
+#include "results/AdminDatabase.h"
+#include "results/ResultFile.h"
 
 #include <QIODevice>
 #include <QString>

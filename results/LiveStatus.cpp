@@ -1,9 +1,9 @@
-#include "store/LiveStatus.h"
+#include "results/LiveStatus.h"
 
+#include "results/UserApi.h"
 #include "store/FileIo.h"
 #include "store/FileTable.h"
 #include "store/ResultsSchema.h"
-#include "store/UserApi.h"
 
 #include <QCollator>
 #include <QDir>

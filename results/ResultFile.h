@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Details.h"
+#include "results/Details.h"
 
 #include <QByteArray>
 #include <QIODevice>

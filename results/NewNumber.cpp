@@ -1,4 +1,4 @@
-#include "store/NewNumber.h"
+#include "results/NewNumber.h"
 
 #include <vector>
 

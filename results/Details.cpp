@@ -1,4 +1,4 @@
-#include "store/Details.h"
+#include "results/Details.h"
 
 #include "testdoc/KVStreamer.h"
 

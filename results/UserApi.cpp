@@ -1,12 +1,12 @@
-#include "store/UserApi.h"
+#include "results/UserApi.h"
 
 #include "common/Cp1251.h"
 #include "common/DateTime.h"
 #include "common/EventLog.h"
+#include "results/NewNumber.h"
+#include "results/ResultFile.h"
 #include "store/FolderLock.h"
-#include "store/NewNumber.h"
 #include "store/Pager.h"
-#include "store/ResultFile.h"
 #include "store/ResultsSchema.h"
 #include "store/StoreMessages.h"
 
@@ -173,18 +173,14 @@ void TUserAPI::appendAttempt(const QByteArray &caption)
 
 void TUserAPI::AddInfo(const QByteArray &caption, const AttemptEnd &end)
 {
-    qint32 right = 0, skipped = 0, balls = 0;
+    const AttemptTally tally = tallyOf(end.Questions);
     QVector<DetailsEntry> entries;
-    for (const TShowQuestionsItem &item : end.Questions) {
-        right += item.Balls != 0;
-        skipped += !item.Answered;
-        balls += item.Balls;
+    for (const TShowQuestionsItem &item : end.Questions)
         entries.append(detailsEntryOf(item));
-    }
     const QByteArray details = encodeDetails(entries);
     if (m_settings.DumpData) {
         LogScope fileScope(QStringLiteral("Add info in File"));
-        writeFinishedFile(caption, end, entries);
+        writeFinishedFile(caption, end, tally, entries);
     }
     LogScope dbScope(QStringLiteral("Add info in DB"));
     if (!PrepareDB()) {
@@ -192,12 +188,12 @@ void TUserAPI::AddInfo(const QByteArray &caption, const AttemptEnd &end)
         return;
     }
     const auto lock = m_data.lockFolder();
-    if (!redoIfChangedMeanwhile([&] { return completeAttempt(caption, end, right, skipped, balls, details); }))
+    if (!redoIfChangedMeanwhile([&] { return completeAttempt(caption, end, tally, details); }))
         m_prompts.showMessage(sAddInfoFailed());
 }
 
-bool TUserAPI::completeAttempt(const QByteArray &caption, const AttemptEnd &end, qint32 right, qint32 skipped,
-                               qint32 balls, const QByteArray &details)
+bool TUserAPI::completeAttempt(const QByteArray &caption, const AttemptEnd &end, const AttemptTally &tally,
+                               const QByteArray &details)
 {
     TFileTable &tests = m_data.TestsTable;
     TDBData::reopen(tests);
@@ -210,10 +206,10 @@ bool TUserAPI::completeAttempt(const QByteArray &caption, const AttemptEnd &end,
     tests.FieldByName(QStringLiteral("Date")).setDateTime(moment);
     tests.FieldByName(QStringLiteral("Time_start")).setDateTime(m_user.StartTime);
     tests.FieldByName(QStringLiteral("Time_end")).setDateTime(moment);
-    tests.FieldByName(QStringLiteral("Questions")).setInteger(end.Questions.size());
-    tests.FieldByName(QStringLiteral("Questions_right")).setInteger(right);
-    tests.FieldByName(QStringLiteral("Questions_prop")).setInteger(skipped);
-    tests.FieldByName(QStringLiteral("Balls")).setInteger(balls);
+    tests.FieldByName(QStringLiteral("Questions")).setInteger(tally.questions);
+    tests.FieldByName(QStringLiteral("Questions_right")).setInteger(tally.right);
+    tests.FieldByName(QStringLiteral("Questions_prop")).setInteger(tally.skipped);
+    tests.FieldByName(QStringLiteral("Balls")).setInteger(tally.points);
     tests.FieldByName(QStringLiteral("Mark")).setString(end.Mark);
     tests.FieldByName(QStringLiteral("Details")).setBlob(details);
     tests.Post();
@@ -249,7 +245,7 @@ void TUserAPI::writeUnfinishedFile(const QByteArray &caption)
     writeResultFile(encodeResultFile(record));
 }
 
-void TUserAPI::writeFinishedFile(const QByteArray &caption, const AttemptEnd &end,
+void TUserAPI::writeFinishedFile(const QByteArray &caption, const AttemptEnd &end, const AttemptTally &tally,
                                  const QVector<DetailsEntry> &entries)
 {
     ResultFileRecord record;
@@ -260,12 +256,10 @@ void TUserAPI::writeFinishedFile(const QByteArray &caption, const AttemptEnd &en
     record.Written = now();
     record.Caption = caption + end.Suffix;
     record.StartTime = m_user.StartTime;
-    record.Questions = qint32(end.Questions.size());
-    for (const DetailsEntry &entry : entries) {
-        record.QuestionsRight += entry.Balls != 0;
-        record.QuestionsProp += entry.Answered == 0;
-        record.Balls += entry.Balls;
-    }
+    record.Questions = tally.questions;
+    record.QuestionsRight = tally.right;
+    record.QuestionsProp = tally.skipped;
+    record.Balls = tally.points;
     record.Mark = end.Mark;
     record.Entries = entries;
     writeResultFile(encodeResultFile(record));

@@ -1,4 +1,4 @@
-#include "store/OwnTable.h"
+#include "results/OwnTable.h"
 
 #include "store/FileTable.h"
 

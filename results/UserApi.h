@@ -1,7 +1,8 @@
 #pragma once
 
+#include "results/Details.h"
+#include "results/Tally.h"
 #include "store/DBData.h"
-#include "store/Details.h"
 #include "testdoc/QuestionOrder.h"
 
 #include <QByteArray>
@@ -73,11 +74,12 @@ public:
 private:
     double now() const;
     void writeUnfinishedFile(const QByteArray &caption);
-    void writeFinishedFile(const QByteArray &caption, const AttemptEnd &end, const QVector<DetailsEntry> &entries);
+    void writeFinishedFile(const QByteArray &caption, const AttemptEnd &end, const AttemptTally &tally,
+                           const QVector<DetailsEntry> &entries);
     void writeResultFile(const QByteArray &bytes);
     // The reload -> change -> save of the two records of an attempt, under the folder lock.
     void appendAttempt(const QByteArray &caption);
-    bool completeAttempt(const QByteArray &caption, const AttemptEnd &end, qint32 right, qint32 skipped, qint32 balls,
+    bool completeAttempt(const QByteArray &caption, const AttemptEnd &end, const AttemptTally &tally,
                          const QByteArray &details);
 
     TDBData &m_data;
