@@ -54,16 +54,29 @@ QPushButton *namedButton(const QString &name, const QString &text, QWidget *pare
 }  // namespace
 
 TFMain::TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, QWidget *parent)
+    : TFMain(std::make_unique<AttemptSession>(test, SignedInUser{}, AttemptSession::Settings{},
+                                              AttemptSession::Services{std::move(random), &QDateTime::currentDateTime, {}}),
+             nullptr, options, parent)
+{
+    test.AskPassword = false;
+}
+
+TFMain::TFMain(AttemptSession &session, const TShowOptions &options, QWidget *parent)
+    : TFMain(nullptr, &session, options, parent)
+{
+}
+
+TFMain::TFMain(std::unique_ptr<AttemptSession> own, AttemptSession *shared, const TShowOptions &options,
+               QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_test(test)
+    , m_ownSession(std::move(own))
+    , m_session(m_ownSession ? *m_ownSession : *shared)
     , m_options(options)
-    , m_random(std::move(random))
 {
     setObjectName(QString::fromLatin1(kForm));
     setWindowTitle(QStringLiteral("Тестирование"));
     setMinimumSize(580, 300);
     LogEvent(kForm, QStringLiteral("CREATE"));
-    m_test.AskPassword = false;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(ResizeBand::kWidth, ResizeBand::kWidth, ResizeBand::kWidth, ResizeBand::kWidth);
@@ -313,35 +326,32 @@ void TFMain::setNotice(const QString &notice)
     m_info->setCaption(m_infoCaption + QStringLiteral(" — <b>") + notice.toHtmlEscaped() + QStringLiteral("</b>"));
 }
 
-void TFMain::addTime(qint64 seconds)
+void TFMain::showAddedTime(int minutes)
 {
-    m_clock.extend(seconds);
     showClocks();
+    setNotice(testerText("sTeacherAddedTime").arg(minutes));
 }
 
 void TFMain::endByTeacher()
 {
-    if (!m_finished)
-        finish(true);
+    finish(true);
 }
 
 void TFMain::startAttempt()
 {
-    const TTestDetails &d = m_test.Header.Details;
+    const TTestDetails &d = details();
     m_btnBack->setVisible(d.AllowSkip);
     m_btnForward->setVisible(d.AllowSkip);
     m_titleBar->setCaption(cp1251::toUnicode(d.Name));
 
-    m_items = GenerateQuestionOrder(m_test, m_random);
+    m_session.start();
     m_leds->clearLeds();
-    m_leds->CreateLeds(int(m_items.size()));
-    m_current = 0;
-    m_clock = AttemptClock(d.TimeLimit);
+    m_leds->CreateLeds(int(items().size()));
     showClocks();
 
     m_questionCount->setText(QString::number(d.AskCount));
-    if (!m_items.isEmpty())
-        ShowQuestion(m_current);
+    if (!items().isEmpty())
+        ShowQuestion(0);
     if (d.ShowWelcome && d.Description.size() > 3 && m_hooks.showWelcome)
         m_hooks.showWelcome(d.Description);
     m_timer->start();
@@ -351,94 +361,82 @@ void TFMain::startAttempt()
 void TFMain::showRich(QTextEdit *view, const QByteArray &rtf)
 {
     richtext::readRtf(rtf, *view->document());
-    m_items[m_current].QuestionText = cp1251::fromUnicode(richtext::plainText(*view->document()));
 }
 
 void TFMain::ShowQuestion(int index)
 {
-    m_current = index;
+    const ShownQuestion question = m_session.show(index);
     m_currentQuestion->setText(QString::number(index + 1));
     m_container->setCurrentIndex(0);
-    const TQuestionTableItem &row = m_test.Questions.QuestionTable[m_items[index].Question];
-    switch (row.Kind) {
-    case qkRadio: ShowRadio(row.Index); break;
-    case qkCheck: ShowCheck(row.Index); break;
-    case qkSopost: ShowSopost(row.Index); break;
-    case qkEnter: ShowEnter(row.Index); break;
-    case qkSort: ShowSort(row.Index); break;
+    switch (question.kind) {
+    case qkRadio: ShowRadio(question); break;
+    case qkCheck: ShowCheck(question); break;
+    case qkSopost: ShowSopost(question); break;
+    case qkEnter: ShowEnter(question); break;
+    case qkSort: ShowSort(question); break;
     default: return;
     }
-    m_container->setCurrentIndex(row.Kind + 1);
+    m_container->setCurrentIndex(question.kind + 1);
     // The typed answer takes the keys at once; otherwise they would press the button that
     // accepted the previous answer.
-    if (row.Kind == qkEnter)
+    if (question.kind == qkEnter)
         m_groupEnter->setFocus();
 }
 
-void TFMain::ShowRadio(int row)
+void TFMain::ShowRadio(const ShownQuestion &question)
 {
-    if (row >= m_test.Questions.Radio.size())
+    if (!question.exists)
         return;
-    TRadioQuestion &r = m_test.Questions.Radio[row];
-    if (shuffles())
-        ShuffleRadio(r, m_random);
     for (QAbstractButton *b : m_radioButtons->buttons()) {
         m_radioButtons->removeButton(b);
         delete b;
     }
-    const QByteArrayList variants = lines::split(r.Answers);
-    for (int i = 0; i < variants.size(); ++i) {
-        auto *button = new QRadioButton(cp1251::toUnicode(variants[i]), m_groupRadio);
+    for (int i = 0; i < question.variants.size(); ++i) {
+        auto *button = new QRadioButton(cp1251::toUnicode(question.variants[i]), m_groupRadio);
         button->setObjectName(QStringLiteral("Variant%1").arg(i));
         m_radioButtons->addButton(button, i);
         m_groupRadio->layout()->addWidget(button);
     }
-    showRich(m_richRadio, r.Text);
+    showRich(m_richRadio, question.text);
 }
 
-void TFMain::ShowCheck(int row)
+void TFMain::ShowCheck(const ShownQuestion &question)
 {
-    if (row >= m_test.Questions.Check.size())
+    if (!question.exists)
         return;
-    TCheckQuestion &r = m_test.Questions.Check[row];
-    if (shuffles())
-        ShuffleCheck(r, m_random);
     m_groupCheck->clear();
-    for (const QByteArray &variant : lines::split(r.Answers)) {
+    for (const QByteArray &variant : question.variants) {
         auto *item = new QListWidgetItem(cp1251::toUnicode(variant), m_groupCheck);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-    showRich(m_richCheck, r.Text);
+    showRich(m_richCheck, question.text);
 }
 
-void TFMain::ShowSopost(int row)
+void TFMain::ShowSopost(const ShownQuestion &question)
 {
-    if (row >= m_test.Questions.Sopost.size())
+    if (!question.exists)
         return;
-    const TSopostQuestion &r = m_test.Questions.Sopost[row];
-    showRich(m_richSopost, r.Text);
-    const QByteArrayList left = shuffles() ? ShuffledMatchingSide(r.Left, m_random) : lines::split(r.Left);
-    m_board->setItems(left, ShuffledMatchingRight(r, left, m_random));
+    showRich(m_richSopost, question.text);
+    m_board->setItems(question.left, question.right);
 }
 
-void TFMain::ShowEnter(int row)
+void TFMain::ShowEnter(const ShownQuestion &question)
 {
-    if (row >= m_test.Questions.Enter.size())
+    if (!question.exists)
         return;
     m_groupEnter->clear();
-    showRich(m_richEnter, m_test.Questions.Enter[row].Text);
+    showRich(m_richEnter, question.text);
 }
 
-void TFMain::ShowSort(int row)
+void TFMain::ShowSort(const ShownQuestion &question)
 {
-    if (row >= m_test.Questions.Sort.size())
+    if (!question.exists)
         return;
-    const TSortQuestion &r = m_test.Questions.Sort[row];
     m_sortList->clear();
-    for (const QByteArray &item : ShuffledSortItems(r, m_random))
+    for (const QByteArray &item : question.items)
         m_sortList->addItem(cp1251::toUnicode(item));
-    showRich(m_richSort, r.Text);
+    showRich(m_richSort, question.text);
 }
 
 void TFMain::moveSortItem(int step)
@@ -482,29 +480,20 @@ ShownAnswer TFMain::shownAnswer() const
     return a;
 }
 
-qint8 TFMain::checkCurrent()
-{
-    return CheckAnswer(m_test, m_items[m_current], shownAnswer());
-}
-
 void TFMain::BtnCheckClick()
 {
-    if (m_finished || m_items.isEmpty())
+    if (finished() || items().isEmpty())
         return;
     if (!AnswerGiven()) {
         ui::messages().message(testerText("sNoAnswerChosen"));
         return;
     }
-    if (!m_education || checkCurrent() != 0) {
+    const std::optional<QByteArray> hint = m_session.hintFor(shownAnswer());
+    if (!hint) {
         AcceptAnswer();
         return;
     }
-    const QByteArray hint = m_test.Questions.QuestionTable[m_items[m_current].Question].Hint;
-    if (hint.isEmpty()) {
-        AcceptAnswer();
-        return;
-    }
-    m_pendingHint = hint;
+    m_pendingHint = *hint;
     m_btnHint->show();
     m_btnCheck->hide();
     m_btnNext->show();
@@ -529,77 +518,62 @@ void TFMain::leaveHintState()
     m_btnCheck->show();
     m_btnNext->hide();
     m_btnHint->hide();
-    m_btnBack->setVisible(m_test.Header.Details.AllowSkip);
-    m_btnForward->setVisible(m_test.Header.Details.AllowSkip);
+    m_btnBack->setVisible(details().AllowSkip);
+    m_btnForward->setVisible(details().AllowSkip);
     AcceptAnswer();
 }
 
 void TFMain::AcceptAnswer()
 {
-    if (m_finished)
+    if (finished())
         return;
-    const qint8 points = checkCurrent();
-    TShowQuestionsItem &item = m_items[m_current];
-    if (points != 0)
-        item.Balls = points;
-    item.Answered = true;
-    m_leds->showResult(m_current, points != 0);
-    if (const auto next = attempt::NextUnanswered(m_items, m_current)) {
-        ShowQuestion(*next);
-        if (m_hooks.answered)
-            m_hooks.answered();
+    const int answered = current();
+    const AttemptSession::Accepted accepted = m_session.accept(shownAnswer());
+    m_leds->showResult(answered, accepted.points != 0);
+    if (accepted.next) {
+        ShowQuestion(*accepted.next);
         return;
     }
     finish(false);
 }
 
-int TFMain::answeredCount() const
-{
-    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const TShowQuestionsItem &item) { return item.Answered; }));
-}
-
 void TFMain::applicationStateChanged(Qt::ApplicationState state)
 {
-    const bool away = state != Qt::ApplicationActive;
-    if (m_finished || m_items.isEmpty() || away == m_away)
-        return;
-    m_away = away;
-    if (away)
-        ++m_focusLosses;
+    m_session.setAway(state != Qt::ApplicationActive);
 }
 
 void TFMain::BtnForwardClick()
 {
-    if (m_finished || !m_test.Header.Details.AllowSkip)
+    if (finished())
         return;
-    if (const auto target = attempt::ForwardTarget(m_items, m_current))
+    if (const auto target = m_session.forward())
         ShowQuestion(*target);
 }
 
 void TFMain::BtnBackClick()
 {
-    if (m_finished || !m_test.Header.Details.AllowSkip)
+    if (finished())
         return;
-    if (const auto target = attempt::BackTarget(m_items, m_current))
+    if (const auto target = m_session.back())
         ShowQuestion(*target);
 }
 
 void TFMain::LEDClick(int index)
 {
-    if (m_finished || !m_test.Header.Details.AllowSkip || index < 0 || index >= m_items.size())
+    if (finished())
         return;
-    if (!m_items[index].Answered)
-        ShowQuestion(index);
+    if (const auto target = m_session.jumpTo(index))
+        ShowQuestion(*target);
 }
 
 QString TFMain::elapsedText() const
 {
-    return timeText(m_clock.elapsedSeconds());
+    return timeText(clock().elapsedSeconds());
 }
 
 QString TFMain::remainingText() const
 {
-    return m_clock.limited() ? timeText(m_clock.remainingSeconds()) : timeText(0);
+    return clock().limited() ? timeText(clock().remainingSeconds()) : timeText(0);
 }
 
 void TFMain::showClocks()
@@ -610,11 +584,9 @@ void TFMain::showClocks()
 
 void TFMain::TimerTimer()
 {
-    if (m_finished)
+    if (finished())
         return;
-    const bool timedOut = m_clock.tick();
-    if (m_away)
-        ++m_secondsAway;
+    const bool timedOut = m_session.tick();
     showClocks();
     if (timedOut)
         finish(true);
@@ -622,7 +594,9 @@ void TFMain::TimerTimer()
 
 void TFMain::finish(bool timedOut)
 {
-    m_finished = true;
+    if (m_endShown)
+        return;
+    m_endShown = true;
     m_timer->stop();
     m_btnCheck->setEnabled(false);
     if (m_hooks.finish)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "results/Attempt.h"
-#include "results/Scoring.h"
+#include "results/AttemptSession.h"
 #include "testdoc/KVTest.h"
 #include "testdoc/QuestionOrder.h"
 #include "tester/core/Options.h"
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QLabel;
@@ -25,8 +25,9 @@ class TJvLEDScrollingWindow;
 }
 
 // The attempt window: one question at a time with the answer controls of its kind, the
-// accept/hint/move buttons, the answer indicators and the two clocks. Recording and the results
-// window belong to the caller, reached through the hooks.
+// accept/hint/move buttons, the answer indicators and the two clocks. It shows what its attempt
+// session decides and passes the learner's answers, moves and leavings in; the results window
+// belongs to the caller, reached through the hooks.
 class TFMain : public QWidget
 {
     Q_OBJECT
@@ -34,22 +35,25 @@ public:
     struct Hooks {
         std::function<void(const QByteArray &hintText)> showHint;       // modal
         std::function<void(const QByteArray &descriptionRtf)> showWelcome;  // modal
-        std::function<void(bool timedOut)> finish;  // the attempt is over: record, show results
-        std::function<void()> answered;              // an answer was accepted, the attempt goes on
+        std::function<void(bool timedOut)> finish;  // the attempt has ended: show the results
         std::function<void()> showAbout;
     };
 
+    // The window of an attempt that records nothing (a trial of the window itself).
     TFMain(TKVTest &test, const TShowOptions &options, RandomSource random, QWidget *parent = nullptr);
+    // The window of the session's attempt.
+    TFMain(AttemptSession &session, const TShowOptions &options, QWidget *parent = nullptr);
     ~TFMain() override;
 
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
-    void setEducation(bool education) { m_education = education; }
-    bool education() const { return m_education; }
+    void setEducation(bool education) { m_session.setEducation(education); }
+    bool education() const { return m_session.education(); }
     void setInfo(const QString &caption);
     // A word of the teacher's to the learner, shown after the info caption until the next one.
     void setNotice(const QString &notice);
-    // The teacher's commands: more time on the clock; the end now, as when time runs out.
-    void addTime(qint64 seconds);
+    // The teacher's commands, applied by the session: more time on the clock, told to the
+    // learner; the end now, shown as when time runs out.
+    void showAddedTime(int minutes);
     void endByTeacher();
     // Shows or hides the header, clock, counter and indicator panels by the settings.
     void applyPanelOptions();
@@ -60,17 +64,17 @@ public:
     // starts the clock.
     void startAttempt();
 
-    int current() const { return m_current; }
-    const QVector<TShowQuestionsItem> &items() const { return m_items; }
-    const AttemptClock &clock() const { return m_clock; }
+    int current() const { return m_session.current(); }
+    const QVector<TShowQuestionsItem> &items() const { return m_session.items(); }
+    const AttemptClock &clock() const { return m_session.clock(); }
     QString elapsedText() const;
     QString remainingText() const;
-    bool finished() const { return m_finished; }
-    int answeredCount() const;
+    bool finished() const { return m_session.finished(); }
+    int answeredCount() const { return m_session.answeredCount(); }
     // How often the learner left the tester's windows during the attempt, and for how many
     // seconds of the attempt clock in all.
-    int focusLosses() const { return m_focusLosses; }
-    qint64 secondsAway() const { return m_secondsAway; }
+    int focusLosses() const { return m_session.focusLosses(); }
+    qint64 secondsAway() const { return m_session.secondsAway(); }
     QTimer *timer() const { return m_timer; }
 
 public Q_SLOTS:
@@ -86,6 +90,9 @@ public Q_SLOTS:
     void applicationStateChanged(Qt::ApplicationState state);
 
 private:
+    // The session is either the window's own or the caller's (shared).
+    TFMain(std::unique_ptr<AttemptSession> own, AttemptSession *shared, const TShowOptions &options,
+           QWidget *parent);
     QWidget *buildHeader();
     QWidget *buildButtons();
     QWidget *buildIndicators();
@@ -96,37 +103,29 @@ private:
 
     void ShowQuestion(int index);
     void showRich(QTextEdit *view, const QByteArray &rtf);
-    void ShowRadio(int row);
-    void ShowCheck(int row);
-    void ShowSopost(int row);
-    void ShowEnter(int row);
-    void ShowSort(int row);
+    void ShowRadio(const ShownQuestion &question);
+    void ShowCheck(const ShownQuestion &question);
+    void ShowSopost(const ShownQuestion &question);
+    void ShowEnter(const ShownQuestion &question);
+    void ShowSort(const ShownQuestion &question);
     bool AnswerGiven() const;
     ShownAnswer shownAnswer() const;
-    qint8 checkCurrent();
     void AcceptAnswer();
     void leaveHintState();
     void moveSortItem(int step);
     void showClocks();
+    // Shows the end of the attempt once: the clock stops, the answers close.
     void finish(bool timedOut);
-    // Whether the variants of single- and multiple-choice questions are shuffled.
-    bool shuffles() const { return m_test.Header.Details.ShuffleAnswers; }
+    const TTestDetails &details() const { return m_session.test().Header.Details; }
 
-    TKVTest &m_test;
+    std::unique_ptr<AttemptSession> m_ownSession;
+    AttemptSession &m_session;
     const TShowOptions &m_options;
-    RandomSource m_random;
     Hooks m_hooks;
-    bool m_education = false;
-    bool m_finished = false;
-    int m_current = 0;
+    bool m_endShown = false;
     QString m_testFile;
     QString m_infoCaption;
     QByteArray m_pendingHint;
-    QVector<TShowQuestionsItem> m_items;
-    AttemptClock m_clock{0};
-    bool m_away = false;
-    int m_focusLosses = 0;
-    qint64 m_secondsAway = 0;
 
     TitleBar *m_titleBar = nullptr;
     ui::HtmlLabel *m_info = nullptr;

@@ -1,10 +1,8 @@
 #include "tester/TesterApp.h"
 
 #include "common/Cp1251.h"
-#include "common/DateTime.h"
 #include "common/EventLog.h"
 #include "common/ParamStr.h"
-#include "results/LearnerTime.h"
 #include "store/StoreMessages.h"
 #include "testdoc/OptionsToken.h"
 #include "testdoc/TestFile.h"
@@ -154,6 +152,7 @@ bool TesterApp::start()
         return false;
     if (recorded && !retestAllowed())
         return false;
+    beginSession();
     applyExtraTime();
     prepareWindow(*path);
     return true;
@@ -286,27 +285,28 @@ bool TesterApp::retestAllowed()
     return code && *code == m_options.RetestKey;
 }
 
+void TesterApp::beginSession()
+{
+    AttemptSession::Settings settings;
+    settings.recorded = !m_education && !m_preview;
+    settings.education = m_education;
+    settings.dbDir = m_options.DBDir;
+    settings.offlineFile = m_options.DumpData;
+    settings.offlineFolder = offlineFolder();
+    settings.station = QSysInfo::machineHostName();
+    settings.noMark = markText(std::nullopt);
+    settings.commandTrust = m_commandTrust.value_or(m_places.isPortable() ? live::CommandTrust::portable()
+                                                                          : live::CommandTrust::installed());
+    m_session = std::make_unique<AttemptSession>(m_test, SignedInUser{m_user.Name, m_user.UserId}, settings,
+                                                 AttemptSession::Services{m_services.random, m_services.clock,
+                                                                          [](const QString &line) { log(line); }});
+}
+
 void TesterApp::applyExtraTime()
 {
-    double &limit = m_test.Header.Details.TimeLimit;
-    const auto own = qint32(datetime::toSeconds(limit));
-    m_allowed = {own, 0, own};
-    if (limit == 0 || m_education || m_preview)
-        return;
-    std::optional<learnertime::ExtraTime> extra;
-    // Without the table the learner is told nothing and gets the test's own time; the teacher
-    // sees the failure in the log.
-    try {
-        extra = learnertime::granted(m_options.DBDir, m_user.UserId, teachersTrust(), [](const QString &doubt) {
-            log(QStringLiteral("ERROR> extra time refused: ") + doubt);
-        });
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> extra time: ") + error.message());
-    }
+    const std::optional<learnertime::ExtraTime> extra = m_session->grantExtraTime();
     if (!extra)
         return;
-    limit = learnertime::extendedLimit(limit, *extra);
-    m_allowed = {own, extra->percent, qint32(datetime::toSeconds(limit))};
     const QString amount = extra->percent ? testerText("sExtraPercent").arg(extra->percent)
                                           : testerText("sExtraMinutes").arg(extra->minutes);
     log(QStringLiteral("Hint> extra time ") + amount);
@@ -315,11 +315,10 @@ void TesterApp::applyExtraTime()
 
 void TesterApp::prepareWindow(const QString &path)
 {
-    m_main = std::make_unique<TFMain>(m_test, m_options, m_services.random);
+    m_main = std::make_unique<TFMain>(*m_session, m_options);
     // Before its caption gets the learner's name.
     m_translation->translateWindow(m_main.get());
     m_main->setTestFile(path);
-    m_main->setEducation(m_education);
     m_styles->addWindow(m_main.get());
     if (m_preview)
         m_main->setWindowTitle(m_main->windowTitle() + QStringLiteral(": ") + previewCaption());
@@ -337,7 +336,6 @@ void TesterApp::prepareWindow(const QString &path)
     } else {
         m_main->setInfo(testerText("sControlInfo") + cp1251::toUnicode(m_user.Name));
         recordStart();
-        startLiveStatus();
     }
     m_results = std::make_unique<TFResults>(m_options, m_styles.get());
     m_translation->translateWindow(m_results.get());
@@ -362,10 +360,6 @@ void TesterApp::prepareWindow(const QString &path)
         window.exec();
     };
     hooks.finish = [this](bool timedOut) { finishAttempt(timedOut); };
-    hooks.answered = [this] {
-        if (m_live)
-            m_live->write(liveStatus());
-    };
     hooks.showAbout = [this] {
         ui::TFAbout about(testerAboutInfo(), m_main.get());
         about.setBeforeShow([this] { translateAgain(); });
@@ -378,7 +372,6 @@ void TesterApp::prepareWindow(const QString &path)
         m_main->showMaximized();
     else
         m_main->show();
-    m_user.StartTime = datetime::fromQDateTime(QDateTime::currentDateTime());
     m_main->startAttempt();
 }
 
@@ -417,65 +410,24 @@ int TesterApp::reportLanguage()
 
 void TesterApp::recordStart()
 {
-    if (!databaseStep([this] { m_api->RegisterInfo(m_test.Header.Details.Name); }) && m_options.DumpData)
-        ui::messages().message(testerText("sGoOnWithoutDatabase"));
-    keepAllowedTime();
-}
-
-void TesterApp::keepAllowedTime()
-{
-    if (m_user.TestId < 0)
-        return;
-    // Kept beside the attempt, never in its way: a failure is only logged.
-    try {
-        attemptsignals::startAttempt(m_options.DBDir, m_user.TestId, m_allowed);
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
+    for (const RecordProblem &problem : m_session->recordStart()) {
+        tell(problem);
+        if (problem.kind == RecordProblem::Kind::DatabaseError && m_options.DumpData)
+            ui::messages().message(testerText("sGoOnWithoutDatabase"));
     }
-}
-
-void TesterApp::keepAddedTime(int minutes)
-{
-    // The time allowed kept with the attempt grows with it; a failure is only logged.
-    try {
-        attemptsignals::addAllowedSeconds(m_options.DBDir, m_user.TestId, minutes * 60);
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
-    }
-}
-
-attemptsignals::AllowedTime TesterApp::allowedAtEnd() const
-{
-    if (m_education || m_preview || m_user.TestId < 0)
-        return m_allowed;
-    try {
-        return attemptsignals::readAllowed(m_options.DBDir, m_user.TestId).value_or(m_allowed);
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> time allowed for the attempt: ") + error.message());
-    }
-    return m_allowed;
-}
-
-void TesterApp::startLiveStatus()
-{
-    // The name of the group is for the teacher's eyes only: without it the attempt goes on.
-    try {
-        m_groupName = cp1251::toUnicode(m_api->GetGroupNameByUserId(m_user.UserId));
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> group of the live status: ") + error.message());
-    }
-    m_live = std::make_unique<live::StatusWriter>(live::folderOf(m_options.DBDir), m_services.clock,
-                                                  [](const QString &message) {
-                                                      log(QStringLiteral("ERROR> live status: ") + message);
-                                                  });
-    m_commands = std::make_unique<live::CommandInbox>(
-        live::commandsFolderOf(m_options.DBDir), QSysInfo::machineHostName(), m_user.TestId, teachersTrust(),
-        m_services.clock, [](const QString &message) { log(QStringLiteral("ERROR> command refused: ") + message); });
-    m_commands->setApplied(appliedBefore());
     m_liveTimer = new QTimer(this);
     m_liveTimer->setInterval(1000);
     connect(m_liveTimer, &QTimer::timeout, this, &TesterApp::liveBeat);
     m_liveTimer->start();
+}
+
+void TesterApp::tell(const RecordProblem &problem)
+{
+    switch (problem.kind) {
+    case RecordProblem::Kind::DatabaseUnavailable: m_prompts->showMessage(TUserAPI::sCantPrepareDB()); break;
+    case RecordProblem::Kind::AttemptMissing: m_prompts->showMessage(TUserAPI::sAddInfoFailed()); break;
+    case RecordProblem::Kind::DatabaseError: showDatabaseError(QString::fromLatin1(kForm), m_options.DBDir, *problem.error); break;
+    }
 }
 
 void TesterApp::setCommandTrust(live::CommandTrust trust)
@@ -483,106 +435,34 @@ void TesterApp::setCommandTrust(live::CommandTrust trust)
     m_commandTrust = std::move(trust);
 }
 
-teachers::Trust TesterApp::teachersTrust() const
-{
-    return m_commandTrust.value_or(m_places.isPortable() ? teachers::Trust::portable() : teachers::Trust::installed());
-}
-
-QVector<live::Applied> TesterApp::appliedBefore() const
-{
-    QFile file(live::folderOf(m_options.DBDir) + live::fileName(QSysInfo::machineHostName(), m_user.TestId));
-    if (m_user.TestId < 0 || !file.open(QIODevice::ReadOnly))
-        return {};
-    const std::optional<live::Status> before = live::fromJson(file.readAll());
-    return before ? before->applied : QVector<live::Applied>();
-}
-
 void TesterApp::liveBeat()
 {
-    if (!m_live || !m_main)
+    if (!m_session || !m_main)
         return;
-    const QVector<live::Command> commands = m_main->finished() ? QVector<live::Command>() : m_commands->poll();
-    for (const live::Command &command : commands)
-        applyCommand(command);
-    // Applied commands are reported at once; an ended attempt has written its status already.
-    if (!commands.isEmpty() && !m_main->finished())
-        m_live->write(liveStatus());
-    else
-        m_live->beat(liveStatus());
-}
-
-void TesterApp::applyCommand(const live::Command &command)
-{
-    if (m_main->finished())
-        return;
-    if (command.kind == live::CommandKind::AddTime) {
-        log(QStringLiteral("Hint> the teacher added %1 min").arg(command.minutes));
-        m_main->addTime(qint64(command.minutes) * 60);
-        m_main->setNotice(testerText("sTeacherAddedTime").arg(command.minutes));
-        keepAddedTime(command.minutes);
-        return;
+    for (const live::Command &command : m_session->beat()) {
+        if (command.kind == live::CommandKind::AddTime)
+            m_main->showAddedTime(command.minutes);
+        else
+            m_main->endByTeacher();
     }
-    log(QStringLiteral("Hint> the teacher ended the attempt"));
-    m_endedByTeacher = true;
-    m_main->endByTeacher();
 }
 
 QString TesterApp::liveStatusFile() const
 {
-    return m_live ? m_live->path() : QString();
+    return m_session ? m_session->liveStatusFile() : QString();
 }
 
-live::Status TesterApp::liveStatus() const
+void TesterApp::tellEndProblems()
 {
-    live::Status s;
-    s.station = QSysInfo::machineHostName();
-    s.userId = m_user.UserId;
-    s.learner = cp1251::toUnicode(m_user.Name);
-    s.group = m_groupName;
-    s.caption = cp1251::toUnicode(m_test.Header.Details.Name);
-    s.attempt = m_user.TestId;
-    s.startedAt = datetime::toQDateTime(m_user.StartTime);
-    s.question = m_main->current() + 1;
-    s.questions = int(m_main->items().size());
-    s.answered = m_main->answeredCount();
-    s.secondsLeft = m_main->clock().limited() ? m_main->clock().remainingSeconds() : -1;
-    s.focusLosses = m_main->focusLosses();
-    s.secondsAway = m_main->secondsAway();
-    s.state = m_liveState;
-    if (m_commands) {
-        s.applied = m_commands->applied();
-        s.commandsRefused = m_commands->refusal();
-    }
-    return s;
-}
-
-void TesterApp::recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items)
-{
-    AttemptEnd end;
-    end.Suffix = timedOut ? cp1251::fromUnicode(QStringLiteral("(таймер)")) : QByteArray();
-    end.Questions = items;
-    end.Mark = cp1251::fromUnicode(markText(SummarizeAttempt(m_test, items).mark));
-    const int messagesBefore = m_prompts->messagesShown();
-    if (databaseStep([&] { m_api->AddInfo(m_test.Header.Details.Name, end); }) &&
-        m_prompts->messagesShown() == messagesBefore)
+    const RecordProblems &problems = m_session->endProblems();
+    for (const RecordProblem &problem : problems)
+        tell(problem);
+    if (problems.isEmpty())
         return;
     // The offline file is written before the database is touched; say where the result is.
-    const QString file = offlineFolder() + cp1251::toUnicode(m_user.ResultFileName) + QStringLiteral(".dat");
-    if (m_options.DumpData && !m_user.ResultFileName.isEmpty() && QFileInfo::exists(file))
+    const QString file = m_session->offlineFile();
+    if (!file.isEmpty() && QFileInfo::exists(file))
         ui::messages().message(testerText("sResultSavedInFile").arg(QDir::toNativeSeparators(file)));
-}
-
-void TesterApp::keepSignals()
-{
-    if (m_user.TestId < 0)
-        return;
-    // Kept beside the result, never in its way: a failure is only logged.
-    try {
-        attemptsignals::write(m_options.DBDir, m_user.TestId,
-                              {m_main->focusLosses(), qint32(m_main->secondsAway())});
-    } catch (const EDatabaseError &error) {
-        log(QStringLiteral("ERROR> focus losses of the attempt: ") + error.message());
-    }
 }
 
 void TesterApp::keepAboveMainWindow(QWidget *window) const
@@ -596,22 +476,12 @@ void TesterApp::keepAboveMainWindow(QWidget *window) const
 
 void TesterApp::finishAttempt(bool timedOut)
 {
-    const QVector<TShowQuestionsItem> &items = m_main->items();
-    if (m_live) {
-        m_liveState = m_endedByTeacher ? live::State::EndedByTeacher
-                      : timedOut       ? live::State::TimedOut
-                                       : live::State::Finished;
-        m_live->write(liveStatus());
-    }
-    if (!m_education && !m_preview) {
-        recordEnd(timedOut, items);
-        keepSignals();
-    }
+    tellEndProblems();
     // Told once the attempt is recorded: the learner's click holds up nothing.
-    if (m_endedByTeacher)
+    if (m_session->ending() == AttemptSession::End::EndedByTeacher)
         ui::messages().information(testerText("sTeacherEnded"));
-    m_results->setAttempt(m_test, items, m_main->elapsedText(), timedOut);
-    m_results->setAllowedTime(attemptsignals::allowedTimeText(allowedAtEnd()));
+    m_results->setAttempt(m_test, m_session->items(), m_main->elapsedText(), timedOut);
+    m_results->setAllowedTime(attemptsignals::allowedTimeText(m_session->allowedAtEnd()));
     keepAboveMainWindow(m_results.get());
     m_results->exec();
     Q_EMIT finished();

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "common/InstallLayout.h"
-#include "results/AttemptSignals.h"
-#include "results/LiveCommands.h"
-#include "results/UserApi.h"
+#include "results/AttemptSession.h"
 #include "store/DBData.h"
 #include "testdoc/KVTest.h"
 #include "tester/core/Options.h"
@@ -58,7 +56,8 @@ public:
     const TShowOptions &options() const { return m_options; }
     TFMain *mainWindow() const { return m_main.get(); }
     TFResults *resultsWindow() const { return m_results.get(); }
-    const TTestUser &user() const { return m_user; }
+    // The learner, and once the attempt has begun its number and start.
+    const TTestUser &user() const { return m_session ? m_session->learner() : m_user; }
     // The status of the attempt in the room's live folder: written every beat and removed a
     // while after the end (the program's clock runs it; tests call it).
     void liveBeat();
@@ -81,29 +80,17 @@ private:
     bool loadTest(const QString &path);
     std::optional<bool> chooseEducation(const TParamStr &params);
     bool retestAllowed();
+    void beginSession();
     // The time the attempt is given: for a recorded attempt with the learner's extra time
     // added to the limit of a timed test, of which the learner is told.
     void applyExtraTime();
     void prepareWindow(const QString &path);
     void recordStart();
-    // The time allowed, kept with the recorded attempt as it starts (anything kept under its
-    // number before is forgotten).
-    void keepAllowedTime();
-    void keepAddedTime(int minutes);
-    // The time allowed as the attempt ends, with time added to it meanwhile.
-    attemptsignals::AllowedTime allowedAtEnd() const;
-    void startLiveStatus();
-    live::Status liveStatus() const;
-    // Whom to believe that a file of the teachers' folder comes from a teacher.
-    teachers::Trust teachersTrust() const;
-    // What an earlier run wrote in this attempt's status file: its commands stay applied.
-    QVector<live::Applied> appliedBefore() const;
-    void applyCommand(const live::Command &command);
     void keepAboveMainWindow(QWidget *window) const;
     void finishAttempt(bool timedOut);
-    void recordEnd(bool timedOut, const QVector<TShowQuestionsItem> &items);
-    // The learner's leavings of the tester's windows, kept with the recorded attempt.
-    void keepSignals();
+    // Tells what failed in the register as the attempt ended, and where its result is kept.
+    void tellEndProblems();
+    void tell(const RecordProblem &problem);
     // Runs a step of the results database; a database error is shown and logged, and false
     // returned, so the run goes on as far as it can.
     bool databaseStep(const std::function<void()> &step);
@@ -123,7 +110,7 @@ private:
     TKVTest m_test;
     TDBData m_data;
     TTestUser m_user;
-    attemptsignals::AllowedTime m_allowed;
+    std::unique_ptr<AttemptSession> m_session;
     std::unique_ptr<WindowPrompts> m_prompts;
     std::unique_ptr<TUserAPI> m_api;
     bool m_signedIn = false;
@@ -135,11 +122,6 @@ private:
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;
-    std::unique_ptr<live::StatusWriter> m_live;
-    std::unique_ptr<live::CommandInbox> m_commands;
     std::optional<live::CommandTrust> m_commandTrust;
-    bool m_endedByTeacher = false;
-    QString m_groupName;
-    live::State m_liveState = live::State::Answering;
     QTimer *m_liveTimer = nullptr;
 };

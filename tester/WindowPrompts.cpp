@@ -18,7 +18,6 @@ WindowPrompts::~WindowPrompts()
 
 void WindowPrompts::showMessage(const QString &text)
 {
-    ++m_messagesShown;
     ui::messages().message(m_folder.isEmpty() ? text : text + testerText("sDatabaseFolder") + m_folder);
 }
 

@@ -19,8 +19,6 @@ public:
     // The database's messages name its folder once it is known, so a teacher knows where to look.
     void setDatabaseFolder(const QString &folder) { m_folder = folder; }
     void showMessage(const QString &text) override;
-    // Messages shown so far: the database reports its failures this way.
-    int messagesShown() const { return m_messagesShown; }
     std::optional<SignedInUser> signIn(TDBData &data) override;
 
     // The sign-in window, once signIn has created it.
@@ -30,5 +28,4 @@ private:
     QWidget *m_parent;
     QPointer<TFDBUsers> m_signIn;
     QString m_folder;
-    int m_messagesShown = 0;
 };
