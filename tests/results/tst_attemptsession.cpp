@@ -1,14 +1,14 @@
 #include "AdminFixtures.h"
 #include "TestFiles.h"
 #include "TestRunner.h"
-#include "admin/core/AnalysisAttempts.h"
-#include "admin/core/Attempts.h"
-#include "admin/core/Report.h"
 #include "common/Cp1251.h"
 #include "district/SchoolRegister.h"
+#include "results/AnalysisAttempts.h"
 #include "results/AttemptSession.h"
-#include "richtext/RtfWriter.h"
+#include "results/Attempts.h"
+#include "results/Report.h"
 #include "results/ResultFile.h"
+#include "richtext/RtfWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
