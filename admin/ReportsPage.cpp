@@ -237,6 +237,11 @@ admin::ReportFilter TFReportsPage::filter() const
 
 void TFReportsPage::BitBtn3Click()
 {
+    buildReport();
+}
+
+void TFReportsPage::buildReport()
+{
     try {
         // The report holds what the testers recorded up to now, not up to the last look.
         m_follow.catchUp();

@@ -29,8 +29,11 @@ public:
     void followRegister(const admin::RegisterChanges &changes);
     // "Сегодня": the date filter on, "Точно", today.
     void BitBtn1Click();
-    // "Старт".
+    // "Старт": builds the report.
     void BitBtn3Click();
+    // The report of the register as it is now, with the page's choices, in the order the
+    // headings were last clicked to; a register that can't be read is said in a box.
+    void buildReport();
     // A click on a column heading: ascending, descending at a second click on it.
     void sortByColumn(int column);
 

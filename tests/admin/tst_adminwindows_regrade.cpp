@@ -41,7 +41,7 @@ struct RegradeFixture : AdminWindowFixture {
         app->mainWindow()->pages()->setCurrentWidget(reports);
         reports->groupList()->setAllChecked(true);
         reports->testList()->setAllChecked(true);
-        reports->BitBtn3Click();
+        reports->buildReport();
         return reports;
     }
 };
@@ -106,7 +106,7 @@ private Q_SLOTS:
         // The report on show was built again with the new marks; 5Б keeps its old one.
         QCOMPARE(marksOf(reports), (QStringList{"5", "5"}));
         reports->groupList()->setAllChecked(true);
-        reports->BitBtn3Click();
+        reports->buildReport();
         QCOMPARE(marksOf(reports), (QStringList{"5", "5", "2"}));
     }
 

@@ -340,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(report->findChild<QDateEdit *>(QStringLiteral("FilterDateNo"))->date(), QDate::currentDate());
         report->groupList()->setAllChecked(true);
         report->testList()->setAllChecked(true);
-        report->BitBtn3Click();
+        report->buildReport();
         // Today's attempt, not the one of three days ago.
         QCOMPARE(report->reportList()->topLevelItemCount(), 1);
     }
@@ -360,7 +360,7 @@ private Q_SLOTS:
         f.app->mainWindow()->pages()->setCurrentWidget(report);
         report->groupList()->setAllChecked(true);
         report->testList()->setAllChecked(true);
-        report->BitBtn3Click();
+        report->buildReport();
         QTreeWidget *list = report->reportList();
         QCOMPARE(list->topLevelItemCount(), 1);
         f.db.attempt(learner, u"История");
