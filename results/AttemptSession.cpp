@@ -62,7 +62,7 @@ std::optional<learnertime::ExtraTime> AttemptSession::grantExtraTime()
     // Without the table, or with one a learner could have written, the learner gets the test's
     // own time and is told nothing; the teacher sees why in the log.
     try {
-        extra = learnertime::granted(m_settings.dbDir, m_user.UserId, m_settings.commandTrust,
+        extra = learnertime::granted(m_settings.dbDir, m_user.UserId, m_settings.teachersTrust,
                                      [this](const QString &doubt) { log(QStringLiteral("ERROR> extra time refused: ") + doubt); });
     } catch (const EDatabaseError &error) {
         log(QStringLiteral("ERROR> extra time: ") + error.message());
@@ -142,7 +142,7 @@ void AttemptSession::startLiveStatus(RecordProblems &problems)
         live::folderOf(m_settings.dbDir), m_services.clock,
         [this](const QString &message) { log(QStringLiteral("ERROR> live status: ") + message); });
     m_commands = std::make_unique<live::CommandInbox>(
-        live::commandsFolderOf(m_settings.dbDir), m_settings.station, m_user.TestId, m_settings.commandTrust,
+        live::commandsFolderOf(m_settings.dbDir), m_settings.station, m_user.TestId, m_settings.teachersTrust,
         m_services.clock, [this](const QString &message) { log(QStringLiteral("ERROR> command refused: ") + message); });
     m_commands->setApplied(appliedBefore());
 }

@@ -61,7 +61,7 @@ public:
         QString station;  // the workstation's name in the room
         // Whom to believe that a file of the teachers' folder (commands, extra time) is a
         // teacher's.
-        live::CommandTrust commandTrust = live::CommandTrust::portable();
+        teachers::Trust teachersTrust = teachers::Trust::portable();
         // Recorded as the mark when the test gives none for the points: the program's own text.
         QString noMark;
     };

@@ -136,7 +136,7 @@ QVector<Command> removeSettled(const QString &folder, const QVector<Command> &co
     return waiting;
 }
 
-CommandInbox::CommandInbox(QString folder, QString station, qint32 attempt, CommandTrust trust, Clock clock,
+CommandInbox::CommandInbox(QString folder, QString station, qint32 attempt, teachers::Trust trust, Clock clock,
                            Refused refused)
     : m_folder(std::move(folder))
     , m_station(std::move(station))

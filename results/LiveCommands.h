@@ -49,16 +49,13 @@ QVector<Command> readCommands(const QString &folder);
 // Returns the commands still waiting for their tester.
 QVector<Command> removeSettled(const QString &folder, const QVector<Command> &commands, const QVector<Row> &rows);
 
-// A command is believed as anything in the teachers' folder.
-using CommandTrust = teachers::Trust;
-
 // The commands for one attempt, as its tester reads them on its beat.
 class CommandInbox
 {
 public:
     using Refused = std::function<void(const QString &message)>;
 
-    CommandInbox(QString folder, QString station, qint32 attempt, CommandTrust trust, Clock clock, Refused refused);
+    CommandInbox(QString folder, QString station, qint32 attempt, teachers::Trust trust, Clock clock, Refused refused);
 
     // What an earlier run of the tester applied to this attempt (from its status file), so
     // that nothing is applied twice.
@@ -78,7 +75,7 @@ private:
     QString m_folder;
     QString m_station;
     qint32 m_attempt;
-    CommandTrust m_trust;
+    teachers::Trust m_trust;
     Clock m_clock;
     Refused m_refused;
     QDateTime m_lastPoll;

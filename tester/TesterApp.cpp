@@ -295,8 +295,8 @@ void TesterApp::beginSession()
     settings.offlineFolder = offlineFolder();
     settings.station = QSysInfo::machineHostName();
     settings.noMark = markText(std::nullopt);
-    settings.commandTrust = m_commandTrust.value_or(m_places.isPortable() ? live::CommandTrust::portable()
-                                                                          : live::CommandTrust::installed());
+    settings.teachersTrust = m_teachersTrust.value_or(m_places.isPortable() ? teachers::Trust::portable()
+                                                                           : teachers::Trust::installed());
     m_session = std::make_unique<AttemptSession>(m_test, SignedInUser{m_user.Name, m_user.UserId}, settings,
                                                  AttemptSession::Services{m_services.random, m_services.clock,
                                                                           [](const QString &line) { log(line); }});
@@ -430,9 +430,9 @@ void TesterApp::tell(const RecordProblem &problem)
     }
 }
 
-void TesterApp::setCommandTrust(live::CommandTrust trust)
+void TesterApp::setTeachersTrust(teachers::Trust trust)
 {
-    m_commandTrust = std::move(trust);
+    m_teachersTrust = std::move(trust);
 }
 
 void TesterApp::liveBeat()

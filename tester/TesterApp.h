@@ -66,7 +66,7 @@ public:
     // The teacher's commands for this attempt, read on the beat in a control attempt, and the
     // learner's extra time come from the teachers' folder (a test puts in the rule that decides
     // whom to believe).
-    void setCommandTrust(live::CommandTrust trust);
+    void setTeachersTrust(teachers::Trust trust);
 
 Q_SIGNALS:
     // The attempt is over and its results window closed: the program ends.
@@ -122,6 +122,6 @@ private:
     std::unique_ptr<ui::StyleManager> m_styles;
     std::unique_ptr<TFMain> m_main;
     std::unique_ptr<TFResults> m_results;
-    std::optional<live::CommandTrust> m_commandTrust;
+    std::optional<teachers::Trust> m_teachersTrust;
     QTimer *m_liveTimer = nullptr;
 };

@@ -40,9 +40,9 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 // An installed suite's rule with "may this user write it" answered by the test: the tests run
 // as root, who may write anything.
-CommandTrust installedWith(const QSet<QString> &writable)
+teachers::Trust installedWith(const QSet<QString> &writable)
 {
-    CommandTrust trust = CommandTrust::installed();
+    teachers::Trust trust = teachers::Trust::installed();
     trust.writableByMe = [writable](const QString &path) { return writable.contains(QFileInfo(QDir::cleanPath(path)).fileName()); };
     return trust;
 }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         const Status target = running(QStringLiteral("pc1"), 5);
         issue(m_folder, newCommand(target, CommandKind::End, 0, m_clock.now));
         QVERIFY(QFile::setPermissions(m_folder, QFileDevice::Permissions(0x7777)));
-        CommandInbox inbox(m_folder, target.station, target.attempt, CommandTrust::installed(), m_clock.clock(),
+        CommandInbox inbox(m_folder, target.station, target.attempt, teachers::Trust::installed(), m_clock.clock(),
                            [this](const QString &message) { m_refusals.append(message); });
         QVERIFY(inbox.poll().isEmpty());
         QCOMPARE(m_refusals.size(), 1);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(inbox.refusal(), m_refusals.first());
         // Mended by the teacher: the next reading takes the command and refuses nothing.
         QVERIFY(QFile::setPermissions(m_folder, QFileDevice::Permissions(0x7755)));
-        CommandTrust mended = CommandTrust::installed();
+        teachers::Trust mended = teachers::Trust::installed();
         mended.writableByMe = [](const QString &) { return false; };
         mended.ownedByTeachers = [](const QString &) { return true; };
         CommandInbox again(m_folder, target.station, target.attempt, mended, m_clock.clock(), {});
@@ -307,7 +307,7 @@ private Q_SLOTS:
 private:
     CommandInbox portableInbox(const Status &target)
     {
-        return CommandInbox(m_folder, target.station, target.attempt, CommandTrust::portable(), m_clock.clock(),
+        return CommandInbox(m_folder, target.station, target.attempt, teachers::Trust::portable(), m_clock.clock(),
                             [this](const QString &message) { m_refusals.append(message); });
     }
 

@@ -661,9 +661,9 @@ private Q_SLOTS:
         saveTimesTest();
         addPetrov();
         TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("times.test"), QStringLiteral("/control")}, services());
-        live::CommandTrust learnerWritable = live::CommandTrust::installed();
+        teachers::Trust learnerWritable = teachers::Trust::installed();
         learnerWritable.writableByMe = [](const QString &) { return true; };
-        app.setCommandTrust(learnerWritable);
+        app.setTeachersTrust(learnerWritable);
         signInOnOpen();
         QVERIFY(app.start());
         app.mainWindow()->timer()->stop();
@@ -710,12 +710,12 @@ private Q_SLOTS:
             QVERIFY(QFile::rename(learnertime::folderOf(db) + learnertime::kTable, db + learnertime::kTable));
         TesterApp app(layout::Places::portable(m_folder), {m_folder + QStringLiteral("timed.test"), QStringLiteral("/control")}, services());
         if (installed) {
-            live::CommandTrust trust = live::CommandTrust::installed();
+            teachers::Trust trust = teachers::Trust::installed();
             trust.writableByMe = [=](const QString &path) {
                 return learnerMayWrite && path.endsWith(learnertime::kTable);
             };
             trust.ownedByTeachers = [](const QString &) { return true; };
-            app.setCommandTrust(trust);
+            app.setTeachersTrust(trust);
         }
         signInOnOpen();
         QVERIFY(app.start());
